@@ -1,0 +1,39 @@
+# One static library per folder: every .cpp below the folder, minus the
+# subfolders that are libraries of their own.
+function(qz_library name)
+  cmake_parse_arguments(A "" "" "DIRS;EXCLUDE;DEPS" ${ARGN})
+  set(srcs)
+  foreach(d ${A_DIRS})
+    if(d STREQUAL ".")
+      set(base ${CMAKE_CURRENT_SOURCE_DIR})
+    else()
+      set(base ${CMAKE_CURRENT_SOURCE_DIR}/${d})
+    endif()
+    file(GLOB_RECURSE s CONFIGURE_DEPENDS ${base}/*.cpp)
+    list(APPEND srcs ${s})
+  endforeach()
+  foreach(e ${A_EXCLUDE})
+    list(FILTER srcs EXCLUDE REGEX "${CMAKE_CURRENT_SOURCE_DIR}/${e}/")
+  endforeach()
+  add_library(${name} STATIC ${srcs})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${A_DEPS})
+endfunction()
+
+# One test executable per area: every .cpp in tests/<area>/.
+function(qz_test area)
+  cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${area}/*.cpp)
+  set(exe test_${area})
+  add_executable(${exe} ${srcs} ${CMAKE_SOURCE_DIR}/tests/common/main.cpp)
+  set_target_properties(${exe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  target_include_directories(${exe} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
+  target_link_libraries(${exe} PRIVATE ${A_DEPS} GTest::gtest GTest::gmock Qt6::Test Qt6::Widgets)
+  target_compile_definitions(${exe} PRIVATE
+    QZ_SOURCE_DIR="${CMAKE_SOURCE_DIR}" QZ_APP_DIR="${QZ_APP_DIR}"
+    QZ_TEST_DIR="${CMAKE_SOURCE_DIR}/tests/${area}")
+  add_dependencies(${exe} dist)
+  gtest_discover_tests(${exe}
+    DISCOVERY_MODE PRE_TEST
+    PROPERTIES LABELS ${area} ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QZ_PROGRAM_FOLDER=${QZ_APP_DIR}")
+endfunction()

@@ -1,0 +1,66 @@
+#pragma once
+// Program folder, path mapping and safe file operations.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qz {
+
+// The executable's folder, or the folder named by QZ_PROGRAM_FOLDER; always
+// ends in '/'.
+std::string ProgramFolder();
+// For tests and tools: overrides the program folder for this process.
+void SetProgramFolder(const std::string& folder);
+
+// Turns a path with '\' separators (as the data and the texts write them)
+// into a real path. A relative path is taken below the program folder. Each
+// segment not found with its exact case is looked up case-insensitively in
+// its folder.
+std::string RealPath(std::string_view path);
+// Program folder + relative data path, mapped by RealPath.
+inline std::string AppPath(std::string_view relative) { return RealPath(relative); }
+
+// A name from data or from outside that may become one path segment: not
+// empty, not "." or "..", no '/', '\', ':' or control character.
+bool IsSafeSegment(std::string_view name);
+
+bool FileExists(const std::string& path);   // regular file (links followed)
+bool FolderExists(const std::string& path);
+bool IsSymlink(const std::string& path);
+std::optional<std::string> ReadFile(const std::string& path);
+// Creates the folder with all missing parents.
+bool MakeFolders(const std::string& path);
+
+struct WriteResult {
+    bool ok = false;
+    std::string error; // strerror text of the failing step
+    explicit operator bool() const { return ok; }
+};
+
+// Atomic replace: temporary file in the same folder, flush, fsync, rename.
+// A failed save leaves the old file whole. ownerOnly creates mode 0600.
+WriteResult WriteFileAtomic(const std::string& path, std::string_view data, bool ownerOnly = false);
+
+// Copies one file (not a link) onto target; ownerOnly as above.
+bool CopyOneFile(const std::string& source, const std::string& target);
+
+// Copies the regular files and folders of source into target, creating it;
+// symbolic links are skipped, existing files overwritten.
+bool CopyFolderTreeSafe(const std::string& source, const std::string& target);
+
+// Deletes everything below folder (which stays). Never follows symbolic links
+// (a link is removed, not its target); refuses an empty path and "/". With
+// clearReadOnly the write bit is set before a file is removed. Stops at the
+// first failure. mask: '*'/'?' pattern for the names handled (recursively).
+bool DeleteFolderContentsSafe(const std::string& folder, bool clearReadOnly,
+                              std::string_view mask = "*");
+
+// Names of the entries of a folder (no "." or ".."), sorted by name.
+std::vector<std::string> ListFolder(const std::string& folder, bool files, bool folders);
+
+std::string JoinPath(std::string_view folder, std::string_view name);
+std::string FileNameOf(std::string_view path);   // after the last '/' or '\'
+std::string FolderOf(std::string_view path);     // up to and including the last separator
+
+} // namespace qz
