@@ -1,0 +1,485 @@
+// Keeps dat/lang.xml complete: every literal key that the code passes to the
+// language table, and every text-taking control of a translated form, must
+// have its text. client/ and stub/ have built-in texts and are not scanned.
+#include "core/forms/controls.h"
+#include "core/lang/mylang.h"
+#include "platform/files.h"
+#include "platform/strings.h"
+#include "platform/xmlscan.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <map>
+#include <optional>
+#include <set>
+
+namespace qz {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kSourceDir = QZ_SOURCE_DIR;
+const std::string kLangFile = kSourceDir + "/dist/dat/lang.xml";
+
+// --- A small C++ reader: comments blanked, call arguments split ------------
+
+bool IsIdentChar(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+// A quote that opens a literal: '"', or '\'' unless it separates digits (1'000).
+bool OpensLiteral(const std::string& s, size_t i)
+{
+    return s[i] == '"' || (s[i] == '\'' && !(i > 0 && s[i - 1] >= '0' && s[i - 1] <= '9'));
+}
+
+// Skips a string, raw string or character literal starting at i (the
+// quote); returns the position after it.
+size_t SkipQuoted(const std::string& s, size_t i)
+{
+    if (s[i] == '"' && i > 0 && s[i - 1] == 'R') {
+        const size_t open = s.find('(', i);
+        if (open != std::string::npos) {
+            const std::string close = ")" + s.substr(i + 1, open - i - 1) + "\"";
+            const size_t end = s.find(close, open);
+            return end == std::string::npos ? s.size() : end + close.size();
+        }
+    }
+    const char q = s[i++];
+    while (i < s.size() && s[i] != q) {
+        if (s[i] == '\\')
+            ++i;
+        ++i;
+    }
+    return i + 1;
+}
+
+// Comments and the bodies of raw strings (embedded code, pages) become
+// blanks; line breaks are kept, so offsets and lines stay.
+std::string BlankComments(std::string s)
+{
+    for (size_t i = 0; i < s.size();) {
+        if (OpensLiteral(s, i)) {
+            const size_t end = SkipQuoted(s, i);
+            if (s[i] == '"' && i > 0 && s[i - 1] == 'R')
+                for (size_t k = i + 1; k + 1 < end && k < s.size(); ++k)
+                    if (s[k] != '\n')
+                        s[k] = ' ';
+            i = end;
+        } else if (s.compare(i, 2, "//") == 0) {
+            while (i < s.size() && s[i] != '\n')
+                s[i++] = ' ';
+        } else if (s.compare(i, 2, "/*") == 0) {
+            const size_t end = std::min(s.find("*/", i + 2), s.size() - 2) + 2;
+            for (; i < end; ++i)
+                if (s[i] != '\n')
+                    s[i] = ' ';
+        } else {
+            ++i;
+        }
+    }
+    return s;
+}
+
+struct Arg {
+    std::string raw;                    // the argument's source text, trimmed
+    std::optional<std::string> literal; // set when it is only string literals
+};
+
+// One string literal, or several adjacent ones; nullopt for anything else.
+std::optional<std::string> LiteralValue(const std::string& raw)
+{
+    std::string value;
+    size_t i = 0;
+    bool any = false;
+    while (i < raw.size()) {
+        if (raw[i] == ' ' || raw[i] == '\t' || raw[i] == '\n' || raw[i] == '\r') {
+            ++i;
+            continue;
+        }
+        if (raw[i] != '"')
+            return std::nullopt;
+        any = true;
+        for (++i; i < raw.size() && raw[i] != '"'; ++i) {
+            if (raw[i] == '\\' && i + 1 < raw.size())
+                ++i;
+            value += raw[i];
+        }
+        ++i;
+    }
+    return any ? std::optional<std::string>(value) : std::nullopt;
+}
+
+// The arguments of the call whose '(' is at open; empty when unbalanced.
+std::vector<Arg> SplitArgs(const std::string& s, size_t open)
+{
+    std::vector<Arg> args;
+    int depth = 0;
+    size_t start = open + 1;
+    for (size_t i = open; i < s.size();) {
+        const char c = s[i];
+        if (OpensLiteral(s, i)) {
+            i = SkipQuoted(s, i);
+            continue;
+        }
+        if (c == '(' || c == '[' || c == '{')
+            ++depth;
+        else if (c == ')' || c == ']' || c == '}')
+            --depth;
+        if ((c == ',' && depth == 1) || depth == 0) {
+            const std::string raw = Trim(s.substr(start, i - start));
+            if (!(depth == 0 && raw.empty() && args.empty()))
+                args.push_back({raw, LiteralValue(raw)});
+            start = i + 1;
+            if (depth == 0)
+                return args;
+        }
+        ++i;
+    }
+    return {};
+}
+
+struct Call {
+    size_t offset;
+    std::string templateArg; // NewControl<W>: W
+    std::vector<Arg> args;
+};
+
+// Calls of a free or member function with this exact name.
+std::vector<Call> FindCalls(const std::string& s, const std::string& name)
+{
+    std::vector<Call> calls;
+    for (size_t pos = s.find(name); pos != std::string::npos; pos = s.find(name, pos + 1)) {
+        if ((pos > 0 && IsIdentChar(s[pos - 1])) ||
+            (pos + name.size() < s.size() && IsIdentChar(s[pos + name.size()])))
+            continue;
+        size_t i = pos + name.size();
+        auto skipBlanks = [&] {
+            while (i < s.size() && (s[i] == ' ' || s[i] == '\t' || s[i] == '\n' || s[i] == '\r'))
+                ++i;
+        };
+        skipBlanks();
+        Call call{pos, {}, {}};
+        if (i < s.size() && s[i] == '<') {
+            const size_t close = s.find('>', i);
+            if (close == std::string::npos)
+                continue;
+            call.templateArg = Trim(s.substr(i + 1, close - i - 1));
+            i = close + 1;
+            skipBlanks();
+        }
+        if (i >= s.size() || s[i] != '(')
+            continue;
+        call.args = SplitArgs(s, i);
+        calls.push_back(std::move(call));
+    }
+    return calls;
+}
+
+int LineOf(const std::string& s, size_t offset)
+{
+    return 1 + static_cast<int>(std::count(s.begin(), s.begin() + static_cast<long>(offset), '\n'));
+}
+
+const Arg* NthArg(const Call& c, size_t n) { return n < c.args.size() ? &c.args[n] : nullptr; }
+
+std::optional<std::string> LiteralArg(const Call& c, size_t n)
+{
+    const Arg* a = NthArg(c, n);
+    return a ? a->literal : std::nullopt;
+}
+
+// --- What the code asks of the language table -------------------------------
+
+struct Use {
+    std::string where; // file:line
+    std::string what;  // for the report
+};
+
+struct Needs {
+    std::map<std::pair<std::string, std::string>, Use> texts; // (section, key) upper case
+    std::map<int, Use> errors;
+    std::vector<std::string> problems; // keys that can never be found
+};
+
+CtrlKind KindOfClassName(std::string w)
+{
+    if (const size_t colon = w.rfind("::"); colon != std::string::npos)
+        w = w.substr(colon + 2);
+    static const std::map<std::string, CtrlKind> kinds{
+        {"QLabel", CtrlKind::Label},         {"QCheckBox", CtrlKind::CheckBox},
+        {"QRadioButton", CtrlKind::RadioButton}, {"QGroupBox", CtrlKind::GroupBox},
+        {"QToolButton", CtrlKind::ToolButton}, {"QPushButton", CtrlKind::Button},
+        {"QListWidget", CtrlKind::ListBox},  {"QComboBox", CtrlKind::ComboBox},
+        {"QTreeWidget", CtrlKind::ListView}, {"QTreeView", CtrlKind::ListView},
+        {"QTableWidget", CtrlKind::ListView}, {"QTabBar", CtrlKind::TabControl},
+        {"QAction", CtrlKind::MenuItem},     {"QMenu", CtrlKind::MenuItem}};
+    const auto it = kinds.find(w);
+    return it == kinds.end() ? CtrlKind::None : it->second;
+}
+
+// The kind named in an argument "CtrlKind::X"; nullopt when none is named.
+std::optional<CtrlKind> NamedKind(const Call& c)
+{
+    for (const Arg& a : c.args) {
+        const size_t p = a.raw.find("CtrlKind::");
+        if (p == std::string::npos)
+            continue;
+        size_t e = p + 10;
+        while (e < a.raw.size() && IsIdentChar(a.raw[e]))
+            ++e;
+        const std::string name = a.raw.substr(p + 10, e - p - 10);
+        for (int k = 0; k <= static_cast<int>(CtrlKind::Other); ++k)
+            if (name == KindName(static_cast<CtrlKind>(k)))
+                return static_cast<CtrlKind>(k);
+    }
+    return std::nullopt;
+}
+
+void ScanSource(const std::string& text, const std::string& file, Needs& needs)
+{
+    const std::string s = BlankComments(text);
+    auto where = [&](const Call& c) { return file + ":" + std::to_string(LineOf(s, c.offset)); };
+    auto need = [&](const Call& c, const std::string& section, const std::string& key, const std::string& what) {
+        needs.texts.emplace(std::make_pair(UpperAscii(section), UpperAscii(key)), Use{where(c), what});
+    };
+    auto needDotted = [&](const Call& c, const std::string& dotted, const std::string& fn) {
+        const size_t dot = dotted.find('.');
+        if (dot == std::string::npos) {
+            needs.problems.push_back(where(c) + ": " + fn + "(\"" + dotted + "\"): key without a section");
+            return;
+        }
+        need(c, dotted.substr(0, dot), dotted.substr(dot + 1), fn + "(\"" + dotted + "\")");
+    };
+
+    for (const char* fn : {"GetText", "GetTextFmt"})
+        for (const Call& c : FindCalls(s, fn)) {
+            const auto sec = LiteralArg(c, 0), key = LiteralArg(c, 1);
+            if (sec && key)
+                need(c, *sec, *key, std::string(fn) + "(\"" + *sec + "\", \"" + *key + "\")");
+        }
+    for (const Call& c : FindCalls(s, "GetCmdTextFmt"))
+        if (const auto key = LiteralArg(c, 0))
+            need(c, "cmd", *key, "GetCmdTextFmt(\"" + *key + "\")");
+    for (const char* fn : {"GetTextByKey", "ShowMsg", "ShowMsgFmt", "AskYesNo", "AskYesNoCancel", "AskWarningFmt"})
+        for (const Call& c : FindCalls(s, fn))
+            if (const auto key = LiteralArg(c, 0))
+                needDotted(c, *key, fn);
+    for (const Call& c : FindCalls(s, "AskText"))
+        for (size_t n : {0, 1})
+            if (const auto key = LiteralArg(c, n))
+                needDotted(c, *key, "AskText");
+    for (const Call& c : FindCalls(s, "GetErrorText"))
+        if (const Arg* a = NthArg(c, 0); a && c.args.size() == 1)
+            if (const auto n = ParseInt(a->raw))
+                needs.errors.emplace(*n, Use{where(c), "GetErrorText(" + a->raw + ")"});
+
+    // Forms: the sections this file applies, and its named controls.
+    std::set<std::string> sections;
+    for (const char* fn : {"TranslateForm", "ApplyFormTexts"})
+        for (const Call& c : FindCalls(s, fn))
+            for (const Arg& a : c.args)
+                if (a.literal) {
+                    sections.insert(*a.literal);
+                    need(c, *a.literal, "", std::string(fn) + "(\"" + *a.literal + "\"): section");
+                    break;
+                }
+    if (sections.empty())
+        return;
+    for (const char* fn : {"NewControl", "MarkControl"})
+        for (const Call& c : FindCalls(s, fn)) {
+            std::optional<std::string> name;
+            for (const Arg& a : c.args)
+                if (a.literal) {
+                    name = a.literal;
+                    break;
+                }
+            if (!name)
+                continue;
+            CtrlKind kind = NamedKind(c).value_or(CtrlKind::None);
+            if (kind == CtrlKind::None && !c.templateArg.empty())
+                kind = KindOfClassName(c.templateArg);
+            if (!KindTakesText(kind))
+                continue;
+            // A file may hold several forms: a field in any of its sections serves.
+            std::string joined;
+            for (const auto& sec : sections)
+                joined += (joined.empty() ? "" : "|") + sec;
+            need(c, joined, *name, std::string(KindName(kind)) + " \"" + *name + "\" of form section(s) " + joined);
+        }
+}
+
+// Section "" in a need stands for "the section exists"; a section text with
+// '|' lists the sections any of which may hold the field.
+bool Has(const TMyLang& lang, const std::string& sections, const std::string& key)
+{
+    for (const std::string& sec : SplitTokens(sections, '|')) {
+        const int index = lang.FindWindow(sec);
+        std::string text;
+        if (index >= 0 && (key.empty() || lang.GetField(index, key, text)))
+            return true;
+    }
+    return false;
+}
+
+std::vector<std::string> Missing(const TMyLang& lang, const Needs& needs)
+{
+    std::vector<std::string> missing = needs.problems;
+    for (const auto& [k, use] : needs.texts)
+        if (!Has(lang, k.first, k.second))
+            missing.push_back(use.where + ": " + use.what);
+    for (const auto& [n, use] : needs.errors)
+        if (lang.GetErrorText(n).empty())
+            missing.push_back(use.where + ": " + use.what);
+    // By file, then by line number.
+    auto key = [](const std::string& l) {
+        const size_t colon = l.find(':');
+        return std::make_pair(l.substr(0, colon), ParseInt(TextBetween(l, ":", ":").value_or("")).value_or(0));
+    };
+    std::sort(missing.begin(), missing.end(), [&](const auto& a, const auto& b) { return key(a) < key(b); });
+    return missing;
+}
+
+std::string Report(const std::vector<std::string>& lines)
+{
+    std::string r;
+    for (const auto& l : lines)
+        r += "  " + l + "\n";
+    return r;
+}
+
+TEST(LangKeyScan, ExtractsLiteralKeysAndFormControls)
+{
+    const std::string code = R"(
+        // ShowMsg("msg.in_comment");
+        /* GetText("com", "ment") */
+        void ShowMsg(std::string_view key);
+        void f() {
+            App->ShowMsg ( "msg.ask_save" );
+            App->ShowMsgFmt("msg.proj_wrong_name",
+                            "\r\n");
+            x = GetText(
+                "Main",
+                "lblTitle") + GetTextFmt("main", "fmt" "_joined", 3, "a, b");
+            y = GetCmdTextFmt("switch", id);
+            AskText("msg.title", "msg.prompt", def);
+            AskYesNo(key);
+            GetTextByKey("nodot");
+            z = GetErrorText(17) + GetErrorText(code);
+            MyGetText("no", "match");
+            ApplyFormTexts(this, "templates");
+            auto* b = NewControl<QPushButton>(this, "btnOK");
+            auto* e = NewControl<QLineEdit>(this, "editName");
+            auto* t = NewControl<QTreeWidget>(this, "tvTree", CtrlKind::TreeView);
+            MarkControl(action, "mnuSave", CtrlKind::MenuItem);
+            MarkControl(other, "pnlAny");
+            QString q = u'\'' + R"x(ShowMsg("msg.raw"))x" + 1'000;
+            ShowMsg("msg.after_raw");
+        })";
+    Needs needs;
+    ScanSource(code, "f.cpp", needs);
+    std::set<std::string> keys;
+    for (const auto& [k, use] : needs.texts)
+        keys.insert(k.first + "." + k.second + "@" + use.where);
+    const std::set<std::string> expected{
+        "MSG.ASK_SAVE@f.cpp:6",      "MSG.PROJ_WRONG_NAME@f.cpp:7", "MAIN.LBLTITLE@f.cpp:9",
+        "MAIN.FMT_JOINED@f.cpp:11",  "CMD.SWITCH@f.cpp:12",        "MSG.TITLE@f.cpp:13",
+        "MSG.PROMPT@f.cpp:13",       "TEMPLATES.@f.cpp:18",        "TEMPLATES.BTNOK@f.cpp:19",
+        "TEMPLATES.MNUSAVE@f.cpp:22", "MSG.AFTER_RAW@f.cpp:25"};
+    EXPECT_EQ(keys, expected);
+    ASSERT_EQ(needs.errors.size(), 1u);
+    EXPECT_EQ(needs.errors.begin()->first, 17);
+    ASSERT_EQ(needs.problems.size(), 1u);
+    EXPECT_NE(needs.problems[0].find("nodot"), std::string::npos);
+}
+
+TEST(LangKeyScan, ShippedFileHasEveryKeyTheCodeUses)
+{
+    TMyLang lang;
+    ASSERT_TRUE(FileExists(kLangFile)) << kLangFile;
+    lang.ReadFile(kLangFile);
+
+    Needs needs;
+    int files = 0;
+    for (const char* top : {"platform", "core", "shell", "compiler", "editors", "help"}) {
+        const fs::path root = fs::path(kSourceDir) / top;
+        if (!fs::is_directory(root))
+            continue;
+        for (const auto& entry : fs::recursive_directory_iterator(root)) {
+            const fs::path& p = entry.path();
+            const std::string ext = p.extension().string();
+            if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h" && ext != ".cc" && ext != ".hpp"))
+                continue;
+            if (p.string().find("/tests/") != std::string::npos)
+                continue;
+            if (const auto text = ReadFile(p.string())) {
+                ScanSource(*text, fs::relative(p, kSourceDir).string(), needs);
+                ++files;
+            }
+        }
+    }
+    EXPECT_GT(files, 0);
+    const std::vector<std::string> missing = Missing(lang, needs);
+    EXPECT_TRUE(missing.empty()) << missing.size() << " text(s) missing in dist/dat/lang.xml:\n"
+                                 << Report(missing);
+}
+
+// The reader's depth counters need exact nesting: field directly in window in
+// windows, msg directly in errors, each with a start and an end tag.
+class StructureCheck : public XmlScanHandler {
+public:
+    std::vector<std::string> faults;
+    std::vector<std::string> stack;
+
+    void StartTag(const std::string& name, const XmlAttributes& a) override
+    {
+        Check(name, a, false);
+        stack.push_back(name);
+    }
+    void EmptyTag(const std::string& name, const XmlAttributes& a) override { Check(name, a, true); }
+    void EndTag(const std::string&) override { stack.pop_back(); }
+
+private:
+    std::string Parent() const { return stack.empty() ? "" : stack.back(); }
+    std::string Where(const XmlAttributes& a) const
+    {
+        const std::string* id = FindXmlAttribute(a, "id");
+        return Parent() + "/" + (id ? *id : std::string("?"));
+    }
+    void Check(const std::string& name, const XmlAttributes& a, bool empty)
+    {
+        const std::string parent = Parent();
+        if ((name == "field" || name == "msg") && empty)
+            faults.push_back("<" + name + "/> without end tag in " + Where(a));
+        if (name == "field" && parent != "window")
+            faults.push_back("field outside a window: " + Where(a));
+        if (name == "msg" && parent != "errors")
+            faults.push_back("msg outside errors: " + Where(a));
+        if (name == "window" && parent != "windows")
+            faults.push_back("window outside windows: " + Where(a));
+        if ((parent == "window" && name != "field") || (parent == "errors" && name != "msg") ||
+            (parent == "windows" && name != "window") || parent == "field" || parent == "msg")
+            faults.push_back("<" + name + "> inside <" + parent + ">");
+        if ((name == "window" || name == "field" || name == "msg") && !FindXmlAttribute(a, "id"))
+            faults.push_back("<" + name + "> without id in " + parent);
+    }
+};
+
+TEST(LangKeyScan, ShippedFileIsWellFormedAndNested)
+{
+    const std::optional<std::string> data = ReadFile(kLangFile);
+    ASSERT_TRUE(data) << kLangFile;
+    StructureCheck check;
+    const XmlScanResult result = ScanXml(*data, check);
+    EXPECT_TRUE(result.ok) << "lang.xml line " << result.line << ": " << result.message;
+    EXPECT_TRUE(check.faults.empty()) << Report(check.faults);
+
+    TMyLang lang;
+    EXPECT_TRUE(lang.ReadXml(*data));
+    EXPECT_GE(lang.FindWindow("WORD"), 0);
+}
+
+} // namespace
+} // namespace qz
