@@ -1,0 +1,89 @@
+#pragma once
+// The page picture: drawing services every page uses (colours, fonts, boxes,
+// texts, frame pictures), the click areas with the hit test, and the list-
+// style page frame.
+#include "client/layout.h"
+
+#include <QColor>
+#include <QImage>
+#include <QRect>
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+class QPainter;
+
+namespace qz::client {
+
+struct TClickArea {
+    int Top = 0, Left = 0, Bottom = 0, Right = 0;   // Bottom and Right are inside
+    int Action = 0, HasCmd = 0, ObjID = 0, TargetID = 0;
+};
+
+struct TDrawListLine {
+    bool Click = false;
+    std::string Txt1, Txt2, Ico;
+    int Action = 0, HasCmd = 0, ObjID = 0, TargetID = 0;
+};
+
+// The list-style page about to be drawn.
+struct TDrawPage {
+    std::string TitleIco;
+    bool TitleClick = false;
+    int TitleAction = 0;
+    std::string Title1, Title2;
+    std::string WorkPic;
+    std::vector<TDrawListLine> DrawLines;   // LLINEC lines
+    std::array<std::string, 6> NavPic;
+    std::array<int, 6> NavAction{};
+};
+
+// Server colour 0xRRGGBB as the display writes it (red in the low byte).
+int RGBtoColor(int serverColour);
+QColor ServerQColor(int serverColour);
+// Halving and scaling: nearest whole number, a half to the even neighbour.
+int RoundEven(double v);
+
+class TPageCanvas {
+public:
+    using PictureSource = std::function<QImage(const std::string&)>;
+
+    TPageCanvas(const TLayout& layout, const std::array<TSysFontSlot, 16>& fonts, PictureSource pics)
+        : L_(layout), fonts_(fonts), pics_(std::move(pics)) {}
+
+    // Sizes the picture to the layout's client size.
+    void resize();
+    QImage& image() { return img_; }
+    const QImage& image() const { return img_; }
+
+    // Click areas; the table grows and is only reset by a new drawing.
+    void clearClickAreas() { clickCount_ = 0; }
+    void addClickArea(int top, int left, int height, int width, int action, int hasCmd, int objID, int targetID);
+    void addClickAreaRect(const QRect& r, int action, int hasCmd, int objID, int targetID);
+    int clickAreaCount() const { return clickCount_; }
+    const TClickArea& clickArea(int i) const { return areas_[static_cast<size_t>(i)]; }   // 0-based
+    // The topmost area under the point (searched from the last added), or nullptr.
+    const TClickArea* hitTest(int x, int y) const;
+
+    void drawBox(QPainter& p, const QRect& r, int colour);
+    void setCanvasFont(QPainter& p, int n);
+    void drawListText(QPainter& p, const std::string& t1, const std::string& t2, int f1, int f2,
+                      const QRect& r, bool leftAligned, int bg);
+    // Background colour and every picture of frame list `kind`.
+    void doDrawBase(QPainter& p, int kind);
+    // The list-style page: frame, title, lines, navigation, click areas.
+    void doDrawListBase(TLayout& layout, const TDrawPage& page);
+
+    QFont fontOf(int n) const;
+
+private:
+    const TLayout& L_;
+    const std::array<TSysFontSlot, 16>& fonts_;
+    PictureSource pics_;
+    QImage img_;
+    std::vector<TClickArea> areas_;
+    int clickCount_ = 0;
+};
+
+} // namespace qz::client

@@ -1,0 +1,21 @@
+// The client viewer: logs into a server and shows its pages.
+#include "client/form1.h"
+#include "platform/qt/qtui.h"
+#include "platform/ui.h"
+
+#include <QApplication>
+#include <clocale>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+    qz::QtUi ui;
+    qz::UiScope scope(ui);
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i)
+        args.emplace_back(argv[i]);
+    qz::client::TForm1 w(std::move(args), "./");
+    w.show();
+    return app.exec();
+}

@@ -1,0 +1,412 @@
+#!/usr/bin/env python3
+"""Loopback stand-in for the building server's client interface.
+
+Raw TCP: reads one request ("GET /qzgui?<query>" with the "gzip" line, or
+"get /<picture>?<query>"), answers, and closes. It issues TAN, HND and POS at
+init, checks every signed request against the user's password and the
+request counter, and serves a small design of its own: fonts, layout
+parameters, list and query pages, visualisation records and pictures.
+
+Usage: client_server.py --port 0 [--scenario S] [--log FILE] [--version V]
+                        [--portal-port 0 --portal-addr ADDR]
+Prints "PORT <n>" (and "PORTAL <n>") on stdout once it listens.
+
+Scenarios: normal, gzip, gzipflags, badmagic, error, oversized-first,
+silent, keepopen, close-early, endless.
+"""
+import argparse
+import gzip
+import hashlib
+import os
+import socket
+import socketserver
+import struct
+import sys
+import threading
+import time
+import zlib
+from http.server import BaseHTTPRequestHandler, HTTPServer
+
+USERS = {
+    "anna": "geheim".encode("cp1252"),
+    "j\u00f6rg": "P\u00e4sswort".encode("cp1252"),
+    "lang": b"x" * 70,
+}
+
+ARGS = None
+STATE = {
+    "user": None, "tan": b"", "hnd": b"", "pos": 5, "counter": 0,
+    "lamp": False, "lamp_changed": False, "query_changed": True,
+    "list": 1, "gl_count": 0, "seq": 0,
+}
+LOCK = threading.Lock()
+
+
+def log(line):
+    if ARGS.log:
+        with open(ARGS.log, "a", encoding="utf-8") as f:
+            f.write(line + "\n")
+
+
+def pads(password):
+    p = password + b"\0" * max(0, 64 - len(password))
+    inner = bytes(b ^ 0x36 for b in p[:64]) + p[64:]
+    outer = bytes(b ^ 0x5C for b in p[:64]) + p[64:]
+    return inner, outer
+
+
+def code_for(password, tan, counter, q_with_hnd, pos):
+    inner_pad, outer_pad = pads(password)
+    inner = hashlib.md5(inner_pad + tan + str(counter).encode() + q_with_hnd).hexdigest().upper()
+    outer = hashlib.md5(outer_pad + inner.encode()).hexdigest().upper()
+    start = pos  # POS value; the code starts at the 1-based position POS + 1
+    return outer[start:start + 10].encode()
+
+
+def png(w, h, rgb):
+    raw = b"".join(b"\0" + bytes(rgb) * w for _ in range(h))
+
+    def chunk(kind, data):
+        c = kind + data
+        return struct.pack(">I", len(data)) + c + struct.pack(">I", zlib.crc32(c) & 0xFFFFFFFF)
+
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 2, 0, 0, 0))
+            + chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
+
+
+PICTURES = {
+    "ico_lamp": (8, 8, (255, 255, 0)),
+    "ico_menu": (8, 8, (0, 255, 255)),
+    "xb0": (4, 4, (40, 40, 40)),
+    "title": (8, 8, (255, 0, 255)),
+}
+for _n in ("xl1", "xl2", "xl3", "xl4", "xl5", "xl6"):
+    PICTURES[_n] = (4, 4, (128, 128, 128))
+for _k in range(1, 7):
+    for _s in (1, 2, 3):
+        PICTURES["xln%d%d" % (_k, _s)] = (6, 6, (200, 10 * _k, 20 * _s))
+
+FONTS = (
+    '<FONTS><FONT id="1" name="Arial" size="10" bold="0"/>'
+    '<FONT id="2" name="Arial" size="14" bold="1"/>'
+    '<FONT id="101" name="Zuviel" size="9" bold="0"/></FONTS>'
+    '<SYSFONTS>'
+    '<FONT key="TITEL1" name="Arial" size="12" bold="1" color="FFFFFF"/>'
+    '<FONT key="TITEL2" name="Arial" size="9" bold="0" color="FFFFFF"/>'
+    '<FONT key="LINE1" name="Arial" size="11" bold="0" color="000000"/>'
+    '<FONT key="line2" name="Arial" size="8" bold="0" color="333333"/>'
+    '</SYSFONTS>'
+)
+
+PARAS = [
+    ("LNAVW", "60"), ("LLINEH", "40"), ("LLINEC", "4"), ("LTITLEH", "50"), ("LNAVH", "40"),
+    ("LSEP1H", "5"), ("LSEP2H", "5"), ("LSEP3H", "5"), ("LSEP4H", "5"),
+    ("LBLEFTW", "10"), ("LBRIGHTW", "10"), ("VBLEFTW", "10"), ("VBRIGHTW", "10"),
+    ("HASBORDER", "2"), ("BTNCOL", "1"), ("LSPACE", "4"),
+    ("LCOLBGTITEL", "FF0000"), ("LCOLBGZEILE1", "00FF00"), ("LCOLBGZEILE2", "0000FF"),
+    ("BODYBG", "101010"), ("lnavw", "999"),
+]
+
+# (id, typ, pid, txt1, txt2, ico, hcmd, click)
+LISTS = {
+    1: ("Hauptmen\u00fc", "Haus", "title", [
+        (11, 0, 0, "Licht K\u00fcche", "Aus", "ico_lamp", 1, 1),
+        (12, 1, 2, "Untermen\u00fc", "", "ico_menu", 0, 1),
+        (13, 8, 0, "Zeitschaltung", "", "", 1, 1),
+        (14, 0, 0, "Info &amp; Hilfe", "", "ico_none", 0, 0),
+        (15, 0, 0, "Rolladen", "", "ico_lamp", 1, 1),
+        (16, 1, 3, "Weiter", "", "", 1, 1),
+    ]),
+    2: ("Untermen\u00fc", "", "", [
+        (21, 0, 0, "Heizung", "21 \u00b0C", "", 1, 1),
+        (22, 1, 1, "Zur\u00fcck", "", "", 0, 1),
+    ]),
+}
+QUERIES = {
+    5: ("Abfrage", "Meldungen", [
+        (51, 0, 0, "Fenster offen", "ja", "", 1, 1),
+        (52, 31, 6, "Details", "", "", 0, 1),
+        (53, 1, 2, "Liste 2", "", "", 0, 1),
+        (54, 0, 0, "Wert 4", "", "", 0, 0),
+        (55, 0, 0, "Wert 5", "", "", 0, 0),
+        (56, 0, 0, "Wert 6", "", "", 0, 0),
+    ]),
+    6: ("Details", "", [(61, 0, 0, "Detail", "", "", 0, 0)]),
+}
+
+
+def enc(s):
+    return s.encode("cp1252")
+
+
+def line_tags(lines, frm, cnt):
+    out = []
+    for (i, t, p, a, b, ico, h, c) in lines[frm - 1:frm - 1 + cnt]:
+        out.append('<LINE id="%d" typ="%d" pid="%d" txt1="%s" txt2="%s" ico="%s" hcmd="%d" click="%d"/>'
+                   % (i, t, p, a, b, ico, h, c))
+    return "".join(out)
+
+
+def parse_query(q):
+    pairs = []
+    for part in q.split(b"&"):
+        k, _, v = part.partition(b"=")
+        pairs.append((k.decode("latin-1"), v))
+    return pairs
+
+
+def qget(pairs, key, default=b""):
+    for k, v in pairs:
+        if k == key:
+            return v
+    return default
+
+
+def reply_for(path, query):
+    """Returns (body bytes, status) for one request."""
+    pairs = parse_query(query)
+    if path == "qzgui":
+        cmd = qget(pairs, "cmd").decode("latin-1")
+        if cmd == "init":
+            user = qget(pairs, "user").decode("cp1252")
+            with LOCK:
+                STATE["seq"] += 1
+                STATE["user"] = user
+                STATE["tan"] = ("T%08X" % (STATE["seq"] * 7919)).encode()
+                STATE["hnd"] = ("H%05d" % STATE["seq"]).encode()
+                STATE["counter"] = 0
+            log("REQ init user=%s cid=%s ref=%s" % (user, qget(pairs, "cid").decode("cp1252"),
+                                                    qget(pairs, "ref").decode("cp1252")))
+            if user not in USERS:
+                return b"<QZ><ERROR>Unbekannter Benutzer</ERROR></QZ>", "init-unknown"
+            return (b"<QZ><TAN>" + STATE["tan"] + b"</TAN><HND>" + STATE["hnd"] + b"</HND><POS>"
+                    + str(STATE["pos"]).encode() + b"</POS></QZ>"), "init"
+        # Every other command is signed and counted.
+        if b"&code=" not in query:
+            log("BAD nocode " + query.decode("latin-1"))
+            return b"<QZ><ERROR>Kein Code</ERROR></QZ>", "bad"
+        q, _, code = query.rpartition(b"&code=")
+        with LOCK:
+            pw = USERS.get(STATE["user"], b"")
+            want = code_for(pw, STATE["tan"], STATE["counter"] + 1, q, STATE["pos"])
+            if qget(pairs, "hnd") != STATE["hnd"] or code != want:
+                log("BAD code %s counter=%d" % (q.decode("latin-1"), STATE["counter"] + 1))
+                return b"<QZ><ERROR>Code falsch</ERROR></QZ>", "bad"
+            STATE["counter"] += 1
+            counter = STATE["counter"]
+        plain = q.rpartition(b"&hnd=")[0].decode("cp1252")
+        log("REQ %d %s" % (counter, plain))
+        return command(cmd, pairs), cmd
+    # Pictures.
+    name = qget(pairs, "id").decode("cp1252")
+    if path in ("guicama", "guigraf"):
+        q, _, code = query.rpartition(b"&code=")
+        with LOCK:
+            want = code_for(USERS.get(STATE["user"], b""), STATE["tan"], STATE["counter"], q, STATE["pos"])
+        ok = code == want
+        log("PIC %s %s %s" % (path, name, "OK" if ok else "BAD"))
+        return (png(4, 4, (9, 9, 9)) if ok else b""), "pic"
+    if qget(pairs, "hnd") != STATE["hnd"]:
+        log("PIC %s %s BADHND" % (path, name))
+        return b"", "pic"
+    log("PIC %s %s" % (path, name))
+    spec = PICTURES.get(name)
+    return (png(*spec) if spec else b"Nicht gefunden"), "pic"
+
+
+def command(cmd, pairs):
+    ver = ARGS.version
+    if cmd == "login":
+        user = STATE["user"]
+        extra = ' reflst="0"' if user == "j\u00f6rg" else ' reflst="7"'
+        return enc('<QZ><HASH ico="%s-i" bg="%s-b" font="%s-f" para="%s-p"/><VIS bgi="0" fv="0"/>'
+                   '<USR txt="Hallo" lst="1" qry="5" vis="7" go="%s"%s refqry="9"/></QZ>'
+                   % (ver, ver, ver, ver, ARGS.go, extra))
+    if cmd == "getfont":
+        return enc("<QZ>" + FONTS + "</QZ>")
+    if cmd == "getattr":
+        return enc("<QZ><PARAS>" + "".join('<P key="%s" val="%s"/>' % kv for kv in PARAS) + "</PARAS></QZ>")
+    if cmd == "gl":
+        lid = int(qget(pairs, "id", b"0"))
+        frm = int(qget(pairs, "frm", b"1"))
+        cnt = int(qget(pairs, "cnt", b"4"))
+        STATE["list"] = lid
+        STATE["gl_count"] += 1
+        if lid == 3:
+            return b'<QZ><PAG txt1="Pop" pop="7"/></QZ>'
+        t1, t2, ico, lines = LISTS.get(lid, ("Leer", "", "", []))
+        lines = [(i, t, p, a, ("Ein" if (i == 11 and STATE["lamp"]) else b), ic, h, c)
+                 for (i, t, p, a, b, ic, h, c) in lines]
+        pgdn = 1 if frm - 1 + cnt < len(lines) else 0
+        body = ('<QZ><PAG txt1="%s" txt2="%s" ico="%s" qanz="0" pgdn="%d" pop="0"/><LINES>%s</LINES></QZ>'
+                % (t1, t2, ico, pgdn, line_tags(lines, frm, cnt)))
+        if ARGS.scenario == "oversized-first" and STATE["gl_count"] == 1:
+            body = body.replace("</QZ>", "<!--" + "x" * 1200000 + "--></QZ>")
+        return enc(body)
+    if cmd == "glu":
+        if STATE["lamp_changed"] and STATE["list"] == 1:
+            STATE["lamp_changed"] = False
+            return enc('<QZ><LINES><LINE pos="1" txt2="%s"/><LINE pos="0" txt2="Falsch"/></LINES></QZ>'
+                       % ("Ein" if STATE["lamp"] else "Aus"))
+        return b"<QZ></QZ>"
+    if cmd == "gq":
+        qid = int(qget(pairs, "id", b"0"))
+        frm = max(1, int(qget(pairs, "frm", b"1")))
+        cnt = int(qget(pairs, "cnt", b"4"))
+        chk = int(qget(pairs, "chk", b"0"))
+        if chk > 0 and not STATE["query_changed"]:
+            return b'<QZ><RET v="0"/></QZ>'
+        STATE["query_changed"] = False
+        t1, t2, lines = QUERIES.get(qid, ("Leer", "", []))
+        pgdn = 1 if frm - 1 + cnt < len(lines) else 0
+        return enc('<QZ><QRY txt1="%s" txt2="%s" ico="" qanz="2" pop="0" pgdn="%d" pgpos="%d"/><LINES>%s</LINES></QZ>'
+                   % (t1, t2, pgdn, frm, line_tags(lines, frm, cnt)))
+    if cmd == "gv":
+        vid = int(qget(pairs, "id", b"0"))
+        pops = {8: 9, 9: 8, 10: 7}
+        return enc('<QZ><VISU txt1="Visu %d" txt2="" ico="" bg="bg1" qanz="0" pop="%d"/><ITEMS>'
+                   '<TXT id="1" typ="0" pid="0" x="5" y="5" w="100" h="20" bord="0" fcol="0" bgcol="FFFFFF" fid="1" align="0" txt="Er sagt "Hallo"" hcmd="0" click="1"/>'
+                   '<BOX id="2" typ="-1" pid="0" x="0" y="30" w="50" h="10" col="FF00" hcmd="0" click="0"/>'
+                   '</ITEMS></QZ>' % (vid, pops.get(vid, 0)))
+    if cmd == "gvu":
+        return b"<QZ></QZ>"
+    if cmd == "lstcmd":
+        oid = int(qget(pairs, "id", b"0"))
+        if oid == 11:
+            STATE["lamp"] = not STATE["lamp"]
+            STATE["lamp_changed"] = True
+        if oid == 51:
+            STATE["query_changed"] = True
+        return b"<QZ><OK/></QZ>"
+    if cmd in ("dum", "logout"):
+        return b"<QZ><OK/></QZ>"
+    return b"<QZ></QZ>"
+
+
+def gzip_member(data, flags):
+    header = b"\x1f\x8b\x08" + bytes([flags]) + b"\0\0\0\0\0\xff"
+    if flags & 4:
+        header += struct.pack("<H", 5) + b"extra"
+    if flags & 8:
+        header += b"reply.txt\0"
+    if flags & 16:
+        header += b"Kommentar\0"
+    if flags & 2:
+        header += struct.pack("<H", zlib.crc32(header) & 0xFFFF)
+    c = zlib.compressobj(9, zlib.DEFLATED, -15)
+    raw = c.compress(data) + c.flush()
+    return header + raw + struct.pack("<II", zlib.crc32(data) & 0xFFFFFFFF, len(data) & 0xFFFFFFFF)
+
+
+class Handler(socketserver.BaseRequestHandler):
+    def handle(self):
+        s = self.request
+        s.settimeout(15)
+        data = b""
+        try:
+            while b"\r\n\r\n" not in data:
+                chunk = s.recv(4096)
+                if not chunk:
+                    return
+                data += chunk
+        except OSError:
+            return
+        first = data.split(b"\r\n", 1)[0]
+        lines = data.split(b"\r\n")
+        accepts_gzip = len(lines) > 1 and lines[1] == b"gzip"
+        verb, _, target = first.partition(b" ")
+        target = target.split(b" ")[0]
+        path, _, query = target.lstrip(b"/").partition(b"?")
+        path = path.decode("latin-1")
+        sc = ARGS.scenario
+        if sc == "close-early":
+            log("CLOSED-EARLY")
+            return
+        if sc == "silent":
+            log("SILENT")
+            try:
+                while s.recv(4096):
+                    pass
+            except OSError:
+                pass
+            return
+        if sc == "endless":
+            log("ENDLESS")
+            try:
+                s.sendall(b"HTTP/1.0 200 OK\r\n\r\n")
+                while True:
+                    s.sendall(b"<x/>" * 4096)
+            except OSError:
+                return
+        body, kind = reply_for(path, query)
+        gz = False
+        if path == "qzgui" and accepts_gzip:
+            if sc == "gzip" or (sc == "oversized-first" and kind == "gl"):
+                body, gz = gzip.compress(body), True
+            elif sc == "gzipflags":
+                body, gz = gzip_member(body, 2 | 4 | 8 | 16), True
+            elif sc == "badmagic":
+                gz = True
+        if sc == "error" and kind == "login":
+            body = enc("<QZ><ERROR>Benutzer gesperrt <b>bis morgen</b></ERROR></QZ>")
+        head = b"HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n"
+        if gz:
+            head += b"Content-Encoding: gzip\r\n"
+        try:
+            s.sendall(head + b"\r\n" + body)
+            if sc == "keepopen":
+                time.sleep(30)
+        except OSError:
+            pass
+
+
+class PortalHandler(BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.0"
+
+    def do_GET(self):
+        log("PORTAL %s host=%s" % (self.path, self.headers.get("HOST", "")))
+        if self.path.startswith("/qzlogin.php?qzname=HAUS1"):
+            body = ("status=ok\r\nurl=http://%s/qzgui\r\n" % ARGS.portal_addr).encode()
+        else:
+            body = b"status=unknown\r\n"
+        self.send_response(200)
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
+
+    def log_message(self, *a):
+        pass
+
+
+class Server(socketserver.ThreadingTCPServer):
+    allow_reuse_address = True
+    daemon_threads = True
+
+
+def main():
+    global ARGS
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--port", type=int, default=0)
+    ap.add_argument("--scenario", default="normal")
+    ap.add_argument("--log", default="")
+    ap.add_argument("--version", default="v1")
+    ap.add_argument("--go", default="1")
+    ap.add_argument("--pos", type=int, default=5)
+    ap.add_argument("--portal-port", type=int, default=-1)
+    ap.add_argument("--portal-addr", default="127.0.0.1")
+    ARGS = ap.parse_args()
+    STATE["pos"] = ARGS.pos
+    srv = Server(("127.0.0.1", ARGS.port), Handler)
+    print("PORT %d" % srv.server_address[1], flush=True)
+    if ARGS.portal_port >= 0:
+        portal = HTTPServer(("127.0.0.1", ARGS.portal_port), PortalHandler)
+        print("PORTAL %d" % portal.server_address[1], flush=True)
+        threading.Thread(target=portal.serve_forever, daemon=True).start()
+    try:
+        srv.serve_forever()
+    except KeyboardInterrupt:
+        pass
+
+
+if __name__ == "__main__":
+    main()
