@@ -1,0 +1,723 @@
+#include "core/forms/validators.h"
+
+#include "core/line/helpers.h"
+#include "core/line/qz2line.h"
+#include "platform/qt/qtext.h"
+#include "platform/strings.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPalette>
+#include <QPushButton>
+#include <QValidator>
+#include <algorithm>
+
+namespace qz {
+
+namespace {
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool isHex(char c) { return isDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
+
+template <class Pred>
+bool allOf(std::string_view text, Pred pred)
+{
+    return std::all_of(text.begin(), text.end(), pred);
+}
+
+// Reads the digits at text[pos...]; returns how many were read (value capped).
+size_t readDigits(std::string_view text, size_t pos, int& value)
+{
+    size_t n = 0;
+    long long v = 0;
+    while (pos + n < text.size() && isDigit(text[pos + n])) {
+        if (v < 1000000)
+            v = v * 10 + (text[pos + n] - '0');
+        ++n;
+    }
+    value = int(v);
+    return n;
+}
+
+bool isMainGroup(int main, bool internalAllowed)
+{
+    return (main >= 0 && main <= 15) || (internalAllowed && main >= 100 && main <= 199);
+}
+
+int parseGroupAddress(std::string_view text, bool internalAllowed)
+{
+    if (Trim(text).empty())
+        return -1;
+    if (text.find(' ') != std::string_view::npos)
+        return -2;
+    int main = 0;
+    size_t n = readDigits(text, 0, main);
+    if (n == 0 || n >= text.size() || text[n] != '/' || !isMainGroup(main, internalAllowed))
+        return -2;
+    size_t pos = n + 1;
+    int second = 0;
+    n = readDigits(text, pos, second);
+    int value = -2;
+    if (n > 0 && second <= 7 && pos + n < text.size() && text[pos + n] == '/') {
+        pos += n + 1;
+        int sub = 0;
+        n = readDigits(text, pos, sub);
+        if (n == 0 || pos + n != text.size() || sub > 255)
+            return -2;
+        value = main * 2048 + second * 256 + sub;
+    } else if (n > 0 && pos + n == text.size() && second <= 2047) {
+        value = main * 2048 + second;
+    } else {
+        return -2;
+    }
+    return value == 0 ? -2 : value;
+}
+
+bool intIn(const std::string& text, int min, int max, int* out = nullptr)
+{
+    auto v = ParseInt(text);
+    if (!v || *v < min || *v > max)
+        return false;
+    if (out)
+        *out = *v;
+    return true;
+}
+
+} // namespace
+
+// --- Key filters ----------------------------------------------------------------
+
+char FilterKeyChar(char key)
+{
+    switch (key) {
+    case '|': case '\r': case '\n': case '"': case '\'': case '\\':
+        return '\0';
+    default:
+        return key;
+    }
+}
+
+char FilterKeyCharExtra(char key, std::string_view extra)
+{
+    return CharInText(key, extra) ? '\0' : FilterKeyChar(key);
+}
+
+bool CharInText(char c, std::string_view text) { return text.find(c) != std::string_view::npos; }
+
+std::string FilterText(std::string_view text, std::string_view extra)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text)
+        if (FilterKeyCharExtra(c, extra) != '\0')
+            out += c;
+    return out;
+}
+
+namespace {
+
+// Runs before the edit takes any new text, whether typed, pasted, dropped or
+// set by the program, so no change bypasses the filter.
+class KeyFilterValidator : public QValidator {
+public:
+    KeyFilterValidator(QObject* parent, std::string_view extra, bool addressSeparators)
+        : QValidator(parent), extra_(extra), address_(addressSeparators) {}
+
+    State validate(QString& input, int& pos) const override
+    {
+        QString out;
+        out.reserve(input.size());
+        int newPos = pos;
+        for (int i = 0; i < input.size(); ++i) {
+            QChar c = input.at(i);
+            if (c.unicode() < 0x80) {
+                char a = char(c.unicode());
+                if (address_ && (a == ' ' || a == '.' || a == ','))
+                    a = '/';
+                if (FilterKeyCharExtra(a, extra_) == '\0') {
+                    if (i < pos)
+                        --newPos;
+                    continue;
+                }
+                c = QChar(a);
+            }
+            out += c;
+        }
+        input = out;
+        pos = std::clamp(newPos, 0, int(out.size()));
+        return Acceptable;
+    }
+
+private:
+    std::string extra_;
+    bool address_;
+};
+
+} // namespace
+
+namespace {
+
+// The validator acts on changes only; a text already in the edit is
+// filtered here.
+void filterPresentText(QLineEdit* edit, const QValidator& validator)
+{
+    QString text = edit->text();
+    int pos = edit->cursorPosition();
+    validator.validate(text, pos);
+    if (text != edit->text())
+        edit->setText(text);
+}
+
+} // namespace
+
+void InstallKeyFilter(QLineEdit* edit, std::string_view extra)
+{
+    if (!edit)
+        return;
+    auto* validator = new KeyFilterValidator(edit, extra, false);
+    edit->setValidator(validator);
+    filterPresentText(edit, *validator);
+}
+
+void InstallKeyFilter(QComboBox* combo, std::string_view extra)
+{
+    if (!combo || !combo->isEditable())
+        return;
+    auto* validator = new KeyFilterValidator(combo, extra, false);
+    combo->setValidator(validator);
+    if (QLineEdit* edit = combo->lineEdit())
+        filterPresentText(edit, *validator);
+}
+
+// --- Numbers ------------------------------------------------------------------
+
+bool IsNumber(std::string_view text)
+{
+    const size_t n = text.size();
+    if (n < 1 || n > 30)
+        return false;
+    if (text[0] == '+' || text[0] == '.' || text[0] == ',')
+        return false;
+    if (text[0] == '0' && n > 1 && text[1] != '.')
+        return false;
+    size_t i = 0;
+    if (text[i] == '-')
+        ++i;
+    const size_t intStart = i;
+    while (i < n && isDigit(text[i]))
+        ++i;
+    if (i == intStart)
+        return false;
+    if (i < n && text[i] == '.') {
+        const size_t fracStart = ++i;
+        while (i < n && isDigit(text[i]))
+            ++i;
+        if (i == fracStart)
+            return false;
+    }
+    if (i < n && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        if (i < n && (text[i] == '+' || text[i] == '-'))
+            ++i;
+        const size_t expStart = i;
+        while (i < n && isDigit(text[i]))
+            ++i;
+        if (i == expStart)
+            return false;
+    }
+    return i == n && ParseFloat(text).has_value();
+}
+
+bool IsInteger(std::string_view text) { return IsNumber(text) && ParseInt(text).has_value(); }
+
+bool IsIntInRange(std::string_view text, int min, int max)
+{
+    if (!IsInteger(text))
+        return false;
+    const int v = *ParseInt(text);
+    return v >= min && v <= max;
+}
+
+bool IsIntAtLeast(std::string_view text, int min)
+{
+    return IsInteger(text) && *ParseInt(text) >= min;
+}
+
+bool IsNumberInRange(std::string_view text, double min, double max)
+{
+    if (!IsNumber(text))
+        return false;
+    const double v = *ParseFloat(text);
+    return v >= min && v <= max;
+}
+
+bool IsNumberList(std::string_view text)
+{
+    TokenDelimiterScope scope(',');
+    const int n = CountTokens(text);
+    for (int i = 1; i <= n; ++i) {
+        const std::string token = Trim(GetToken(text, i));
+        if (token.empty() || !IsNumber(token))
+            return false;
+    }
+    return true;
+}
+
+bool IsTimeHMS(std::string_view hours, std::string_view minutes, std::string_view seconds)
+{
+    return !hours.empty() && !minutes.empty() && !seconds.empty() && IsIntAtLeast(hours, 0)
+        && IsIntInRange(minutes, 0, 59) && IsIntInRange(seconds, 0, 59);
+}
+
+int64_t HMSToSeconds(std::string_view hours, std::string_view minutes, std::string_view seconds)
+{
+    return int64_t(ParseInt(hours).value_or(0)) * 3600 + int64_t(ParseInt(minutes).value_or(0)) * 60
+        + ParseInt(seconds).value_or(0);
+}
+
+bool IsNtpTime(std::string_view text)
+{
+    if (text.size() != 5)
+        return false;
+    TokenDelimiterScope scope(':');
+    if (CountTokens(text) != 2)
+        return false;
+    int hour = 0;
+    if (!intIn(GetToken(text, 1), 0, 23, &hour) || (hour >= 1 && hour <= 3))
+        return false;
+    return intIn(GetToken(text, 2), 0, 59);
+}
+
+// --- Addresses ------------------------------------------------------------------
+
+int ParseGroupAddress(std::string_view text) { return parseGroupAddress(text, true); }
+
+bool IsGroupAddress(std::string_view text) { return parseGroupAddress(text, false) > 0; }
+
+bool IsInternalAddress(std::string_view text)
+{
+    TokenDelimiterScope scope('/');
+    const int n = CountTokens(text);
+    if (n != 2 && n != 3)
+        return false;
+    if (!intIn(GetToken(text, 1), 100, 199))
+        return false;
+    if (n == 2)
+        return intIn(GetToken(text, 2), 0, 2047);
+    return intIn(GetToken(text, 2), 0, 15) && intIn(GetToken(text, 3), 0, 255);
+}
+
+bool ParseAddressTriple(std::string_view text, TGroupAddress& address)
+{
+    if (text.find(' ') != std::string_view::npos)
+        return false;
+    if (IsInternalAddress(text)) {
+        const auto parts = SplitTokens(text, '/');
+        address.main = *ParseInt(parts[0]);
+        if (parts.size() == 2) {
+            const int sub = *ParseInt(parts[1]);
+            address.middle = sub / 256;
+            address.sub = sub % 256;
+        } else {
+            address.middle = *ParseInt(parts[1]);
+            address.sub = *ParseInt(parts[2]);
+        }
+        return true;
+    }
+    const int value = parseGroupAddress(text, false);
+    if (value <= 0)
+        return false;
+    address.main = value / 2048;
+    address.middle = (value % 2048) / 256;
+    address.sub = value % 256;
+    return true;
+}
+
+int ParsePhysicalAddress(std::string_view text)
+{
+    TokenDelimiterScope scope('.');
+    if (CountTokens(text) != 3)
+        return -1;
+    int area = 0, line = 0, device = 0;
+    if (!intIn(GetToken(text, 1), 0, 15, &area) || !intIn(GetToken(text, 2), 0, 15, &line)
+        || !intIn(GetToken(text, 3), 0, 255, &device))
+        return -1;
+    return area * 4096 + line * 256 + device;
+}
+
+bool IsIPAddress(std::string_view text)
+{
+    TokenDelimiterScope scope('.');
+    if (CountTokens(text) != 4)
+        return false;
+    for (int i = 1; i <= 4; ++i) {
+        const std::string part = GetToken(text, i);
+        if (part.empty() || part.size() > 3 || !allOf(part, isDigit))
+            return false;
+        if (part.size() > 1 && part[0] == '0')
+            return false;
+        if (std::stoi(part) > 255)
+            return false;
+    }
+    return true;
+}
+
+bool IsMACAddress(std::string_view text) { return text.size() == 12 && allOf(text, isHex); }
+
+bool IsHostName(std::string_view text)
+{
+    return allOf(text, [](char c) { return isLetter(c) || isDigit(c) || c == '-' || c == '.'; });
+}
+
+// --- Names, digits and formats ------------------------------------------------
+
+bool IsProjectName(std::string_view text)
+{
+    return allOf(text, [](char c) { return isLetter(c) || isDigit(c) || c == '-' || c == '_'; });
+}
+bool IsIdentifier(std::string_view text) { return IsProjectName(text); }
+bool IsIdentifier2(std::string_view text) { return IsProjectName(text); }
+
+bool IsKeyName(std::string_view text)
+{
+    return allOf(text, [](char c) { return isLetter(c) || isDigit(c) || c == '-'; });
+}
+
+bool IsAllDigits(std::string_view text) { return allOf(text, isDigit); }
+bool IsDigits(std::string_view text) { return !text.empty() && allOf(text, isDigit); }
+
+bool IsPhoneDigits(std::string_view text)
+{
+    if (text.empty())
+        return false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (!isDigit(c) && !(i == 0 && c == '*' && text.size() > 1))
+            return false;
+    }
+    return true;
+}
+
+bool IsNumberPattern(std::string_view text)
+{
+    if (text.empty())
+        return false;
+    bool digit = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (isDigit(c))
+            digit = true;
+        else if (!(c == '?' || (i == 0 && c == '*' && text.size() > 1)))
+            return false;
+    }
+    return digit;
+}
+
+bool IsHexEven(std::string_view text) { return text.size() % 2 == 0 && allOf(text, isHex); }
+
+bool IsDateFormat(std::string_view text)
+{
+    static constexpr std::string_view kLetters = "dmyYHMSwWj";
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '%')
+            continue;
+        if (i + 1 >= text.size() || !CharInText(text[i + 1], kLetters))
+            return false;
+        ++i;
+    }
+    return true;
+}
+
+bool HasValidEscapes(std::string_view text)
+{
+    if (!CharInText('\\', text))
+        return true;
+    std::string unused;
+    return UnescapeText(text, unused);
+}
+
+bool IsNumberMapList(std::string_view text)
+{
+    if (text.empty())
+        return false;
+    for (const std::string& line : SplitLines(text)) {
+        const size_t eq = line.find('=');
+        if (eq == std::string::npos)
+            return false;
+        const std::string_view key = std::string_view(line).substr(0, eq);
+        if (IsNumber(key))
+            continue;
+        const size_t colon = key.find(':');
+        if (colon == std::string_view::npos || !IsNumber(key.substr(0, colon))
+            || !IsNumber(key.substr(colon + 1)))
+            return false;
+    }
+    return true;
+}
+
+bool IsKeyNumberList(std::string_view text)
+{
+    if (text.empty())
+        return false;
+    for (const std::string& line : SplitLines(text)) {
+        const size_t eq = line.rfind('=');
+        if (eq == std::string::npos || !IsNumber(std::string_view(line).substr(eq + 1)))
+            return false;
+    }
+    return true;
+}
+
+// --- Edit-field markers -----------------------------------------------------------
+
+namespace {
+
+constexpr const char* kInvalidProperty = "qzInvalid";
+
+// Colours the edit by the check; empty text is `emptyValid`.
+template <class Check>
+void markEdit(QWidget* widget, bool emptyValid, Check check)
+{
+    auto* edit = qobject_cast<QLineEdit*>(widget);
+    if (!edit)
+        return;
+    const std::string text = FromQ(edit->text());
+    const bool valid = text.empty() ? emptyValid : check(text);
+    QPalette palette = edit->palette();
+    palette.setColor(QPalette::Text, valid ? QApplication::palette(edit).color(QPalette::Text)
+                                           : QColor(Qt::red));
+    edit->setPalette(palette);
+    edit->setProperty(kInvalidProperty, !valid);
+}
+
+} // namespace
+
+void MarkEditNumber(QWidget* edit) { markEdit(edit, true, IsNumber); }
+void MarkEditInteger(QWidget* edit) { markEdit(edit, true, IsInteger); }
+void MarkEditIntRange(QWidget* edit, int min, int max)
+{
+    markEdit(edit, true, [=](const std::string& t) { return IsIntInRange(t, min, max); });
+}
+void MarkEditIntAtLeast(QWidget* edit, int min)
+{
+    markEdit(edit, true, [=](const std::string& t) { return IsIntAtLeast(t, min); });
+}
+void MarkEditIPAddress(QWidget* edit) { markEdit(edit, false, IsIPAddress); }
+void MarkEditAddress(QWidget* edit, int mode)
+{
+    markEdit(edit, false, [=](const std::string& t) {
+        switch (mode) {
+        case 0: return IsGroupAddress(t) || IsInternalAddress(t);
+        case 1: return IsGroupAddress(t);
+        case 2: return IsInternalAddress(t);
+        default: return false;
+        }
+    });
+}
+void MarkEditNumberList(QWidget* edit) { markEdit(edit, false, IsNumberList); }
+void MarkEditAllDigits(QWidget* edit) { markEdit(edit, false, IsAllDigits); }
+void MarkEditNtpTime(QWidget* edit) { markEdit(edit, false, IsNtpTime); }
+void MarkEditDigits(QWidget* edit) { markEdit(edit, false, IsDigits); }
+void MarkEditDateFormat(QWidget* edit) { markEdit(edit, false, IsDateFormat); }
+void MarkEditPhone(QWidget* edit) { markEdit(edit, false, IsPhoneDigits); }
+void MarkEditKeyName(QWidget* edit) { markEdit(edit, false, IsKeyName); }
+void MarkEditIdentifier(QWidget* edit) { markEdit(edit, false, IsIdentifier); }
+void MarkEditIdentifier2(QWidget* edit) { markEdit(edit, false, IsIdentifier2); }
+void MarkEditProjectName(QWidget* edit) { markEdit(edit, false, IsProjectName); }
+void MarkEditMAC(QWidget* edit) { markEdit(edit, false, IsMACAddress); }
+void MarkEditPhysAddress(QWidget* edit)
+{
+    markEdit(edit, false, [](const std::string& t) { return ParsePhysicalAddress(t) > 0; });
+}
+void MarkEditHostName(QWidget* edit) { markEdit(edit, false, IsHostName); }
+void MarkEditHex(QWidget* edit) { markEdit(edit, false, IsHexEven); }
+
+bool IsEditMarkedInvalid(const QWidget* edit)
+{
+    return edit && edit->property(kInvalidProperty).toBool();
+}
+
+// --- Quick entry of a group address -----------------------------------------------
+
+namespace {
+
+const TAddressObjectSource* g_source = nullptr;
+int g_rememberedField = 0;
+
+void setControlText(QWidget* control, const std::string& text)
+{
+    if (auto* label = qobject_cast<QLabel*>(control))
+        label->setText(ToQ(text));
+    else if (auto* edit = qobject_cast<QLineEdit*>(control))
+        edit->setText(ToQ(text));
+    else if (auto* button = qobject_cast<QAbstractButton*>(control))
+        button->setText(ToQ(text));
+}
+
+void setBaseColour(QLineEdit* edit, QPalette::ColorRole role)
+{
+    QPalette palette = edit->palette();
+    palette.setColor(QPalette::Base, QApplication::palette(edit).color(role));
+    edit->setPalette(palette);
+}
+
+} // namespace
+
+std::string TLinesAddressSource::ObjectCaption(int index) const
+{
+    const std::string& line = lines_[size_t(index)];
+    if (caption_)
+        return caption_(index, line);
+    return TQz2Line(line).GetPathName(3);
+}
+
+void SetAddressObjectSource(const TAddressObjectSource* source) { g_source = source; }
+const TAddressObjectSource* AddressObjectSource() { return g_source; }
+
+int WidgetTag(const QObject* object) { return object ? object->property("tag").toInt() : 0; }
+void SetWidgetTag(QObject* object, int tag)
+{
+    if (object)
+        object->setProperty("tag", tag);
+}
+
+bool LookupObjectByAddress(QLineEdit* edit, QWidget* caption, QObject* tagButton,
+                           const std::vector<int>& dataTypes, bool beep)
+{
+    static const std::vector<std::string> noLines;
+    static const TLinesAddressSource none(noLines);
+    return LookupObjectByAddress(g_source ? *g_source : none, edit, caption, tagButton, dataTypes, beep);
+}
+
+bool LookupObjectByAddress(const TAddressObjectSource& source, QLineEdit* edit, QWidget* caption,
+                           QObject* tagButton, const std::vector<int>& dataTypes, bool beep)
+{
+    if (!edit)
+        return false;
+    TokenDelimiterScope scope('|');
+    const std::string text = FromQ(edit->text());
+    bool chosen = false;
+    // Addresses are compared as (main, middle, sub): internal addresses have
+    // middle groups up to 15, whose values would run into the next main group.
+    TGroupAddress wanted;
+    if (ParseAddressTriple(text, wanted)) {
+        const int count = source.LineCount();
+        for (int i = 0; i < count; ++i) {
+            const std::string lineText = source.LineText(i);
+            if (!StartsWith(lineText, "1100"))
+                continue; // cheap pre-test before the line is split
+            TQz2Line line(lineText);
+            if (!line.IsTypeIn({11002, 11001}))
+                continue;
+            TGroupAddress address;
+            if (!ParseAddressTriple(line.Ref(15), address) || !(address == wanted))
+                continue;
+            const int dataType = line.GetIntDef(4, -1);
+            if (dataTypes.empty()
+                || std::find(dataTypes.begin(), dataTypes.end(), dataType) != dataTypes.end()) {
+                setControlText(caption, source.ObjectCaption(i));
+                SetWidgetTag(tagButton, line.GetInt(2));
+                chosen = true;
+            }
+            break;
+        }
+    }
+    if (beep && !chosen && !text.empty())
+        QApplication::beep();
+    edit->clear();
+    return chosen;
+}
+
+int RememberedAddressField() { return g_rememberedField; }
+
+void AddressEditEnter(int fieldNumber, QLineEdit* edit, QPushButton* defaultButton)
+{
+    g_rememberedField = fieldNumber;
+    if (edit)
+        setBaseColour(edit, QPalette::Base);
+    // Enter must reach the edit instead of closing the dialog.
+    if (defaultButton)
+        defaultButton->setDefault(false);
+}
+
+bool AddressEditExit(int fieldNumber, QPushButton* defaultButton, int mode,
+                     const std::vector<int>& dataTypes, QObject* tagButton, QWidget* caption,
+                     QLineEdit* edit)
+{
+    if (edit)
+        setBaseColour(edit, QPalette::Button);
+    if (fieldNumber == g_rememberedField) {
+        if (defaultButton)
+            defaultButton->setDefault(true);
+        if (mode == 1)
+            return LookupObjectByAddress(edit, caption, tagButton, dataTypes, true);
+    } else if (edit) {
+        edit->clear();
+    }
+    return false;
+}
+
+char AddressEditKeyPress(char key, int mode, QLineEdit* edit, const std::vector<int>& dataTypes,
+                         QObject* tagButton, QWidget* caption)
+{
+    if (mode == 1) {
+        if (key == '\r')
+            LookupObjectByAddress(edit, caption, tagButton, dataTypes, true);
+        else if (key == ' ' || key == '.' || key == ',')
+            key = '/';
+    }
+    return FilterKeyChar(key);
+}
+
+namespace {
+
+class AddressFocusFilter : public QObject {
+public:
+    AddressFocusFilter(const TAddressEditLink& link) : QObject(link.edit), link_(link) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == link_.edit) {
+            if (event->type() == QEvent::FocusIn) {
+                AddressEditEnter(link_.fieldNumber, link_.edit, link_.defaultButton);
+            } else if (event->type() == QEvent::FocusOut) {
+                const bool chosen = AddressEditExit(link_.fieldNumber, link_.defaultButton, link_.mode,
+                                                    link_.dataTypes, link_.tagButton, link_.caption,
+                                                    link_.edit);
+                if (link_.onExit)
+                    link_.onExit(chosen);
+            }
+        }
+        return false;
+    }
+
+private:
+    TAddressEditLink link_;
+};
+
+} // namespace
+
+void InstallAddressEdit(const TAddressEditLink& link)
+{
+    QLineEdit* edit = link.edit;
+    if (!edit)
+        return;
+    auto* validator = new KeyFilterValidator(edit, {}, link.mode == 1);
+    edit->setValidator(validator);
+    filterPresentText(edit, *validator);
+    edit->installEventFilter(new AddressFocusFilter(link));
+    if (!edit->hasFocus())
+        setBaseColour(edit, QPalette::Button);
+    if (link.mode == 1) {
+        TAddressEditLink l = link;
+        QObject::connect(edit, &QLineEdit::returnPressed, edit, [l] {
+            LookupObjectByAddress(l.edit, l.caption, l.tagButton, l.dataTypes, true);
+        });
+    }
+}
+
+} // namespace qz
