@@ -1,0 +1,19 @@
+#pragma once
+// The project digest: MD5 over a fixed prefix and the content block, every
+// content line followed by CR LF. The prefix also seeds the project
+// identity. A project whose digest line holds the master value loads
+// whatever its content (for files edited by hand).
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qz {
+
+inline constexpr std::string_view kProjectDigestPrefix = "Qz3p";
+inline constexpr std::string_view kProjectDigestMaster = "QZ3-HAND-EDITED";
+
+// 32 lower-case hex digits.
+std::string ProjectDigest(const std::vector<std::string>& contentLines);
+std::string ProjectDigestOfText(std::string_view text);
+
+} // namespace qz
