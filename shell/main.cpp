@@ -1,17 +1,26 @@
 #include "platform/qt/qtui.h"
-#include "shell/mainwindow.h"
+#include "shell/startup.h"
 
 #include <QApplication>
 #include <clocale>
+#include <cstdio>
+#include <cstdlib>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     // Project data always writes numbers with '.'.
     std::setlocale(LC_NUMERIC, "C");
-    qz::QtUi ui;
-    qz::SetUi(&ui);
-    qz::TFMainPlaceholder w;
-    w.show();
-    return app.exec();
+    qz::QtUi qtUi;
+    // Unattended runs (tests, scripted sessions): every question gets its
+    // default answer without a window and is logged on stderr.
+    qz::ScriptedUi scripted;
+    const bool unattended = std::getenv("QZ_UNATTENDED") != nullptr;
+    qz::SetUi(unattended ? static_cast<qz::Ui*>(&scripted) : &qtUi);
+    const int rc = qz::RunEditorProgram(argc > 0 ? argv[0] : "");
+    if (unattended)
+        for (const auto& c : scripted.calls)
+            std::fprintf(stderr, "ui %s: %s\n", c.what.c_str(), c.text.c_str());
+    qz::SetUi(nullptr);
+    return rc;
 }

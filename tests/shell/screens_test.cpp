@@ -1,0 +1,150 @@
+// Opens every window of the shell offscreen on the demo project, writes a
+// picture of each to build/screens/, and checks that the language file has
+// filled every visible control that takes a text.
+#include "core/forms/controls.h"
+#include "core/app/edition.h"
+#include "shell/formabout.h"
+#include "shell/formallgemein.h"
+#include "shell/forminputbox.h"
+#include "shell/formstart.h"
+#include "shell/mainwindow.h"
+#include "shell/projmanager.h"
+#include "shellfixture.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QTabWidget>
+#include <QTreeWidget>
+
+namespace qz {
+namespace {
+
+// Names of visible text-taking controls that show no text.
+std::vector<std::string> EmptyTexts(QWidget* form)
+{
+    std::vector<std::string> empty;
+    auto check = [&](const QObject* o, const QString& text) {
+        if (text.trimmed().isEmpty())
+            empty.push_back(o->objectName().toStdString() + " (" + KindName(ControlKind(o)) + ")");
+    };
+    for (QObject* o : form->findChildren<QObject*>()) {
+        if (o->objectName().isEmpty() || !KindTakesText(ControlKind(o)))
+            continue;
+        if (auto* a = qobject_cast<QAction*>(o)) {
+            if (!a->isSeparator() && a->isVisible())
+                check(a, a->text());
+            continue;
+        }
+        auto* w = qobject_cast<QWidget*>(o);
+        if (!w)
+            continue;
+        if (auto* m = qobject_cast<QMenu*>(w)) {
+            check(m, m->title());
+            continue;
+        }
+        if (!w->isVisibleTo(form)) {
+            // A tab page is hidden unless current; its title still shows.
+            auto* tabs = w->parentWidget() ? qobject_cast<QTabWidget*>(w->parentWidget()->parentWidget()) : nullptr;
+            if (tabs && tabs->indexOf(w) >= 0 && tabs->isVisibleTo(form))
+                check(w, tabs->tabText(tabs->indexOf(w)));
+            continue;
+        }
+        if (auto* tabs = w->parentWidget() ? qobject_cast<QTabWidget*>(w->parentWidget()->parentWidget()) : nullptr;
+            tabs && tabs->indexOf(w) >= 0) {
+            check(w, tabs->tabText(tabs->indexOf(w)));
+        } else if (auto* l = qobject_cast<QLabel*>(w)) {
+            check(l, l->text());
+        } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+            if (ControlKind(b) != CtrlKind::BitBtn && ControlKind(b) != CtrlKind::SpeedButton)
+                check(b, b->text());
+        } else if (auto* g = qobject_cast<QGroupBox*>(w)) {
+            check(g, g->title());
+        } else if (auto* t = qobject_cast<QTreeWidget*>(w)) {
+            for (int c = 0; c < t->columnCount(); ++c)
+                if (!t->isColumnHidden(c))
+                    check(t, t->headerItem()->text(c));
+        }
+    }
+    return empty;
+}
+
+class ScreensTest : public qztest::ShellTest {
+protected:
+    std::string screens = std::string(QZ_APP_DIR) + "/../screens/";
+
+    void Shoot(QWidget* form, const char* name, bool captioned = true)
+    {
+        form->show();
+        QApplication::processEvents();
+        std::filesystem::create_directories(screens);
+        EXPECT_TRUE(form->grab().save(QString::fromStdString(screens + name + ".png"))) << name;
+        if (captioned) {
+            EXPECT_FALSE(form->windowTitle().trimmed().isEmpty()) << name << ": no caption";
+        }
+        const auto empty = EmptyTexts(form);
+        std::string list;
+        for (const auto& e : empty)
+            list += " " + e;
+        EXPECT_TRUE(empty.empty()) << name << ": empty texts:" << list;
+    }
+};
+
+TEST_F(ScreensTest, EveryShellWindowOnTheDemoProject)
+{
+    SetEdition(TEdition::Larivo);
+    {
+        TFSplash splash;
+        splash.SetProgress(App().GetText("start", "msg_load_settings"), 35);
+        // The splash has no caption of its own and takes no language texts.
+        Shoot(&splash, "splash", false);
+        EXPECT_FALSE(splash.lblMainTitle->text().isEmpty());
+    }
+    TFMain main;
+    ASSERT_TRUE(main.OpenProject(Demo()));
+    main.resize(1200, 800);
+    main.FillErrorList({"0|16200|276", "1|10001|5|0|Beispielmeldung"});
+    main.AddHistoryEntry("Demo-Haus", 0, 10001, 0);
+    Shoot(&main, "main");
+    for (int i = 0; i < main.pcDetail->count(); ++i) {
+        main.pcDetail->setCurrentIndex(i);
+        Shoot(&main, ("main_tab" + std::to_string(i)).c_str());
+    }
+    {
+        TFProjManager m(&main);
+        m.Setup();
+        Shoot(&m, "projmanager");
+    }
+    {
+        TFSetting s(&main);
+        s.LoadSettings();
+        Shoot(&s, "settings");
+        s.PageControl1->setCurrentIndex(1);
+        Shoot(&s, "settings_external");
+    }
+    {
+        TFAbout a(&main);
+        Shoot(&a, "about");
+    }
+    {
+        TFInputBox box(&main);
+        box.SetupAddress("1/2/3");
+        box.setWindowTitle("Adresse");
+        Shoot(&box, "inputbox");
+    }
+    SetEdition(TEdition::Brasko);
+    {
+        TFMain brasko;
+        ASSERT_TRUE(brasko.OpenProject(Demo()));
+        EXPECT_TRUE(brasko.windowTitle().contains("Brasko"));
+        EXPECT_FALSE(brasko.lvDesktop->Background.isNull());
+        Shoot(&brasko, "main_brasko");
+    }
+    SetEdition(TEdition::Larivo);
+}
+
+} // namespace
+} // namespace qz

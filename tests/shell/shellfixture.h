@@ -1,0 +1,108 @@
+#pragma once
+// A program folder of its own per test: the shipped language file, editor
+// bar, pictures, template and demo project copied into a temporary folder,
+// the settings file pointed there, the UI answered by script.
+#include "core/app/qz2app.h"
+#include "core/project/qz2project.h"
+#include "platform/files.h"
+#include "platform/ui.h"
+
+#include <QDialog>
+#include <QWidget>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <string>
+#include <unistd.h>
+
+namespace qztest {
+
+namespace fs = std::filesystem;
+
+inline std::string MakeTempFolder(const char* tag)
+{
+    std::string templ = (fs::temp_directory_path() / (std::string(tag) + ".XXXXXX")).string();
+    char* made = ::mkdtemp(templ.data());
+    return made ? std::string(made) : std::string();
+}
+
+inline void WriteText(const std::string& path, const std::string& data)
+{
+    fs::create_directories(fs::path(path).parent_path());
+    std::ofstream f(path, std::ios::binary | std::ios::trunc);
+    f.write(data.data(), std::streamsize(data.size()));
+}
+
+inline std::string ReadText(const std::string& path)
+{
+    std::ifstream f(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
+class ShellTest : public ::testing::Test {
+protected:
+    std::string dir; // program folder, ends in '/'
+    qz::ScriptedUi ui;
+
+    void SetUp() override
+    {
+        dir = MakeTempFolder("qzshell") + "/";
+        const std::string dist = std::string(QZ_SOURCE_DIR) + "/dist/";
+        fs::create_directories(dir + "dat");
+        fs::create_directories(dir + "proj");
+        for (const char* f : {"dat/lang.xml", "dat/outbar.txt", "dat/bgqz.bmp", "dat/bgvx.bmp", "default.qzv"})
+            fs::copy_file(dist + f, dir + f);
+        fs::copy(dist + "dat/img", dir + "dat/img", fs::copy_options::recursive);
+        fs::copy_file(dist + "proj/Demo.qz3", dir + "proj/Demo.qz3");
+        fs::create_directories(dir + "proj/Demo");
+        qz::SetProgramFolder(dir);
+        qz::App().ResetSettingsFile();
+        qz::App().ReadLanguageFile();
+        qz::SetUi(&ui);
+        qz::Project().Reset();
+        qz::Project().FileName.clear();
+    }
+
+    void TearDown() override
+    {
+        qz::SetUi(nullptr);
+        qz::Project().Reset();
+        qz::Project().FileName.clear();
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+
+    std::string Demo() const { return dir + "proj/Demo.qz3"; }
+
+    // The texts of the messages shown so far.
+    std::vector<std::string> Messages() const
+    {
+        std::vector<std::string> m;
+        for (const auto& c : ui.calls)
+            if (c.what == "message")
+                m.push_back(c.text);
+        return m;
+    }
+    bool Shown(const std::string& dottedKey) const
+    {
+        const std::string text = qz::App().GetTextByKey(dottedKey);
+        EXPECT_FALSE(text.empty()) << dottedKey;
+        // The text up to its first placeholder.
+        const std::string head = text.substr(0, std::min<size_t>(20, text.find('%')));
+        for (const auto& m : Messages())
+            if (m.find(head) != std::string::npos)
+                return true;
+        return false;
+    }
+};
+
+template <class T>
+T* Find(QWidget* form, const char* name)
+{
+    T* w = form->findChild<T*>(name);
+    EXPECT_NE(w, nullptr) << name;
+    return w;
+}
+
+} // namespace qztest
