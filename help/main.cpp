@@ -12,18 +12,11 @@
 
 int main(int argc, char** argv)
 {
-    // Held until the process ends: the editor tests it to know that we run.
-    qz::InstanceLock lock(qz::kHelpLockName);
-    bool first = lock.TryAcquire();
-
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     QApplication::setApplicationName("Hilfe");
     qz::QtUi ui;
     qz::SetUi(&ui);
-    if (!first)
-        ui.Message(qz::MsgKind::Info, "Hilfe", "ERR"); // a second viewer runs all the same
-
     std::string page;
     if (argc > 1) {
         page = qz::FromQ(QApplication::arguments().value(1));
@@ -42,6 +35,12 @@ int main(int argc, char** argv)
     }
 
     qz::TFHelp w(page, port);
+    // Held until the process ends: the editor tests it to know that we run.
+    // Taken once the window listens, so a datagram sent on seeing the lock
+    // is never lost.
+    qz::InstanceLock lock(qz::kHelpLockName);
+    if (!lock.TryAcquire())
+        ui.Message(qz::MsgKind::Info, "Hilfe", "ERR"); // a second viewer runs all the same
     w.show();
     return app.exec();
 }

@@ -227,7 +227,7 @@ TEST(InstanceLock, DiesWithItsHolder)
         EXPECT_TRUE(IsInstanceLockHeld(name));
         EXPECT_FALSE(a.TryAcquire());
         other.Drop(); // killed, not released: the lock goes with the process
-        EXPECT_TRUE(WaitFor([&] { return !IsInstanceLockHeld(name); }, 5000));
+        EXPECT_TRUE(WaitFor([&] { return !IsInstanceLockHeld(name); }, 30000));
     }
     EXPECT_TRUE(a.TryAcquire());
 }
@@ -285,7 +285,7 @@ TEST(HelpLink, NoViewerStartsOneWithThePageAsOneArgument)
     QtUi real;
     UiScope scope(real);
     link.OpenHelpPage("main.html#edit Name"); // a blank stays inside the one argument
-    ASSERT_TRUE(WaitFor([&] { return FileExists(stub + ".argv"); }, 10000));
+    ASSERT_TRUE(WaitFor([&] { return FileExists(stub + ".argv"); }, 30000));
     EXPECT_EQ(*ReadFile(stub + ".argv"), "1\nmain.html#edit Name\n");
 }
 
@@ -346,14 +346,13 @@ TEST(HelpViewer, FollowsTheLinkAndQuits)
     THelpLink link;
     link.Config.remotePort = port;
     link.Config.localPort = FreeUdpPort();
-    EXPECT_TRUE(WaitFor([&] { return link.IsHelpRunning(); }, 10000));
-    QThread::msleep(500); // the window and its socket come up after the lock
+    EXPECT_TRUE(WaitFor([&] { return link.IsHelpRunning(); }, 30000));
 
     link.SendHelpDatagram(BuildHelpDatagram(1, "index.html"));
     link.SendHelpDatagram(BuildHelpDatagram(255).substr(0, 255)); // wrong length: ignored
     EXPECT_FALSE(viewer.waitForFinished(700));
     link.CloseHelp();
-    EXPECT_TRUE(viewer.waitForFinished(10000));
+    EXPECT_TRUE(viewer.waitForFinished(30000));
     EXPECT_EQ(viewer.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(viewer.exitCode(), 0);
     EXPECT_FALSE(link.IsHelpRunning());

@@ -90,7 +90,8 @@ TEST(ListPage, PagingHistoryAndSubPages)
     TForm1& f = *s.f;
     s.click(Nav(3));   // page down
     EXPECT_EQ(f.PageStart, 5);
-    EXPECT_EQ(f.S.List.Count(), 2);
+    ASSERT_EQ(f.S.List.Count(), 2);
+    ASSERT_GT(f.DrawPage.DrawLines.size(), 2u);
     EXPECT_EQ(f.DrawPage.DrawLines[2].Ico, "xb0");
     EXPECT_EQ(f.DrawPage.NavPic[1], "xln21");
     EXPECT_EQ(f.Verlauf.count(), 1);   // same page: its entry is replaced

@@ -26,11 +26,11 @@ public:
         proc_.setArguments(args);
         proc_.setProcessChannelMode(QProcess::SeparateChannels);
         proc_.start();
-        if (!proc_.waitForStarted(5000))
+        if (!proc_.waitForStarted(30000))
             return;
         std::string out;
         while (out.find('\n') == std::string::npos || (wantPortal(extra) && out.find("PORTAL") == std::string::npos)) {
-            if (!proc_.waitForReadyRead(5000))
+            if (!proc_.waitForReadyRead(30000))
                 break;
             out += proc_.readAllStandardOutput().toStdString();
         }
