@@ -56,7 +56,7 @@ std::string DecodeEntities(std::string_view text)
             out += ' ';
             pending.clear();
         } else if (c == '&') {
-            out += pending;
+            out.insert(out.end(), pending.begin(), pending.end());
             pending = "&";
         } else if (c == ';' && pending.empty()) {
             out += ';';

@@ -664,7 +664,9 @@ int TFMain::RunCheck(bool transferMode, bool showResult, int scan)
                 App().ShowMsg("msg.no_error");
             if (transferMode) {
                 MakeFolders(RealPath("tdaten\\"));
-                compiler->WriteToFile(RealPath("tdaten\\stamm.dat"));
+                // Without the master-data file there is nothing to transfer.
+                if (!compiler->WriteToFile(RealPath("tdaten\\stamm.dat")))
+                    throw std::runtime_error("tdaten/stamm.dat");
             }
         } else {
             FillErrorList(compiler->ErrorLines());
@@ -798,6 +800,20 @@ void TFMain::ClearErrorList()
 void TFMain::InsertErrorRow(const std::string& text, int id, int type, int extra)
 {
     lvError->insertTopLevelItem(0, newRow(text, App().GetTypeCaption(type), "", id, type, extra, kImgCrossRefRow));
+}
+
+void TFMain::ShowUseRows(const std::vector<TUseRow>& uses)
+{
+    lvError->setUpdatesEnabled(false);
+    ClearErrorList();
+    // Each row goes on top, so the list shows the last use found first.
+    for (const TUseRow& u : uses)
+        InsertErrorRow(u.caption, u.id, u.type, u.clientSlot);
+    if (pcDetail->currentWidget() != tsErr) {
+        pcDetail->setCurrentWidget(tsErr);
+        pcDetail->setTabText(pcDetail->indexOf(tsErr), ToQ(ErrorTabCaption + " *"));
+    }
+    lvError->setUpdatesEnabled(true);
 }
 
 void TFMain::AddErrorMessage(const std::string& text)

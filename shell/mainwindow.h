@@ -86,6 +86,7 @@ public:
     void SetLastHistoryCaption(const std::string& caption) override;
     void SetSaveEnabled(bool enabled) override;
     void AddErrorRow(int id, int type, int code, const std::string& text) override;
+    void ShowUseRows(const std::vector<TUseRow>& uses) override;
     bool GetEditorBarItem(int code, std::string& caption, int& image) override;
     std::string EditCommand(const std::string& line) override;
     void SetBusy(bool busy) override;

@@ -3,6 +3,8 @@
 #include "core/app/qz2app.h"
 #include "platform/instancelock.h"
 #include "core/app/edition.h"
+#include "core/forms/syncclient.h"
+#include "shell/editorwiring.h"
 #include "shell/formstart.h"
 #include "shell/mainwindow.h"
 
@@ -40,6 +42,9 @@ int RunEditorProgram(const std::string& argv0, const TStartupOptions& options)
         App().ReadLogicGates();
         App().ReadLogicModules();
         App().ReadDataTypes();
+        // Design take-over asks through this dialog.
+        InstallClientSyncDialog();
+        InstallEditorWindows();
         step(App().GetText("start", "msg_load_settings"), 35);
         App().ResetSettingsFile();
         try {

@@ -5,6 +5,7 @@
 // implements it; tests install their own. Without one, every call does
 // nothing and every question is answered "no"/cancel.
 #include <string>
+#include <vector>
 
 namespace qz {
 
@@ -21,6 +22,16 @@ public:
     virtual void SetSaveEnabled(bool /*enabled*/) {}
     // One row of the error list (object ID, owner type, error code, text).
     virtual void AddErrorRow(int /*id*/, int /*type*/, int /*code*/, const std::string& /*text*/) {}
+    // The cross-reference search: the error list is cleared, then each use
+    // is inserted at the top (caption, ID, type, client slot), and the error
+    // tab is shown marked, also when nothing was found.
+    struct TUseRow {
+        std::string caption;
+        int id = 0;
+        int type = 0;
+        int clientSlot = 0;
+    };
+    virtual void ShowUseRows(const std::vector<TUseRow>& /*uses*/) {}
     // Caption and image index of an editor code of the editor bar; false
     // when the bar has no such code.
     virtual bool GetEditorBarItem(int /*code*/, std::string& /*caption*/, int& /*image*/) { return false; }

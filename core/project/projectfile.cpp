@@ -206,8 +206,10 @@ bool TQz2Project::SaveToFile(const std::string& path, bool full)
         showError("system error: can not save. " + r.error);
         return false;
     }
-    if (path == FileName)
+    if (path == FileName) {
         ClearModified();
+        DeletePendingFiles();
+    }
     return true;
 }
 

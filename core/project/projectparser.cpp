@@ -432,6 +432,13 @@ void TQz2Project::ParseLines(const std::vector<std::string>& lines, int versionI
     if (!st.seen[S99006]) AddProjectIdentity();
     if (!st.seen[S10002]) AddDefaultStatusObjects();
 
+    // Each client's copy of its design file refills its slot.
+    for (int c = 0; c < ClientCount(); ++c) {
+        const std::string file = ClientPath({GetToken(ClientLines[size_t(c)], 3), "client.qzc"});
+        if (!file.empty() && FileExists(file))
+            ReadClientDesign(file, c + 1, true);
+    }
+
     // Status report items whose report is gone.
     for (const auto& item : st.status) {
         if (item.owner == 0)
@@ -455,6 +462,18 @@ void TQz2Project::ParseLines(const std::vector<std::string>& lines, int versionI
 
     Loading = false;
     UpdateAllRefs();
+
+    // Clients whose design file is gone: removed when the user agrees.
+    std::vector<std::string> removeClients;
+    for (int c = 0; c < ClientCount() && removeClients.size() < size_t(kMaxClients); ++c) {
+        const std::string name = GetToken(ClientLines[size_t(c)], 3);
+        const std::string file = ClientPath({name, "client.qzc"});
+        if ((file.empty() || !FileExists(file)) && App().AskWarningFmt("msg.client_remove", name))
+            removeClients.push_back(name);
+    }
+    for (const std::string& name : removeClients)
+        if (int c = FindClient(name); c >= 0)
+            DeleteClient(c);
 
     // Pictures whose file is gone.
     const std::string icoText = App().GetText("msg", "ico_remove");

@@ -131,6 +131,9 @@ void TQz2Project::Reset()
     for (auto& c : ClientImageCache)
         c = TClientImageCache{};
     DroppedTypes.clear();
+    // Pictures of deleted backgrounds stay when the project is closed unsaved.
+    PendingFileDeletes.clear();
+    ++LinesGeneration;
     // Forget the last history object too: the main window empties its
     // history list when another project opens, and the first edit there
     // must get its row.
@@ -192,6 +195,7 @@ int TQz2Project::AddLine(const std::string& text, bool mark)
     refCount_.push_back(0);
     IDIndex.Add(k.type, k.id, k.third);
     Lines.push_back(text);
+    ++LinesGeneration;
     int index = LineCount() - 1;
     if (!Loading)
         UpdateLineRefs(index, text);
@@ -203,6 +207,7 @@ int TQz2Project::AddLine(const std::string& text, bool mark)
 void TQz2Project::SetLineEx(int index, const std::string& text, bool mark)
 {
     Lines.at(size_t(index)) = text;
+    ++LinesGeneration;
     if (!Loading)
         UpdateLineRefs(index, text);
     if (mark)
@@ -235,6 +240,7 @@ void TQz2Project::DeleteLine(int index, bool mark)
     if (index <= 0)
         return;
     Lines.at(size_t(index)).clear();
+    ++LinesGeneration;
     setLineRefsEntry(index, {});
     IDIndex.Invalidate(index);
     if (mark)
@@ -246,6 +252,7 @@ void TQz2Project::SwapLines(int i, int j)
     if (i < 0 || j < 0 || i >= LineCount() || j >= LineCount() || i == j)
         return;
     std::swap(Lines[size_t(i)], Lines[size_t(j)]);
+    ++LinesGeneration;
     // The cache entries move with their lines; what they name is unchanged,
     // so the counts stay.
     std::swap(LineRefs[size_t(i)], LineRefs[size_t(j)]);
@@ -276,6 +283,24 @@ void TQz2Project::SwapRefs(int i, int j)
         std::string copy = JoinFields(f);
         if (copy != e)
             setLineRefsEntry(k, copy);
+    }
+    // Commands name objects by index as well.
+    for (int k = 0; k < CommandCount(); ++k) {
+        const std::string& e = CommandRefs[size_t(k)];
+        bool hasI = e.find(si) != std::string::npos;
+        bool hasJ = e.find(sj) != std::string::npos;
+        if (!hasI && !hasJ)
+            continue;
+        std::vector<std::string> f = SplitTokens(e, '|');
+        for (auto& x : f) {
+            if (hasI && x == ti)
+                x = tj;
+            else if (hasJ && x == tj)
+                x = ti;
+        }
+        std::string copy = JoinFields(f);
+        if (copy != e)
+            setCommandRefsEntry(k, copy);
     }
 }
 

@@ -13,13 +13,18 @@
 #include <cstdint>
 #include <ctime>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+class QWidget; // owner of the client dialogs (core itself shows no widget)
+
 namespace qz {
 
 class TQz2Line;
+
 
 // One link on the main window's desktop (line 99002).
 struct TQz2DesktopItem {
@@ -35,11 +40,54 @@ struct TClientImageCache {
     int32_t backgroundCount = 0;
 };
 
+// ---- Client slots and client designs: records (clientslots.cpp) ----------
+class TQz2ClientSync;
+class TQz2SyncList;
+
+// Records of a client design file "client.qzc"; fieldN is field N of the
+// design record.
+struct TIconItem {          // record 100 + number
+    int32_t number = 0;
+    std::string field2, field3, field4, field5; // field4: picture in the client's ico folder
+};
+struct TFileItem {          // record 600
+    std::string field2, field3, field4;
+};
+struct TKeyItem {           // record 800
+    std::string field2, field3;
+};
+struct TWapTxtItem {        // record 900
+    int32_t number = 0;
+    std::string text;
+};
+struct TClFileInfo {        // records 0 and 1
+    std::string version;
+    std::string designName;
+};
+struct TUpdQzc {            // one default picture of the universal timer
+    std::string fileName;
+    bool copied = false;
+};
+// ---- end of client design records ------------------------------------------
+
 // The working data of one client slot, read from the client's design file.
 struct TClient {
     bool loaded = false;
     std::string name;      // the design's name (field 3 of the client line)
     std::string designFile;
+    // Values of the design file (nothing of it is saved with the project).
+    std::string caption;                      // record 1 field 3
+    std::array<int32_t, 4> sizes{};           // record 3 fields 2-5: two (width, height) pairs
+    std::array<int32_t, 2> record4{};
+    std::array<int32_t, 2> record5{};
+    std::array<bool, 3> flags{};              // record 1 fields 5, 6 and 9
+    std::string chartDef;                     // record 9, the whole trimmed line
+    // Records 6, 7 and 8: running number, fields 2-4, one empty text.
+    std::array<std::array<std::string, 5>, 3> texts{};
+    std::vector<TIconItem> icons;
+    std::vector<TFileItem> files;
+    std::vector<TKeyItem> keys;
+    std::vector<TWapTxtItem> wapTexts;
 };
 
 class TQz2Project {
@@ -236,6 +284,226 @@ public:
     void WriteClientLines();
     void WriteObjectLines(bool full);
     void WriteCommandLines();
+
+    // ---- Client slots and client designs (clientslots.cpp, clientconvert.cpp,
+    //      clienttakeover.cpp) ------------------------------------------------
+    int ClientCount() const { return static_cast<int>(ClientLines.size()); }
+    // Paths named by data. Every segment must be one safe segment (else the
+    // result is empty); the path is mapped by RealPath below the program
+    // folder's "designs" or the project's folder.
+    static std::string DesignPath(std::initializer_list<std::string_view> segments);
+    std::string ClientPath(std::initializer_list<std::string_view> segments) const;
+    void ReadClientFileInfo(const std::string& fileName, TClFileInfo& info) const;
+    // 1 for a "1.0" file (replaced by its design's "1.1" file when a backup
+    // could be made), else 0.
+    int UpgradeClientFile(const std::string& fileName);
+    void AddTimerDefaults(int mode, const std::string& designName, const std::string& clientFile);
+    void ReadClientDesign(const std::string& fileName, int slot, bool mayUpgrade);
+    // Removes the client at position index (from 0) with all its lines; the
+    // line changes come first, then the picture files of its backgrounds are
+    // deleted. Returns the files that could not be deleted.
+    std::vector<std::string> DeleteClient(int index);
+    void DeleteOwnedLines(std::vector<std::string>& candidates, std::initializer_list<int> types, int ownerId);
+    int FindClient(const std::string& name) const;
+    std::string GetClientDesignFile(int index) const;
+    // Deletes the client folder and everything below it; refuses a name that
+    // is not one safe segment. False when something stayed.
+    bool DeleteClientFolder(const std::string& clientName) const;
+    // The whole removal for the settings page: DeleteClient, then the client
+    // folder; what could not be deleted is reported afterwards ("msg.client_del_failed").
+    bool RemoveClient(int index);
+    // Adding a client from designs\<designFolder>\ (the settings page's steps
+    // after its checks and the picker): client line, folder and copies, slot,
+    // design import with take-over offer, conversion. 0 on success, else a
+    // refusal: 1 "project.msg_cl_cnt", 2 "project.msg_cl_exist", 3 bad or
+    // missing design (nothing changed). owner: parent of the take-over dialog.
+    int AddClient(QWidget* owner, const std::string& designFolder);
+    // Page-size switch of slot (1-5): field 5 of the client line toggles and
+    // every element of the client's pages is fitted into the new size.
+    void SwitchClientPageSize(int slot);
+
+    // Conversion between client slots (slots 1-5; item lists hold object-table
+    // indexes as decimal text).
+    void ConvertMenusToClient(int target);
+    void ConvertQueriesToClient(int target);
+    void CopyMenuClientData(const std::vector<std::string>& items, int target);
+    void CopyQueryClientData(const std::vector<std::string>& items, int target);
+    void ConvertMenuClientData(int target, const std::vector<std::string>& items, int source);
+    void ConvertQueryClientData(int target, const std::vector<std::string>& items, int source);
+
+    // Design take-over.
+    void ImportClientDesign(QWidget* owner, const std::string& designFile, const std::string& clientName);
+    void ShowClientSync(QWidget* owner, const TQz2ClientSync& imported, const std::string& clientName);
+    // Copies of one look into another client; check 0 or below: no key test,
+    // 1: refuse silently when the client has the key, 2 or more: with the message.
+    void CopyDynTextToClient(int index, const std::string& client, int check);
+    void CopyDynBoxToClient(int index, const std::string& client, int check);
+    void CopyIconToClient(int index, const std::string& client, int check);
+    void CopyDynIconToClient(int index, const std::string& client, int check);
+    // The take-over dialog: the forms library installs it
+    // (InstallClientSyncDialog); without one nothing is taken over. It gets
+    // the positions of the clients offered and the offer, and returns the
+    // chosen client's name, or empty for Cancel.
+    using ClientSyncDialog = std::function<std::string(QWidget* owner, const std::vector<int>& clients,
+                                                       const TQz2SyncList& offer)>;
+    static void SetClientSyncDialog(ClientSyncDialog dialog);
+    // ---- end of client slots and client designs -------------------------------
+
+    // ---- Tree commands: usage test, delete, cross references, copy and
+    //      paste, project queries (treecmds.cpp, copypaste.cpp,
+    //      projectqueries.cpp; the widget side is core/forms/projecttree.h) ----
+    // One use of an object, as the "Used by" dialog and the error list show it.
+    struct TCaptionItem {
+        int type = 0;        // line type of the object to open (0: none)
+        int id = 0;          // its ID (0: none)
+        std::string caption;
+        int clientSlot = 0;  // position from 0 of its client, -1 unknown client
+    };
+    // One font line 17501 as a value.
+    struct TFontItem {
+        int id = 0;
+        std::string name;
+        int size = 0;
+        bool bold = false;
+        int lineIndex = -1;
+    };
+    // What a delete takes away: object lines (the first `ownLines` are the
+    // items themselves, the rest their sub-lines), commands, and picture files
+    // to remove once the project is saved.
+    struct TDeleteSet {
+        std::vector<int> lines;
+        size_t ownLines = 0;
+        std::vector<int> commands;
+        std::vector<std::string> files;
+    };
+    // Owner indexes (sub-lines by field 3, commands by owner ID) kept for the
+    // duration of one tree command; without a scope each call builds its own.
+    struct TOwnerIndex;
+    class TreeBatchScope {
+    public:
+        explicit TreeBatchScope(TQz2Project& project);
+        ~TreeBatchScope();
+        TreeBatchScope(const TreeBatchScope&) = delete;
+        TreeBatchScope& operator=(const TreeBatchScope&) = delete;
+    private:
+        TQz2Project& p_;
+        bool outer_;
+    };
+
+    // Live lines whose field 3 is the owner / commands whose field 2 is the
+    // owner, ascending (through the owner index).
+    std::vector<int> LinesOwnedBy(int ownerId);
+    std::vector<int> CommandsOwnedBy(int ownerId);
+    // Usage (above 0: used).
+    int IsLineUsed(int index) const;
+    // Uses of the object line at index, in table order: object lines first
+    // within each index, then commands (one pass over both caches).
+    std::vector<TCaptionItem> FindUses(int index) const;
+    TCaptionItem GetUseCaption(const std::string& usingLine) const;
+    int GetObjectClientSlot(int id, int field, std::initializer_list<int> types) const;
+    // Position from 0 of the client line named `name`, -1 when none.
+    int ClientSlotOfName(const std::string& name) const;
+    // The row of the main window's error list for a use, in the shape of a
+    // compiler error line: "ID|type|0|client slot|caption".
+    static std::string UseErrorLine(const TCaptionItem& use);
+    // Puts the uses into the main window's error list, newest on top.
+    void ReportUses(const std::vector<TCaptionItem>& uses) const;
+
+    // Delete. Collects the lines of the items and (with deleteDependants) their
+    // sub-lines of the (type, owner field) pairs and the commands of both.
+    TDeleteSet CollectDeleteSet(const std::vector<int>& itemLines, const std::vector<int>& ownerFields,
+                                const std::vector<int>& types, bool deleteDependants);
+    // Lines of the set that something outside the set names.
+    std::vector<int> FindUsedInSet(const TDeleteSet& set) const;
+    // Deletes the set: the items' own lines with the modified mark, the rest
+    // without; picture files are only noted (DeletePendingFiles).
+    void DeleteSet(const TDeleteSet& set);
+    // One item with its dependants (refuses nothing; the caller tests use).
+    void DeleteObjectLines(int index, const std::vector<int>& ownerFields, const std::vector<int>& types,
+                           bool deleteDependants);
+    // Picture files of deleted backgrounds: removed after the project's own
+    // file was saved, forgotten when the project is closed unsaved.
+    std::vector<std::pair<std::string, std::string>> PendingFileDeletes; // (project file, picture)
+    void DeletePendingFiles();
+
+    // Copy. All append their lines without the modified mark unless stated.
+    std::string CopyWord();
+    int CopyCommandsEx(int oldOwner, int newOwner, int oldKey, int newKey, int ownerType, int fieldNumber,
+                       int value);
+    int CopyCommands(int oldOwner, int newOwner) { return CopyCommandsEx(oldOwner, newOwner, -1, -1, -1, -1, -1); }
+    int CopyCommandsOfKey(int oldOwner, int newOwner, int oldKey, int newKey)
+    {
+        return CopyCommandsEx(oldOwner, newOwner, oldKey, newKey, -1, -1, -1);
+    }
+    void CopySubLinesEx(int oldOwner, int newOwner, int mode, const std::vector<int>& ownerFields,
+                        const std::vector<int>& types, int uidField, const std::string& clientName);
+    void CopySubLines(int oldOwner, int newOwner, int mode, const std::vector<int>& ownerFields,
+                      const std::vector<int>& types, int uidField)
+    {
+        CopySubLinesEx(oldOwner, newOwner, mode, ownerFields, types, uidField, {});
+    }
+    void CopySwitchingPoints(int oldTimer, int newTimer);
+    void CopyLogicPage(int oldPage, int newPage);
+    // Copies (or with move rewrites in place) the object line at sourceIndex
+    // into the folders `ancestors`; targetItemId is the ID of the target
+    // node's item (-1: the target carries none). The top line of a copy marks
+    // the project modified. Returns the resulting index, -1 for a line type
+    // that is not copied.
+    int CopyObjectLine(int sourceIndex, bool move, const std::vector<std::string>& ancestors, int targetItemId,
+                       bool addCopyWord);
+    static bool IsCopyableType(int lineType);
+
+    // Queries.
+    int GetLineTypeIn(int i, std::initializer_list<int> types) const;
+    bool LineHasType(int i, std::initializer_list<int> types) const { return GetLineTypeIn(i, types) > 0; }
+    bool LineHasTypeAndID(int i, std::initializer_list<int> types, int id) const;
+    int GetLineTypeIfOwner(int i, std::initializer_list<int> types, int owner) const;
+    std::string GetObjectField(int id, int type, int n) const;
+    int FindLineBefore(int i, int n, int value, std::initializer_list<int> types) const;
+    int FindLineAfter(int i, int n, int value, std::initializer_list<int> types) const;
+    std::string GetDynText(int id, double value) const;
+    int GetDynBoxColor(int id, double value) const;
+    std::string GetDynIconFile(int id) const;
+    std::string GetVisuBackgroundFile(const std::string& clientName, int id) const;
+    // Per-client values (slot 0-4; n 0-12; others throw std::out_of_range).
+    int GetImageEntry17302(int slot, int n);
+    int GetImageEntry17303(int slot, int n);
+    int GetImageEntry17304(int slot);
+    int GetImageEntry17308(int slot);
+    int GetDefaultFontID(int slot);
+    std::optional<TFontItem> GetFontItem(int id) const;
+    std::optional<TFontItem> GetFontItemAt(int i) const;
+    bool HasExternNet() const { return NetworkType >= 1 && NetworkType <= 4; }
+    bool AllowsPinRequest() const { return NetworkType == 1 || NetworkType == 2 || NetworkType == 5; }
+    void SetPropertyInt(const std::string& key, int number);
+    int GetPropertyIntDef(const std::string& key, int def);
+    int GetPropertyInt(const std::string& key) { return GetPropertyIntDef(key, 0); }
+    bool AddDesktopLink(int code);
+    bool DeleteDesktopLink(int code);
+    // The desktop rows in link order: (editor code, caption, image index),
+    // taken from the main window's editor bar.
+    struct TDesktopRow {
+        int code = 0;
+        std::string caption;
+        int image = 0;
+    };
+    std::vector<TDesktopRow> GetDesktopRows() const;
+    bool UsesMail() const;
+    bool UsesFtp() const;
+    bool UsesSms() const;
+    bool UsesSnmpTrap() const;
+    void KeepCameraAspect(int cameraId, int lineIndex, int mode, int& width, int& height) const;
+    bool FindKeyPerClient(const std::string& key, int skipIndex, int lineType, std::array<int, 5>& ids) const;
+    void FillClientLookRefs(int lookId, std::array<int, 5>& values, int lookType) const;
+    // Changes of the object table, counted; the per-client values are kept
+    // only while it stands still.
+    uint64_t LinesGeneration = 0;
+    // Working state of the above (not project data).
+    std::shared_ptr<TOwnerIndex> ownerIndex_;
+    struct TClientValues;
+    std::shared_ptr<TClientValues> clientValues_;
+    // ---- end of tree commands --------------------------------------------------
+
 
 private:
     void setLineRefsEntry(int index, std::string entry);

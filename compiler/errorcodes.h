@@ -1,0 +1,14 @@
+#pragma once
+// Error codes of the compile run's own checks that have no older number.
+namespace qz {
+
+inline constexpr int kErrOutputFolder = 341; // a folder below tdaten/dat cannot be emptied or created
+inline constexpr int kErrCopyFailed = 342;   // a client file or plug-in cannot be copied
+inline constexpr int kErrNoStatusLine = 343; // the project has no system status line 10002
+inline constexpr int kErrUnsafeName = 344;   // a file name from the project is no single safe name
+
+} // namespace qz
+
+namespace qz {
+inline constexpr int kErrSwitchOperation = 345; // a switch command with an unknown operation
+} // namespace qz

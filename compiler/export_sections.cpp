@@ -1,0 +1,118 @@
+// The order of the section writers. Sections whose records are built by
+// later work write their titles only.
+#include "compiler/qz2export.h"
+
+#include "core/line/qz2line.h"
+#include "core/project/qz2project.h"
+#include "platform/files.h"
+#include "platform/strings.h"
+
+namespace qz {
+
+void TQz2Export::titlesOnly(std::initializer_list<const char*> titles, const char* progressKey)
+{
+    if (progressKey)
+        ShowProgress(progressKey);
+    for (const char* t : titles)
+        AddSectionTitle(t);
+}
+
+namespace {
+
+// The description of a client design (record 1, field 3 of its file).
+std::string designDescription(const std::string& designFolder)
+{
+    if (!IsSafeSegment(designFolder))
+        return {};
+    auto text = ReadFile(RealPath("designs\\" + designFolder + "\\client.qzc"));
+    if (!text)
+        return {};
+    for (const std::string& line : SplitLines(*text)) {
+        TQz2Line l(line);
+        if (l.GetIntDef(1, -1) == 1)
+            return l.GetStr(3);
+    }
+    return {};
+}
+
+} // namespace
+
+void TQz2Export::writeClientTitles()
+{
+    ShowProgress("check_clients");
+    AddSectionTitle("Refresh-Zeiten");
+    AddSectionTitle("Client-Definition");
+    for (const std::string& text : project_.ClientLines) {
+        TQz2Line client(text);
+        if (!client.IsType(10005) || client.GetIntDef(6, 0) != 1)
+            continue;
+        AddSectionTitle("Client: " + designDescription(client.GetStr(4)) + " / " + client.GetStr(3));
+        for (const char* t : {"Diagramm-Definition", "Schriften", "Symbole", "System-Schriften",
+                              "Client-Informationen", "BS f. Zeitschaltuhr", "BS f. Urlaubskalender",
+                              "BS f. Feiertagskalender", "Textbausteine", "Symbol-Bausteine", "Box-Bausteine"})
+            AddSectionTitle(t);
+    }
+}
+
+void TQz2Export::runSections()
+{
+    WriteObjects();                                                        // 1
+    WriteSysObj();                                                         // 2
+    titlesOnly({"Anwesenheits-Simulation"}, "check_sim");                  // 3
+    titlesOnly({"Szenen"}, "check_scene");                                 // 4
+    titlesOnly({"SMS-Dienst"});                                            // 5
+    titlesOnly({"Empf\xE4ngergruppen"}, "check_recv"); // 6 (Windows-1252)
+    titlesOnly({"IP-Telegramme senden (UPD)"}, "check_ipsend");            // 7
+    titlesOnly({"Neu: IP-Telegramm Bidirektional"});                       // 8
+    writeClientTitles();                                                   // 9
+    titlesOnly({"Benutzer"}, "check_user");                                // 10
+    titlesOnly({"14-Byte Texte"});                                         // 11
+    titlesOnly({"Urlaubskalender"});                                       // 12
+    titlesOnly({"Kamera"}, "check_camera");                                // 13
+    WriteNtp();                                                            // 14
+    WriteSmtp();                                                           // 15
+    WriteFtpServer(ftpUses_[0], 1);                                        // 16
+    WriteFtpServer(ftpUses_[1], 2);
+    WriteSystemTexts();                                                    // 17
+    WritePin();                                                            // 18
+    WriteNetwork();                                                        // 19
+    WriteDialIn();                                                         // 20
+    WriteDateTime();                                                       // 21
+    titlesOnly({"Archiv"}, "check_archive");                               // 22
+    titlesOnly({"Meldungen"}, "check_archive");                            // 23
+    titlesOnly({"Status-Seite"}, "check_archive");                         // 24
+    titlesOnly({"Kamera-Archiv"}, "check_archive");                        // 25
+    titlesOnly({"EIB-Monitor"});                                           // 26
+    titlesOnly({"Listen HTTP-Abruf"});                                     // 27
+    titlesOnly({"Listen Mail-Versand"});                                   // 28
+    titlesOnly({"Listen FTP-Versand"});                                    // 29
+    TestEditionLimits();                                                   // 30
+    titlesOnly({"EMail-Alarm"}, "check_alarm");                            // 31
+    titlesOnly({"SMS-Alarm"});                                             // 32
+    titlesOnly({"Anruf-Alarm"});                                           // 33
+    titlesOnly({"Sequenzen"}, "check_seq");                                // 34
+    titlesOnly({"Zeitschaltuhren"}, "check_timer");                        // 35
+    WriteTimer2();                                                         // 36
+    titlesOnly({"Visu-Hintergund"}, "check_visu");                         // 37
+    titlesOnly({"Visu-Seiten"});                                           // 38
+    titlesOnly({"Query"}, "check_query");                                  // 39
+    titlesOnly({"Menue"}, "check_menue");                                  // 40
+    titlesOnly({"Telefonbedienung", "Zielnummern", "Arbeitsplaetze"}, "check_tel"); // 41
+    WriteLogicLibrary();                                                   // 42
+    WriteLogicModules();                                                   // 43
+    WriteListLogic(1);                                                     // 44
+    WriteListLogic(2);                                                     // 45
+    titlesOnly({"IP-Telegramme empfangen (UPDATE)"}, "check_ip");          // 46
+    titlesOnly({"Logik (2)"}, "check_logic");                              // 47
+    if (int i = remembered(10030); i >= 0) WriteBusInterface(i);          // 48
+    if (int i = remembered(10031); i >= 0 && TQz2Line(project_.GetLine(i)).GetIntDef(6, 0) == 1) WriteIets(i); // 49
+    if (remembered(10032) >= 0) titlesOnly({"Neu: SNMP"});                // 50
+    if (remembered(10034) >= 0) titlesOnly({"Neu: SNMP_TRAP"});           // 51
+    if (int i = remembered(10035); i >= 0) WriteDelays(i);                // 52
+    titlesOnly({"Neu: SNMP_MIB"});                                         // 53
+    titlesOnly({"Neu: WAKEONLAN"});                                        // 54
+    titlesOnly({"Neu: AGFEO"});                                            // 55
+    titlesOnly({"Neu: IP-Telegramm Umwandlung"});                          // 56
+}
+
+} // namespace qz

@@ -1,0 +1,210 @@
+#pragma once
+// The compile run: numbers every exported object of the project, runs the
+// section writers in their fixed order and collects the master-data records
+// and the compiler error lines. It reads the project and changes nothing in
+// it; it needs no window (progress texts go to a callback, and what would
+// have been a message box during the run is an error line).
+#include "compiler/compilelimits.h"
+#include "compiler/qz2stamm.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace qz {
+
+class TQz2Project;
+class TQz2Line;
+struct FormatArgs;
+
+// A gathered communication object.
+struct TCObjItem {
+    int index = -1;
+    int type = 0;
+    int id = 0;
+    std::string address;
+    int addressValue = -1;
+    int format = 0;
+    std::vector<int> links; // positions of central objects in the gathered list
+};
+
+// A gathered watch (11003) or central link (11004).
+struct TZentralItem {
+    int index = -1;
+    int type = 0;
+    int owner = 0;
+    int linked = 0;
+};
+
+// A receive port of an IP receive telegram (for the port-conflict test).
+struct TIPPortItem {
+    int index = -1;
+    std::string port;
+    int kind = 99;
+};
+
+// A notice row for the main window's error list (not a compiler error).
+struct TNoticeRow {
+    std::string text;
+    int id = 0;
+    int sub = -1;
+    int type = 0;
+};
+
+class TQz2Export {
+public:
+    using Progress = std::function<void(const std::string&)>;
+
+    explicit TQz2Export(const TQz2Project& project, TCompileLimits limits = {});
+
+    void SetProgress(Progress progress) { progress_ = std::move(progress); }
+
+    // Transfer only: empties tdaten/dat and lays out its folders. Folders
+    // that cannot be emptied and files that cannot be copied become error
+    // lines (so no master-data file follows). False when any failed.
+    bool PrepareOutputFolders();
+    // Returns the number of error lines. May throw; the lists are dropped then.
+    int Run(bool writeMode, bool withScan);
+    // Puts the two header lines on top and saves the output owner-only.
+    bool WriteToFile(const std::string& path);
+
+    int GetErrorCount() const { return static_cast<int>(errors_.size()); }
+    const std::vector<std::string>& ErrorLines() const { return errors_; }
+    const std::vector<std::string>& Output() const { return output_; }
+    const std::vector<TNoticeRow>& Notices() const { return notices_; }
+    const std::vector<std::string>& ExportNumbers() const { return numbers_; }
+    TRefSource Refs() const { return TRefSource{project_, numbers_}; }
+    const TQz2Project& Project() const { return project_; }
+    const TCompileLimits& Limits() const { return limits_; }
+    int64_t RunMillis() const { return runMillis_; }
+    int64_t CopyMillis() const { return copyMillis_; }
+
+    // --- Shared operations of the section writers ------------------------------------
+    void AddSectionTitle(std::string_view title);
+    int NextSerial(int kind);
+    void AddError(int id, int type, int code);
+    void AddErrorSub(int id, int type, int code, int sub);
+    // Writing rule: the record into target (or the output) when free of
+    // errors, else its error lines into the error list. True when written.
+    bool Write(const TQz2Stamm& record, std::vector<std::string>* target = nullptr);
+    int GetClientExportNumber(int slot, int lineIndex) const;
+    void SortByField(std::vector<int>& list, int field) const;
+    int CheckPortConflict(int lineIndex, const std::string& port, int kind) const;
+    int GetNetworkType() const;
+    void TestEditionLimits();
+    void ShowProgress(std::string_view key);
+    void ShowProgressFmt(std::string_view key, const FormatArgs& args);
+
+    // Command records (all commands of one owner, or one command line).
+    int WriteCommands(int recordOwnerType, int commandOwnerType, int kind, int ownerNumber, int ownerId,
+                      int errorId, int extra, std::vector<std::string>* target = nullptr);
+    bool WriteCommand(const TQz2Line& command, int ownerNumber, int errorId, int extra, int recordOwnerType,
+                      int kind, int commandIndex, std::vector<std::string>* target = nullptr);
+    void AddOwnerField(TQz2Stamm& record, const TQz2Line& command, int extra);
+
+    // The three archive sums (filled by the archive sections).
+    int64_t DataArchiveSum = 0, MsgArchiveSum = 0, CamArchiveSum = 0;
+
+private:
+    // --- Numbering ---------------------------------------------------------------------
+    void numberPass();
+    void numberLine(int index, int type, const std::string& text);
+    int number(int index, int counterKey);
+    std::vector<int>& list(int key) { return lists_[key]; }
+    const std::vector<int>& listOf(int key) const;
+    int remembered(int type) const;
+    void buildCommandTable();
+
+    // --- Sections ------------------------------------------------------------------------
+    void runSections();
+    void titlesOnly(std::initializer_list<const char*> titles, const char* progressKey = nullptr);
+    void writeClientTitles();
+    void WriteObjects();
+    void TestCentralCycles();
+    void WriteSysObj();
+    void WriteNtp();
+    void WriteSmtp();
+    void WriteFtpServer(int uses, int server);
+    void WriteSystemTexts();
+    void WritePin();
+    void CopyPinFile(const std::string& language, const std::string& file);
+    void WriteNetwork();
+    void WriteDialIn();
+    void WriteDateTime();
+    void WriteTimer2();
+    void WriteLogicLibrary();
+    void WriteLogicModules();
+    void WriteListLogic(int pass);
+    bool ListLogicHasCycle(int blockLine, int sourceLine);
+    void WriteBusInterface(int index);
+    void WriteIets(int index);
+    void WriteDelays(int index);
+    void CopyPlugins();
+    void dropRunLists();
+
+    const TQz2Project& project_;
+    TCompileLimits limits_;
+    Progress progress_;
+    bool writeMode_ = false;
+    bool withScan_ = true;
+
+    std::array<int, 10> serials_{};
+    std::vector<std::string> numbers_;
+    std::vector<std::string> output_;
+    std::vector<std::string> errors_;
+    std::vector<TNoticeRow> notices_;
+    std::string networkAddress_, networkPort_;
+    std::string pinMsn_;
+    int64_t copyMillis_ = 0, runMillis_ = 0;
+
+    // Port-conflict data.
+    int ietsIndex_ = -1;
+    std::array<std::string, 3> ietsPorts_;
+    int snmpIndex_ = -1;
+    std::string snmpPort_;
+    std::vector<TIPPortItem> ipPorts_;
+
+    // Run lists (live only during Run).
+    std::unordered_map<int, int> counters_;
+    std::unordered_map<int, std::vector<int>> lists_;
+    std::unordered_map<int, int> remembered_;
+    std::vector<TCObjItem> cobjs_;
+    std::vector<TZentralItem> zentrals_;
+    std::vector<std::string> moduleUses_;
+    std::array<int, 2> ftpUses_{};
+    std::array<int, 4> smsUses_{};
+    int logicBlockCount_ = 0;
+
+    // Command table, grouped by (owner type, owner ID) once per run.
+    struct TCommandEntry {
+        int ownerId = -1, index = -1, ownerType = -1;
+    };
+    std::vector<TCommandEntry> commandTable_;
+    std::unordered_map<uint64_t, std::vector<int>> commandsByOwner_;
+
+    // List-logic cycle test.
+    bool cycleReported_ = false;
+    std::vector<char> listLogicDone_; // per line: explored, no cycle behind it
+    std::unordered_map<int, std::vector<int>> listLogicSources_; // block ID -> source block lines
+};
+
+// One compile run as the main window's Check and Transfer drive it.
+struct TCompileResult {
+    bool ok = false;              // ran to its end (no exception)
+    std::string exceptionText;    // when it did not
+    int errorCount = 0;
+    std::vector<std::string> errorLines;
+    std::vector<TNoticeRow> notices; // rows that go in front of the error lines
+    bool stammWritten = false;
+};
+
+// transferMode: prepare tdaten/dat, copy files and, without errors, write
+// tdaten/stamm.dat. dat/lastcheck.txt is written whenever the run ended.
+TCompileResult CompileProject(const TQz2Project& project, bool transferMode, bool withScan,
+                              const TQz2Export::Progress& progress, const TCompileLimits& limits = {});
+
+} // namespace qz

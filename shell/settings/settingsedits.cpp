@@ -1,0 +1,139 @@
+#include "shell/settings/settingsedits.h"
+
+#include "core/forms/controls.h"
+#include "core/forms/validators.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
+#include <QStyle>
+#include <QValidator>
+#include <algorithm>
+
+namespace qz {
+
+namespace {
+
+class IpKeyValidator : public QValidator {
+public:
+    explicit IpKeyValidator(QObject* parent) : QValidator(parent) {}
+
+    State validate(QString& input, int& pos) const override
+    {
+        QString out;
+        out.reserve(input.size());
+        int newPos = pos;
+        for (int i = 0; i < input.size(); ++i) {
+            QChar c = input.at(i);
+            if (c.unicode() < 0x80) {
+                char a = char(c.unicode());
+                if (a == ' ' || a == ',')
+                    a = '.';
+                if (FilterKeyChar(a) == '\0') {
+                    if (i < pos)
+                        --newPos;
+                    continue;
+                }
+                c = QChar(a);
+            }
+            out += c;
+        }
+        input = out;
+        pos = std::clamp(newPos, 0, int(out.size()));
+        return Acceptable;
+    }
+};
+
+} // namespace
+
+QLineEdit* NewSettingsEdit(QWidget* parent, const char* name)
+{
+    auto* e = NewControl<QLineEdit>(parent, name, CtrlKind::Edit);
+    InstallKeyFilter(e);
+    return e;
+}
+
+QLineEdit* NewPasswordEdit(QWidget* parent, const char* name)
+{
+    QLineEdit* e = NewSettingsEdit(parent, name);
+    e->setEchoMode(QLineEdit::Password);
+    return e;
+}
+
+QLineEdit* NewIpEdit(QWidget* parent, const char* name)
+{
+    auto* e = NewControl<QLineEdit>(parent, name, CtrlKind::Edit);
+    InstallIpKeyFilter(e);
+    return e;
+}
+
+void InstallIpKeyFilter(QLineEdit* edit)
+{
+    if (edit)
+        edit->setValidator(new IpKeyValidator(edit));
+}
+
+void SetEditMark(QLineEdit* edit, bool valid)
+{
+    if (!edit)
+        return;
+    QPalette palette = edit->palette();
+    palette.setColor(QPalette::Text, valid ? QApplication::palette(edit).color(QPalette::Text) : QColor(Qt::red));
+    edit->setPalette(palette);
+}
+
+// Pick buttons show "..."; clear buttons a standard picture.
+QPushButton* NewPickButton(QWidget* parent, const char* name)
+{
+    auto* b = NewControl<QPushButton>(parent, name, CtrlKind::Other);
+    b->setText("...");
+    b->setFixedWidth(32);
+    return b;
+}
+
+QPushButton* NewClearButton(QWidget* parent, const char* name)
+{
+    auto* b = NewControl<QPushButton>(parent, name, CtrlKind::Other);
+    b->setIcon(parent->style()->standardIcon(QStyle::SP_DialogResetButton));
+    b->setFixedWidth(32);
+    return b;
+}
+
+QLineEdit* NewCaptionEdit(QWidget* parent, const char* name)
+{
+    auto* e = NewControl<QLineEdit>(parent, name, CtrlKind::Edit);
+    e->setReadOnly(true);
+    return e;
+}
+
+TCommentMemo::TCommentMemo(QWidget* parent) : QPlainTextEdit(parent) {}
+
+QString TCommentMemo::Sanitise(QString text)
+{
+    for (QChar& c : text)
+        if (c == '|' || c == '"' || c == '\'' || c == '\\' || c == '<' || c == '>')
+            c = '?';
+    return text;
+}
+
+void TCommentMemo::keyPressEvent(QKeyEvent* event)
+{
+    const QString t = event->text();
+    if (!t.isEmpty() && Sanitise(t) != t) {
+        QKeyEvent replaced(event->type(), event->key(), event->modifiers(), Sanitise(t), event->isAutoRepeat(),
+                           ushort(event->count()));
+        QPlainTextEdit::keyPressEvent(&replaced);
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+void TCommentMemo::insertFromMimeData(const QMimeData* source)
+{
+    if (source && source->hasText())
+        insertPlainText(Sanitise(source->text()));
+}
+
+} // namespace qz

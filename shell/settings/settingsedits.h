@@ -1,0 +1,41 @@
+#pragma once
+// Edit-field helpers of the settings window and its record dialogs.
+#include <QPlainTextEdit>
+#include <string>
+
+class QLineEdit;
+class QPushButton;
+class QWidget;
+
+namespace qz {
+
+// An edit with the general key filter (every change, paste included).
+QLineEdit* NewSettingsEdit(QWidget* parent, const char* name);
+// The same with password echo: secrets never show in clear text.
+QLineEdit* NewPasswordEdit(QWidget* parent, const char* name);
+// An address edit: the key filter, and a typed blank, ',' or '.' enters '.'.
+QLineEdit* NewIpEdit(QWidget* parent, const char* name);
+void InstallIpKeyFilter(QLineEdit* edit);
+
+// A pick button ("...") and a clear button (a picture) of an object field,
+// and the read-only edit that shows the object's caption.
+QPushButton* NewPickButton(QWidget* parent, const char* name);
+QPushButton* NewClearButton(QWidget* parent, const char* name);
+QLineEdit* NewCaptionEdit(QWidget* parent, const char* name);
+
+// Red text when invalid, the normal text colour otherwise.
+void SetEditMark(QLineEdit* edit, bool valid);
+
+// The project comment: '|', '"', '\'', '\\', '<' and '>' become '?' whether
+// typed or pasted, since the comment is stored in one line field.
+class TCommentMemo : public QPlainTextEdit {
+public:
+    explicit TCommentMemo(QWidget* parent);
+    static QString Sanitise(QString text);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void insertFromMimeData(const QMimeData* source) override;
+};
+
+} // namespace qz

@@ -1,0 +1,42 @@
+#include "shell/settings/settingslauncher.h"
+
+#include "platform/ui.h"
+#include "shell/launchers.h"
+#include "shell/settings/formgateway.h"
+#include "shell/settings/formproject.h"
+
+namespace qz {
+
+void OpenProjectSettings(QWidget* owner, int pageCode)
+{
+    TFProject form(owner);
+    form.LoadSettings(pageCode);
+    CurrentUi().ShowModal(form);
+    form.FormClose();
+}
+
+std::string OpenGatewayDialog(QWidget* owner, int lineIndex)
+{
+    TFGateway dialog(owner);
+    dialog.LoadLine(lineIndex);
+    CurrentUi().ShowModal(dialog);
+    return dialog.Chosen() == 1 ? dialog.BuildLine() : std::string();
+}
+
+void RegisterSettingsEditors()
+{
+    RegisterEditor("TFProject", [](const TEditorRequest& req) {
+        OpenProjectSettings(req.owner, req.args.empty() ? 0 : req.args[0]);
+        return TEditorResult{};
+    });
+    RegisterEditor("TFGateway", [](const TEditorRequest& req) {
+        TEditorResult r;
+        const std::string line = OpenGatewayDialog(req.owner, req.args.empty() ? -1 : req.args[0]);
+        r.chosen = !line.empty();
+        if (r.chosen)
+            r.texts.push_back(line);
+        return r;
+    });
+}
+
+} // namespace qz

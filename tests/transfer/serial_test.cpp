@@ -1,0 +1,356 @@
+// The serial leg: our ZModem sender against lrzsz's rz, our XModem receiver
+// against sx, behind the pseudo-terminal relay of tests/peers/serial_relay.py.
+#include "compiler/transfer/serialtransfer.h"
+#include "compiler/transfer/unpack.h"
+#include "platform/files.h"
+#include "platform/strings.h"
+#include "platform/zip.h"
+#include "platform/zmodem/zmodem.h"
+#include "transfer/peer.h"
+
+#include <QTemporaryDir>
+#include <chrono>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <pty.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+using namespace qz::transfer;
+
+namespace {
+
+int64_t NowMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+std::string Noise(size_t n, uint32_t seed)
+{
+    std::string s;
+    s.reserve(n);
+    for (size_t i = 0; i < n; ++i) {
+        seed = seed * 1103515245 + 12345;
+        s.push_back(static_cast<char>(seed >> 23));
+    }
+    return s;
+}
+
+TEST(Zmodem, Checksums)
+{
+    EXPECT_EQ(qz::zmodem::Crc16("123456789"), 0x31C3);
+    EXPECT_EQ(qz::zmodem::Crc32("123456789"), 0xCBF43926u);
+}
+
+TEST(Zmodem, CancelSequencesAndSilenceAfterEnd)
+{
+    qz::zmodem::ZModemSender z("f", "data");
+    z.Start(0);
+    z.TakeOutput();
+    z.Cancel();
+    EXPECT_EQ(z.TakeOutput(), std::string(8, '\x18') + std::string(8, '\x08'));
+    EXPECT_EQ(z.ExitCode(), qz::zmodem::kStopped);
+    z.Receive("**\x18" "B0100000023be50\r\n", 10);
+    z.Tick(100000);
+    EXPECT_FALSE(z.HasOutput());
+
+    qz::zmodem::XModemReceiver x;
+    x.Start(0);
+    EXPECT_EQ(x.TakeOutput(), "C");
+    x.Cancel();
+    EXPECT_EQ(x.TakeOutput(), "\x18\x18");
+    x.Tick(1000000);
+    EXPECT_FALSE(x.HasOutput());
+}
+
+TEST(Zmodem, XModemBlocksDuplicatesAndDamage)
+{
+    auto block = [](uint8_t n, const std::string& data) {
+        std::string b = {'\x01', static_cast<char>(n), static_cast<char>(255 - n)};
+        b += data;
+        uint16_t crc = qz::zmodem::Crc16(data);
+        b.push_back(static_cast<char>(crc >> 8));
+        b.push_back(static_cast<char>(crc & 0xFF));
+        return b;
+    };
+    std::string d1(128, 'a'), d2 = std::string(100, 'b') + std::string(28, '\x1A');
+    qz::zmodem::XModemReceiver x;
+    x.purgeMs = 10;
+    x.Start(0);
+    x.TakeOutput();
+    x.Receive(block(1, d1), 1);
+    EXPECT_EQ(x.TakeOutput(), "\x06");
+    x.Receive(block(1, d1), 2); // our ACK was lost: acknowledged, not stored twice
+    EXPECT_EQ(x.TakeOutput(), "\x06");
+    std::string bad = block(2, d2);
+    bad[50] ^= 1;
+    x.Receive(bad, 3);
+    x.Tick(20);
+    EXPECT_EQ(x.TakeOutput(), "\x15");
+    x.Receive(block(2, d2).substr(0, 60), 30);
+    x.Receive(block(2, d2).substr(60), 31);
+    x.Receive("\x04", 32);
+    EXPECT_EQ(x.TakeOutput(), "\x06\x06");
+    EXPECT_TRUE(x.Finished());
+    EXPECT_EQ(x.ExitCode(), 0);
+    EXPECT_EQ(x.Data(), d1 + d2);
+}
+
+TEST(SerialTransfer, PortTexts)
+{
+    for (const char* ok : {"0", "1", "12", "/dev/pts/3"})
+        EXPECT_TRUE(IsComPortText(ok)) << ok;
+    for (const char* bad : {"", "+3", "abc", "01", "-1", "3 "})
+        EXPECT_FALSE(IsComPortText(bad)) << bad;
+    std::vector<std::string> ports{"/dev/ttyS0", "/dev/ttyUSB0"};
+    EXPECT_EQ(ComPortDevice("2", ports), "/dev/ttyUSB0");
+    EXPECT_EQ(ComPortDevice("0", ports), "");
+    EXPECT_EQ(ComPortDevice("3", ports), "");
+    EXPECT_EQ(ComPortDevice("/dev/../etc/passwd", ports), "");
+    for (const std::string& p : qz::ListSerialPorts())
+        EXPECT_TRUE(qz::IsSerialDevicePath(p)) << p;
+}
+
+class RecordingSerialHost : public SerialHost {
+public:
+    void Log(const std::string& key, const std::string& arg) override { keys.push_back(arg.empty() ? key : key + ":" + arg); }
+    void LogLine(const std::string& text) override { keys.push_back(text); }
+    void ComProgress(int64_t, int64_t pos) override { progress = pos; }
+    void ResetButtons() override { ++resets; }
+    void UploadSucceeded() override { ++successes; }
+    void DownloadFinished() override { ++downloads; }
+    std::vector<std::string> keys;
+    int64_t progress = 0;
+    int resets = 0, successes = 0, downloads = 0;
+};
+
+// A bare pseudo-terminal for the handshake cases: we play the server.
+struct Pty {
+    int master = -1, slave = -1;
+    std::string path;
+    Pty()
+    {
+        char name[128];
+        openpty(&master, &slave, name, nullptr, nullptr);
+        path = name;
+        termios t{};
+        tcgetattr(slave, &t);
+        cfmakeraw(&t);
+        tcsetattr(slave, TCSANOW, &t);
+        fcntl(master, F_SETFL, O_NONBLOCK);
+    }
+    ~Pty()
+    {
+        close(master);
+        close(slave);
+    }
+    std::string Read()
+    {
+        char buf[256];
+        ssize_t n = ::read(master, buf, sizeof buf);
+        return n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string();
+    }
+};
+
+TEST(SerialTransfer, HandshakeCases)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> pieces;
+        bool answered;
+    } cases[] = {
+        {"lower case, split", {"#qz", "up#"}, true},
+        {"noise first", {std::string(30, 'n') + "#QZUP#"}, true},
+        {"nothing of it", {"#QZU", "X#"}, false},
+    };
+    for (const Case& c : cases) {
+        Pty pty;
+        RecordingSerialHost host;
+        SerialConfig cfg;
+        cfg.device = pty.path;
+        cfg.uploadDelayMs = 100000; // the upload itself is not part of this
+        SerialTransfer run(cfg, host);
+        ASSERT_TRUE(run.Start(0)) << c.name;
+        for (const std::string& p : c.pieces) {
+            ASSERT_EQ(::write(pty.master, p.data(), p.size()), static_cast<ssize_t>(p.size()));
+            run.Poll(1, 200);
+        }
+        for (int i = 0; i < 20 && run.Handshake() == 1; ++i)
+            run.Poll(2, 10);
+        usleep(50000);
+        std::string answer = pty.Read();
+        EXPECT_EQ(answer, c.answered ? "#QZUPOK#" : "") << c.name;
+        EXPECT_EQ(run.Handshake(), c.answered ? 2 : 0) << c.name;
+        EXPECT_LE(run.ReceivedText().size(), 21u);
+        int opens = 0;
+        for (const std::string& k : host.keys)
+            opens += k == "msg_com_open";
+        EXPECT_EQ(opens, c.answered ? 1 : 0) << c.name;
+    }
+}
+
+TEST(SerialTransfer, DeadlineStopAndBadPort)
+{
+    {
+        Pty pty;
+        RecordingSerialHost host;
+        SerialConfig cfg;
+        cfg.device = pty.path;
+        cfg.waitServerMs = 100;
+        cfg.deadlineCheckMs = 50;
+        SerialTransfer run(cfg, host);
+        ASSERT_TRUE(run.Start(0));
+        run.Poll(60);
+        EXPECT_TRUE(run.Running());
+        run.Poll(160);
+        EXPECT_FALSE(run.Running());
+        EXPECT_EQ(host.keys, (std::vector<std::string>{"msg_com_wait", "err_com_timeout"}));
+        EXPECT_EQ(host.resets, 1);
+        // Later characters are ignored.
+        ::write(pty.master, "#QZUP#", 6);
+        run.Poll(200, 50);
+        EXPECT_EQ(pty.Read(), "");
+    }
+    RecordingSerialHost host;
+    SerialConfig cfg;
+    cfg.device = "/dev/no-such-port";
+    SerialTransfer run(cfg, host);
+    EXPECT_FALSE(run.Start(0));
+    EXPECT_EQ(host.keys, std::vector<std::string>{"err_com_portopen"});
+}
+
+// --- the two legs against lrzsz ---------------------------------------------
+
+struct SerialRig {
+    QTemporaryDir dir;
+    std::string path = dir.path().toStdString();
+    std::string work = path + "/work";
+    std::string upload;
+    std::string reply; // the package sx sends
+    explicit SerialRig(size_t uploadSize, size_t replyExtra = 0)
+    {
+        ::mkdir(work.c_str(), 0700);
+        ::mkdir((path + "/tsrc").c_str(), 0700);
+        ::mkdir((path + "/trecv").c_str(), 0700);
+        upload = Noise(uploadSize, 7);
+        qz::WriteFileAtomic(path + "/tsrc/qzup.zip", upload);
+        qz::ZipWriter w(path + "/reply.zip");
+        w.AddData("version.dat", "107\r\n");
+        w.AddData("prot.dat", "report\r\n");
+        if (replyExtra)
+            w.AddData("big.bin", Noise(replyExtra, 9));
+        w.Commit();
+        reply = *qz::ReadFile(path + "/reply.zip");
+    }
+    SerialConfig Config(const std::string& device) const
+    {
+        SerialConfig cfg;
+        cfg.device = device;
+        cfg.programFolder = path;
+        cfg.uploadDelayMs = 200;
+        cfg.downloadDelayMs = 300;
+        cfg.zmodemRetryMs = 3000;
+        cfg.xmodemBlockWaitMs = 1000;
+        cfg.xmodemStartRetryMs = 1000;
+        cfg.xmodemTimeoutMs = 20000;
+        return cfg;
+    }
+};
+
+// Polls until the run ends, the stop condition holds, or the time is up.
+void Drive(SerialTransfer& run, int limitMs, const std::function<bool()>& stopWhen = {})
+{
+    const int64_t end = NowMs() + limitMs;
+    while (run.Running() && NowMs() < end) {
+        run.Poll(NowMs(), 20);
+        if (stopWhen && stopWhen()) {
+            run.Stop();
+            return;
+        }
+    }
+}
+
+TEST(SerialTransfer, UploadToRzDownloadFromSx)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> faults;
+    } cases[] = {
+        {"clean", {}},
+        {"one byte corrupted each way", {"--up-corrupt", "5000", "--down-corrupt", "700"}},
+        {"one byte dropped each way", {"--up-drop", "9000", "--down-drop", "300"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SerialRig rig(40000, 3000);
+        ASSERT_NE(rig.reply.size() % 128, 0u); // the download ends in padding
+        std::vector<std::string> args{"--work", rig.work, "--send", rig.path + "/reply.zip", "--limit", "40"};
+        args.insert(args.end(), c.faults.begin(), c.faults.end());
+        qztest::PeerProcess relay("serial_relay.py", args);
+        ASSERT_FALSE(relay.link.empty());
+        RecordingSerialHost host;
+        SerialTransfer run(rig.Config(relay.link), host);
+        ASSERT_TRUE(run.Start(NowMs()));
+        Drive(run, 60000);
+        EXPECT_FALSE(run.Running());
+        EXPECT_EQ(host.keys, (std::vector<std::string>{"msg_com_wait", "msg_com_open", "msg_com_close",
+                                                      "msg_com_success"}));
+        EXPECT_EQ(host.successes, 1);
+        EXPECT_EQ(host.downloads, 1);
+        auto got = qz::ReadFile(rig.work + "/qzup.zip");
+        ASSERT_TRUE(got);
+        EXPECT_TRUE(*got == rig.upload) << got->size();
+        EXPECT_EQ(*qz::ReadFile(rig.path + "/trecv/qzdn.zip"), rig.reply); // padding cut off
+        EXPECT_EQ(*qz::ReadFile(rig.path + "/trecv/version.dat"), "107\r\n");
+        std::string out = relay.output(2000);
+        EXPECT_NE(out.find("UP 0"), std::string::npos) << out;
+        EXPECT_NE(out.find("DOWN 0"), std::string::npos) << out;
+        // The faults really hit: rz saw a bad subpacket, sx a NAK.
+        const std::string log = qz::ReadFile(rig.work + "/relay.log").value_or("");
+        EXPECT_EQ(log.find("Bad CRC") != std::string::npos, !c.faults.empty()) << log;
+        EXPECT_EQ(log.find("NAK on sector") != std::string::npos, !c.faults.empty()) << log;
+    }
+}
+
+TEST(SerialTransfer, StopInTheMiddleOfEachLeg)
+{
+    {
+        SerialRig rig(6 << 20);
+        qztest::PeerProcess relay("serial_relay.py", {"--work", rig.work, "--legs", "handshake,up", "--limit", "30"});
+        RecordingSerialHost host;
+        SerialTransfer run(rig.Config(relay.link), host);
+        ASSERT_TRUE(run.Start(NowMs()));
+        Drive(run, 30000, [&] { return host.progress > 300000; });
+        EXPECT_FALSE(run.Running());
+        std::string out;
+        for (int i = 0; i < 50 && out.find("UP ") == std::string::npos; ++i)
+            out = relay.output(100);
+        EXPECT_NE(out.find("UP "), std::string::npos) << out;
+        EXPECT_EQ(out.find("UP 0"), std::string::npos) << out;
+        EXPECT_EQ(host.successes, 0);
+        auto partial = qz::ReadFile(rig.work + "/qzup.zip");
+        EXPECT_TRUE(!partial || partial->size() < rig.upload.size());
+    }
+    {
+        SerialRig rig(2000, 300000);
+        qztest::PeerProcess relay("serial_relay.py",
+                                  {"--work", rig.work, "--send", rig.path + "/reply.zip", "--limit", "30"});
+        RecordingSerialHost host;
+        SerialTransfer run(rig.Config(relay.link), host);
+        ASSERT_TRUE(run.Start(NowMs()));
+        Drive(run, 30000, [&] { return run.state() == SerialTransfer::State::Downloading && host.progress > 20000; });
+        EXPECT_FALSE(run.Running());
+        EXPECT_EQ(host.successes, 1);
+        EXPECT_EQ(host.downloads, 0);
+        std::string out;
+        for (int i = 0; i < 100 && out.find("DOWN ") == std::string::npos; ++i)
+            out = relay.output(100);
+        EXPECT_NE(out.find("DOWN "), std::string::npos) << out;
+        EXPECT_EQ(out.find("DOWN 0"), std::string::npos) << out;
+        EXPECT_FALSE(qz::ReadFile(rig.path + "/trecv/qzdn.zip"));
+    }
+}
+
+} // namespace
