@@ -160,6 +160,11 @@ RecvResult ReceiveAll(int sock, std::string& out, const RecvLimits& limits)
         }
         out.append(buf, static_cast<size_t>(n));
         r.received += static_cast<size_t>(n);
+        // A peer that never pauses would otherwise outlast the deadline.
+        if (total && Clock::now() >= deadline) {
+            r.status = RecvStatus::TotalTimeout;
+            return r;
+        }
     }
 }
 
