@@ -1,6 +1,7 @@
 #include "shell/editorwiring.h"
 
 #include "compiler/qz2export.h"
+#include "compiler/transfer/transferdialog.h"
 #include "core/app/edition.h"
 #include "core/project/mainlink.h"
 #include "core/project/qz2project.h"
@@ -17,28 +18,10 @@ namespace {
 
 int argAt(const TEditorRequest& r, size_t i, int def = 0) { return i < r.args.size() ? r.args[i] : def; }
 
-TCompileLimits compileLimits()
-{
-    const TEditionLimits& e = EditionLimits();
-    TCompileLimits l;
-    l.MaxCamArchiveTotal = e.MaxCamArchiveTotal;
-    l.MaxCamArchiveSize = e.MaxCamArchiveSize;
-    l.MaxSimulationSize = e.MaxSimulationSize;
-    l.MaxDataArchiveItems = e.MaxDataArchiveItems;
-    l.MaxDataArchiveSize = e.MaxDataArchiveSize;
-    l.MaxDataArchiveVolume = e.MaxDataArchiveVolume;
-    l.MaxDataArchiveTotal = e.MaxDataArchiveTotal;
-    l.MaxMsgArchiveSize = e.MaxMsgArchiveSize;
-    l.MaxMsgArchiveTotal = e.MaxMsgArchiveTotal;
-    l.MaxEibProtSize = e.MaxEibProtSize;
-    l.MaxSysListSize = e.MaxSysListSize;
-    return l;
-}
-
 // The main window's view of one compile run.
 class TExportRun : public TQz2Compiler {
 public:
-    TExportRun() : run_(Project(), compileLimits()) {}
+    TExportRun() : run_(Project(), EditionLimits()) {}
     void PrepareOutputFolders() override { run_.PrepareOutputFolders(); }
     void Run(bool transferMode, bool scan, const std::function<void(const std::string&)>& progress) override
     {
@@ -135,6 +118,7 @@ void InstallEditorWindows()
     });
 
     SetCompilerFactory([] { return std::unique_ptr<TQz2Compiler>(new TExportRun()); });
+    SetTransferDialogRunner([](QWidget* owner, int mode, int scan) { transfer::RunTransferDialog(owner, mode, scan); });
 }
 
 } // namespace qz

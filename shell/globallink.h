@@ -1,23 +1,12 @@
 #pragma once
-// The main window's reach into the global library and the library import.
-// They arrive with their own issue; until then the library holds nothing
-// unsaved and the commands do nothing.
-#include <functional>
-#include <string>
-
-class QWidget;
-
+// The main window's reach into the global library, and the installation of
+// the exchange dialogs (import step with the launchers as its pickers).
 namespace qz {
 
-struct TGlobalLibLink {
-    std::function<bool()> IsModified;                        // unsaved items
-    std::function<void(QWidget* owner, int mode)> ShowDialog; // mode 2: export
-    std::function<void(const std::string& owner)> Reset;
-    std::function<void(QWidget* owner)> ImportLibrary;       // library package import
-};
-
-TGlobalLibLink& GlobalLibLink();
-
+// The global library holds unsaved items.
 bool GlobalLibIsModified();
+
+// Installs the import step dialog and its object pickers.
+void InstallExchangeDialogs();
 
 } // namespace qz

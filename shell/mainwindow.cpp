@@ -14,6 +14,7 @@
 #include "core/app/edition.h"
 #include "shell/formabout.h"
 #include "shell/formallgemein.h"
+#include "core/project/globallib.h"
 #include "shell/globallink.h"
 #include "shell/launchers.h"
 #include "shell/projmanager.h"
@@ -326,17 +327,11 @@ void TFMain::connectCommands()
     on(mnuDebugDownload, [this] { ShowTransfer(2, 1); });
     on(mnuRemDownload, [this] { ShowTransfer(3, 1); });
     on(mnuRemUpload, [this] { ShowTransfer(4, 1); });
-    on(mnuList, [this] {
-        if (GlobalLibLink().ShowDialog)
-            GlobalLibLink().ShowDialog(this, 2);
-    });
-    on(mnuImport, [this] {
-        if (GlobalLibLink().ImportLibrary)
-            GlobalLibLink().ImportLibrary(this);
-    });
+    on(mnuList, [this] { Project().GlobalLib->ShowDialog(this, 2); });
+    on(mnuImport, [this] { Project().ImportLibrary(this); });
     on(mnuLibClear, [] {
-        if (App().AskYesNo("msg.clearlib") && GlobalLibLink().Reset)
-            GlobalLibLink().Reset(Project().Identity);
+        if (App().AskYesNo("msg.clearlib"))
+            Project().GlobalLib->Reset(Project().Identity);
     });
     on(mnuDelWinPos, [this] { mnuDelWinPosClick(); });
     on(mnuSettings, [this] { mnuSettingsClick(); });
@@ -447,8 +442,12 @@ bool TFMain::OpenProject(const std::string& file)
             // new one has loaded.
             TQz2Project fresh;
             loaded = fresh.Load(file);
-            if (loaded)
+            if (loaded) {
                 Project().swap(fresh);
+                // The library stays with the program and is reset per project.
+                Project().GlobalLib.swap(fresh.GlobalLib);
+                Project().GlobalLib->Reset(Project().Identity);
+            }
         }
         if (loaded) {
             qDeleteAll(oldErrors);

@@ -1,4 +1,5 @@
 #include "shell/startup.h"
+#include "shell/globallink.h"
 
 #include "core/app/qz2app.h"
 #include "platform/instancelock.h"
@@ -45,6 +46,7 @@ int RunEditorProgram(const std::string& argv0, const TStartupOptions& options)
         // Design take-over asks through this dialog.
         InstallClientSyncDialog();
         InstallEditorWindows();
+        InstallExchangeDialogs();
         step(App().GetText("start", "msg_load_settings"), 35);
         App().ResetSettingsFile();
         try {

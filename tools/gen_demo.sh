@@ -25,6 +25,12 @@ int main(int, char** argv)
     for (int i = 0; i < p.LineCount(); ++i)
         if (p.GetLine(i).rfind("10039|", 0) == 0)
             p.SetLine(i, "10039|0|0|0|Beispielprojekt<br/>Erdgeschoss und Obergeschoss");
+    // A demo that checks clean: the bus interface's own physical address and
+    // the MSN of the PIN access.
+    for (int i = 0; i < p.LineCount(); ++i)
+        if (p.GetLine(i).rfind("10030|", 0) == 0)
+            p.SetLine(i, "10030|0|0|0||0|6|1|224.0.23.12|3671|1.1.250");
+    p.SetSettingsLine(10009, "10009|0|1234|30|60|0|deutsch");
     // A few desktop links, as a user would pin them.
     for (int code : {101, 102, 108, 131})
         p.AddLine("99002|0|0|10|10|" + std::to_string(code), true);

@@ -25,6 +25,16 @@ namespace qz {
 
 class TQz2Line;
 
+// ---- Exchange (exchange.h, globallib.h) ----
+struct TExportGui;
+struct TReplaceID;
+struct TImportLibParam;
+struct TClientLookLists;
+struct TLibImportReport;
+class TQz2GlobalLib;
+std::shared_ptr<TQz2GlobalLib> MakeGlobalLib();
+inline int ClampNonNegative(int value) { return value < 0 ? 0 : value; }
+// ---- end of exchange ----
 
 // One link on the main window's desktop (line 99002).
 struct TQz2DesktopItem {
@@ -504,6 +514,58 @@ public:
     std::shared_ptr<TClientValues> clientValues_;
     // ---- end of tree commands --------------------------------------------------
 
+    // ---- Exchange files, library packages, global library and shared editor
+    //      services (exchange*.cpp, globallib.cpp; types in exchange.h) ------
+    std::shared_ptr<TQz2GlobalLib> GlobalLib = MakeGlobalLib();
+    // Writer side: tags for referenced objects (kind 1-6), objects, fonts, IP values.
+    std::string GetLibObjectText(int kind, int type, int id);
+    std::string GetLibCommObjectText(int id, bool withFormat);
+    std::string GetLibTagText(int id);
+    std::string GetLibFontText(int type, int id);
+    std::string GetLibIPText(int kind, int lineType, const std::string& value);
+    std::string GetFormatName(int n);
+    std::string GetLibCommandText(int index, bool lib);
+    int AddCommandsToLib(int ownerId, int libOwnerId, bool lib);
+    // Writes data1.dat to data4.dat into temp\ (only while the library-GUI flag is set).
+    void WriteLibData(std::vector<TExportGui>& refs, const std::string& folder);
+    static bool ListHasTypeAndID(const std::vector<TExportGui>& list, int type, int id);
+    // Import side.
+    void ExecLibCommands(std::vector<std::string>& lines, std::vector<TReplaceID>& pairs,
+                         const TImportLibParam& param, std::vector<TReplaceID>* groups);
+    void ListClientLooks(std::vector<TReplaceID>& list, int client);
+    static int FindLookByKey(const std::vector<TReplaceID>& list, int type, const std::string& key);
+    void ImportLibIcons(TClientLookLists& looks, int slot, std::vector<std::string>& copyList,
+                        std::vector<std::string>& newLines);
+    void ImportLibLooks(TClientLookLists& looks, int slot, std::vector<std::string>& newLines);
+    // Library package: asks for the file; ImportLibraryFile imports one.
+    bool ImportLibrary(QWidget* owner);
+    bool ImportLibraryFile(QWidget* owner, const std::string& path, TLibImportReport* report = nullptr);
+    // IP exchange file of an editor (22000, 22500, 22700): the lines are
+    // added; the result lists the telegram objects for the editor's tree
+    // (line index, ID, folder, name); false when nothing was imported.
+    struct TImportItem {
+        int lineIndex = -1;
+        int id = 0;
+        std::string folder, name;
+        int image = 0;
+    };
+    bool ImportIPText(QWidget* owner, int editorKind, const std::vector<std::string>& fileLines, int imageBus,
+                      int imageOther, std::vector<TImportItem>& items, bool& newFolder, std::string& importFolder);
+    // Shared editor services.
+    std::vector<std::string> GetIPListRowTexts(int index);       // caption, 3 sub-items, index
+    std::vector<std::string> GetCommandListRowTexts(int index);  // caption, index
+    // Swaps the object lines of rows a < b (line indexes); false when not moved.
+    bool MoveListLines(int a, int b);
+    // Sets field n to value in the given telegram lines (history per line);
+    // with ask, the value is asked by kind (0 fixed, 1 port, 2 address).
+    bool FastIPEntry(const std::vector<int>& lineIndexes, std::string value, bool ask, const std::string& def,
+                     int field, int kind);
+    int GetObjectFormat(int id) const;
+    int GetLineFormat(int index) const;
+    bool IsValidSourceObject(int id) const;
+    bool IsValidSourceRef(int index, int n) const;
+    static int GetVisuTargetField(const std::string& elementLine);
+    // ---- end of exchange ---------------------------------------------------------
 
 private:
     void setLineRefsEntry(int index, std::string entry);

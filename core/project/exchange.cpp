@@ -1,0 +1,256 @@
+// Exchange text: tags, header lines, files and packages.
+#include "core/project/exchange.h"
+
+#include "core/app/qz2app.h"
+#include "platform/files.h"
+#include "platform/strings.h"
+#include "platform/zip.h"
+
+namespace qz {
+
+std::string TagAttr(std::string_view body, std::string_view name)
+{
+    std::string head;
+    head.reserve(name.size() + 3);
+    head += ' ';
+    head += name;
+    head += "=\"";
+    const size_t p = body.find(head);
+    if (p == std::string_view::npos)
+        return {};
+    const size_t start = p + head.size();
+    size_t q = start;
+    while (true) {
+        q = body.find('"', q);
+        if (q == std::string_view::npos)
+            return std::string(body.substr(start));
+        if (q + 1 >= body.size() || body[q + 1] == ' ')
+            return std::string(body.substr(start, q - start));
+        ++q;
+    }
+}
+
+static std::string maskChars(std::string_view value, std::string_view chars)
+{
+    std::string s(value);
+    for (char& c : s)
+        if (chars.find(c) != std::string_view::npos)
+            c = '?';
+    return s;
+}
+
+std::string MaskTagValue(std::string_view value) { return maskChars(value, std::string_view("<>\"|\r\n", 6)); }
+std::string MaskLineValue(std::string_view value) { return maskChars(value, std::string_view("|\"\r\n", 4)); }
+
+bool IsCmdTag(std::string_view field, std::string_view cmd)
+{
+    const std::string head = "<?CMD CMD=\"" + std::string(cmd) + "\"";
+    return field.substr(0, head.size()) == head && field.size() >= 2 && field.substr(field.size() - 2) == "?>";
+}
+
+std::string CmdTag(std::string_view cmd, std::string_view attr, std::string_view value)
+{
+    std::string s = "<?CMD CMD=\"";
+    s += cmd;
+    s += "\" ";
+    s += attr;
+    s += "=\"";
+    s += value;
+    s += kTagTail;
+    return s;
+}
+
+std::string RawJoin(const std::vector<std::string>& fields)
+{
+    std::string s;
+    for (size_t i = 0; i < fields.size(); ++i) {
+        if (i)
+            s += '|';
+        s += fields[i];
+    }
+    return s;
+}
+
+bool ParseExchangeText(const std::vector<std::string>& lines, std::string_view header, TExchangeText& out)
+{
+    out = TExchangeText{};
+    if (lines.empty() || lines[0] != header)
+        return false;
+    size_t i = 1;
+    if (i < lines.size() && StartsWith(lines[i], "PROJ:")) {
+        out.source = lines[i].substr(5);
+        ++i;
+    }
+    auto take = [&](std::string_view prefix, std::string* value) {
+        if (i < lines.size() && StartsWith(lines[i], prefix)) {
+            if (value)
+                *value = lines[i].substr(prefix.size());
+            ++i;
+            return true;
+        }
+        return false;
+    };
+    const std::string h(header);
+    if (h == kHeaderVisu) {
+        take("RELPOS:", &out.relPos);
+    } else if (h == kHeaderIPRecv || h == kHeaderIPSend || h == kHeaderIPBidir) {
+        if (i < lines.size() && (lines[i] == "LIB:YES" || lines[i] == "LIB:NO")) {
+            out.libFolder = lines[i] == "LIB:YES";
+            ++i;
+        }
+        if (h != kHeaderIPBidir && i < lines.size() && lines[i] == "MODE:1") {
+            out.mode1 = true;
+            ++i;
+        }
+    } else if (h == kHeaderLib) {
+        take("HASH:", nullptr);
+        take("LOGIC:", &out.logic);
+        take("VISU:", &out.visu);
+        take("MENU:", &out.menu);
+        take("QUERY:", &out.query);
+        std::string status;
+        if (take("STATUS:", &status)) {
+            std::vector<std::string> parts = SplitTokens(status, ',');
+            for (size_t k = 0; k < parts.size() && k < 9; ++k)
+                out.status[k] = ParseInt(Trim(parts[k])).value_or(0);
+        }
+    }
+    out.body.assign(lines.begin() + long(i), lines.end());
+    return true;
+}
+
+bool WriteExchangeText(const std::string& path, const std::vector<std::string>& lines, std::string* error)
+{
+    std::string text = JoinLines(lines, "\r\n");
+    if (!lines.empty())
+        text += "\r\n";
+    WriteResult r = WriteFileAtomic(path, text);
+    if (!r && error)
+        *error = r.error;
+    return bool(r);
+}
+
+bool WriteExchangePackage(const std::string& zipPath, const std::string& textName,
+                          const std::vector<std::string>& lines, std::string* error)
+{
+    const std::string temp = App().GetTempFolder();
+    MakeFolders(temp);
+    bool ok = WriteExchangeText(temp + textName, lines, error);
+    if (ok) {
+        ZipWriter zip(zipPath);
+        ZipFolderOptions options;
+        options.folderEntries = false;
+        ok = zip.AddFolder(temp, {}, options) && zip.Commit();
+        if (!ok && error)
+            *error = zip.Error();
+    }
+    App().ClearTempFolder();
+    return ok;
+}
+
+bool OpenExchangePackage(const std::string& zipPath, const std::string& textName, std::vector<std::string>& lines)
+{
+    lines.clear();
+    App().ClearTempFolder();
+    const std::string temp = App().GetTempFolder();
+    const std::string copy = temp + "temp.zip";
+    if (!CopyOneFile(zipPath, copy))
+        return false;
+    ZipExtractOptions options;
+    options.maxTotalBytes = 256ull << 20;
+    // Folder entries are refused: a package holds its files at the top level.
+    ZipListResult list = ListZip(copy);
+    bool ok = bool(list);
+    for (const auto& e : list.entries)
+        if (e.isDirectory || e.name.find('/') != std::string::npos || e.name.find('\\') != std::string::npos
+            || EqualsNoCase(e.name, "temp.zip"))
+            ok = false;
+    ok = ok && bool(ExtractZip(copy, temp, options));
+    ::remove(copy.c_str());
+    std::optional<std::string> text;
+    if (ok)
+        text = ReadFile(temp + textName);
+    if (!text) {
+        App().ClearTempFolder();
+        return false;
+    }
+    lines = SplitLines(*text);
+    while (!lines.empty() && lines.back().empty())
+        lines.pop_back();
+    return true;
+}
+
+bool IsExchangeCommandOwner(int t)
+{
+    switch (t) {
+    case 18003: case 18004: case 12101: case 12102: case 12203: case 12204: case 20200: case 22003: case 22503:
+    case 22504: case 22702: case 22703:
+        return true;
+    default:
+        return false;
+    }
+}
+
+static bool ipRecvType(int t) { return (t >= 22000 && t <= 22005) || t == 22100; }
+static bool ipSendType(int t) { return t >= 22500 && t <= 22504; }
+static bool ipBiType(int t) { return t >= 22700 && t <= 22704; }
+
+bool ExchangeAcceptsType(std::string_view header, int t)
+{
+    const std::string h(header);
+    if (h == kHeaderIPRecv)
+        return ipRecvType(t);
+    if (h == kHeaderIPSend)
+        return ipSendType(t);
+    if (h == kHeaderIPBidir)
+        return ipBiType(t);
+    if (h == kHeaderMenu)
+        return t == 12001 || t == 12101 || t == 12102;
+    if (h == kHeaderQuery)
+        return t == 12201 || t == 12202 || t == 12203 || t == 12204;
+    if (h == kHeaderVisu)
+        return (t >= 18002 && t <= 18007) || t == 18011;
+    if (h == kHeaderLogic)
+        return (t >= 20101 && t <= 20111) || t == 20200 || t == 20300;
+    if (h == kHeaderLib)
+        return t == 11001 || t == 11002 || t == 12001 || t == 12101 || t == 12102 || (t >= 12201 && t <= 12204)
+               || (t >= 18002 && t <= 18007) || t == 18011 || (t >= 20101 && t <= 20111) || t == 20200
+               || t == 20300 || ipRecvType(t) || ipSendType(t) || ipBiType(t);
+    return false;
+}
+
+namespace {
+ImportStepDialog& importDialog()
+{
+    static ImportStepDialog d;
+    return d;
+}
+ExportStepDialog& exportDialog()
+{
+    static ExportStepDialog d;
+    return d;
+}
+} // namespace
+
+void SetImportStepDialog(ImportStepDialog dialog) { importDialog() = std::move(dialog); }
+bool RunImportStep(QWidget* owner, TImportStepRequest& request, TImportStepResult& result)
+{
+    return importDialog() && importDialog()(owner, request, result);
+}
+void SetExportStepDialog(ExportStepDialog dialog) { exportDialog() = std::move(dialog); }
+bool RunExportStep(QWidget* owner, std::vector<std::string>& lines)
+{
+    return !exportDialog() || exportDialog()(owner, lines);
+}
+
+std::string TLibImportReport::Text() const
+{
+    auto n = [](int v) { return std::to_string(v); };
+    return "Import-Protokoll\r\nBefehle: " + n(commands) + "\r\nKommunikationsobjekte: " + n(commObjects)
+           + "\r\nIP-Ger\xE4te/Web-Seite auswerten und abfragen: " + n(ipBi) + "\r\nIP/EIB-Telegramme (Empfang): "
+           + n(ipRecv) + "\r\nIP/EIB-Telegramme (Senden): " + n(ipSend) + "\r\nLogik-Elemente: " + n(logic)
+           + "\r\nVisu-Elemente: " + n(visu) + "\r\nMen\xFC-Elemente: " + n(menu) + "\r\nQuery-Elemente: "
+           + n(query) + "\r\nSonstige Objekte: " + n(other);
+}
+
+} // namespace qz

@@ -1,0 +1,164 @@
+#pragma once
+// Exchange text: the format in which project parts leave one project and
+// enter another. Tags stand for every project-specific number; the import
+// step dialog maps the reference tags, the project object resolves the
+// command tags (exchange*.cpp).
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class QWidget;
+
+namespace qz {
+
+// Headers of line 1 of the exchange kinds.
+inline constexpr const char* kHeaderMenu = "IMPORT:MENU,VERSION:1.0";
+inline constexpr const char* kHeaderQuery = "IMPORT:QUERY,VERSION:1.0";
+inline constexpr const char* kHeaderVisu = "IMPORT:VISU,VERSION:1.0";
+inline constexpr const char* kHeaderLogic = "IMPORT:LOGIC,VERSION:1.0";
+inline constexpr const char* kHeaderIPRecv = "IMPORT:IPRECV,VERSION:1.0";
+inline constexpr const char* kHeaderIPSend = "IMPORT:IPSEND,VERSION:1.0";
+inline constexpr const char* kHeaderIPBidir = "IMPORT:IPBIDIR,VERSION:1.0";
+inline constexpr const char* kHeaderLib = "IMPORT:QZLIB,VERSION:1.0";
+inline constexpr const char* kTagTail = "\" ?>";
+
+// A look that exported lines refer to (line type and ID).
+struct TExportGui {
+    int type = 0;
+    int id = 0;
+};
+
+// One pair of an import: old number -> new number (IDs, looks, groups).
+struct TReplaceID {
+    int oldId = 0;
+    int newId = 0;
+    int type = 0;           // look entries: 17101, 17201, 17301, 17401
+    std::string clientName; // look entries
+    std::string key;        // look entries
+};
+
+// The values of one import handed to the resolver.
+struct TImportLibParam {
+    std::string clientName;
+    int xBase = 0, yBase = 0;
+    int logicPageId = 0, logicGroup = 0;
+    std::string logicPageName;
+    int logicWidth = 0, logicHeight = 0;
+    int visuPageId = 0, visuGroup = 0;
+    std::string visuPageName;
+    int clientIndex = 0, backgroundId = 0;
+    bool newPage = false;
+    bool menuFlag = false;
+    int menuParentId = 0;
+    bool queryFlag = false;
+    int queryParentId = 0;
+    std::string folder;
+};
+
+// Per client slot: the looks the client has, and the look pairs of an import.
+struct TClientLookLists {
+    std::vector<TReplaceID> looks[5];
+    std::vector<TReplaceID> pairs[5];
+    int lastNewLook[5] = {-1, -1, -1, -1, -1};
+};
+
+// ---- Tags ------------------------------------------------------------------
+
+// An attribute of a tag body: " NAME=\"" up to the next '"' followed by a
+// blank (or the end of the body); empty when missing.
+std::string TagAttr(std::string_view body, std::string_view name);
+// A value written into a tag attribute: '<', '>', '"', '|', CR and LF become
+// '?', so no caption can close the tag or split the raw-joined line.
+std::string MaskTagValue(std::string_view value);
+// A value put into a raw-joined line: '|', '"', CR and LF become '?'.
+std::string MaskLineValue(std::string_view value);
+// The body of a whole-field command tag of name `cmd` ("" when the field is
+// no such tag), e.g. IsCmdTag(field, "ID").
+bool IsCmdTag(std::string_view field, std::string_view cmd);
+std::string CmdTag(std::string_view cmd, std::string_view attr, std::string_view value);
+// Line fields joined with '|' as they stand.
+std::string RawJoin(const std::vector<std::string>& fields);
+
+// ---- Exchange text ---------------------------------------------------------
+
+struct TExchangeText {
+    std::string source;              // "PROJ:" value
+    std::vector<std::string> body;   // body lines
+    // Kind headers found at their place (removed from the body).
+    std::string relPos;              // VISU
+    bool libFolder = false;          // IP: "LIB:YES"
+    bool mode1 = false;              // IPRECV, IPSEND: "MODE:1"
+    std::string logic = "n", visu = "n", menu = "n", query = "n";
+    std::vector<int> status = std::vector<int>(9, 0);
+};
+
+// Parses exchange text of the kind whose line 1 is `header`; false (nothing
+// taken) for another first line or an empty text.
+bool ParseExchangeText(const std::vector<std::string>& lines, std::string_view header, TExchangeText& out);
+
+// Writes an exchange file: line 1 the header, "PROJ:" the source, then the
+// kind headers and the body, CR LF; plain text.
+bool WriteExchangeText(const std::string& path, const std::vector<std::string>& lines, std::string* error = nullptr);
+
+// Packages: temp\ emptied, the text and the files that lie in temp\ packed
+// at the top level (level 9, pictures stored). The text file is written
+// into temp\ first. temp\ is emptied again afterwards.
+bool WriteExchangePackage(const std::string& zipPath, const std::string& textName,
+                          const std::vector<std::string>& lines, std::string* error = nullptr);
+// Empties temp\, copies the package there as "temp.zip" and unpacks it with
+// the safe extraction (regular files with safe names, capped size, folders
+// refused). Returns the lines of textName, or nothing when the package is
+// refused or holds no such file (temp\ is emptied then).
+bool OpenExchangePackage(const std::string& zipPath, const std::string& textName, std::vector<std::string>& lines);
+
+// The line types an import of a kind may add (crafted files cannot plant
+// settings, users or outputs). kind: the header.
+bool ExchangeAcceptsType(std::string_view header, int lineType);
+// The owner types of command lines in exchange text.
+bool IsExchangeCommandOwner(int ownerType);
+
+// ---- Import step dialog seam ----------------------------------------------
+// The core's importers ask through this; core/forms installs the dialog.
+struct TImportStepRequest {
+    std::vector<std::string>* lines = nullptr; // rewritten in place on OK
+    bool groupOption = false;
+    bool folderOption = false;
+    std::string source;
+    int contentFlags = 0;
+    int kindFlags = 0;
+};
+struct TImportStepResult {
+    int clientIndex = -1; // -1 none, 0-4 slot
+    std::string clientName;
+    int sendObject = 0, recvObject = 0;
+    bool folderShown = false;
+    std::string folder;
+    bool newPage = false;
+    std::string visuName;
+    int visuBackground = 0, visuPage = 0;
+    int menuRoot = 0, queryRoot = 0;
+    std::string logicName;
+    bool group = false;
+    // IDs that the user mapped reference tags to.
+    std::vector<int> mappedIds;
+};
+using ImportStepDialog = std::function<bool(QWidget* owner, TImportStepRequest&, TImportStepResult&)>;
+void SetImportStepDialog(ImportStepDialog dialog);
+// false (Cancel) when no dialog is installed.
+bool RunImportStep(QWidget* owner, TImportStepRequest& request, TImportStepResult& result);
+
+// Export step seam: the exporting editors show it on their text; false on
+// Cancel. Without an installed dialog the text passes unchanged.
+using ExportStepDialog = std::function<bool(QWidget* owner, std::vector<std::string>& lines)>;
+void SetExportStepDialog(ExportStepDialog dialog);
+bool RunExportStep(QWidget* owner, std::vector<std::string>& lines);
+
+// The import report's counts.
+struct TLibImportReport {
+    int commands = 0, commObjects = 0, ipBi = 0, ipRecv = 0, ipSend = 0, logic = 0, visu = 0, menu = 0, query = 0,
+        other = 0;
+    std::string Text() const;
+};
+
+} // namespace qz
