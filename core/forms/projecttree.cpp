@@ -6,6 +6,7 @@
 #include "core/forms/usedby.h"
 #include "core/line/helpers.h"
 #include "core/line/qz2line.h"
+#include "platform/files.h"
 #include "platform/qt/qtext.h"
 #include "platform/strings.h"
 #include "platform/ui.h"
@@ -116,6 +117,14 @@ CopyResult copyItem(TQz2Project& p, QTreeWidgetItem* source, QTreeWidgetItem* ta
         return CopyResult::Skipped;
     }
     attachItem(p, node, result, src);
+    SetTreeImageIndex(node, TreeImageIndex(source));
+    if (type == 18001) {
+        // Into another client's tree: the page follows that client.
+        const std::string client = TreeClient(target);
+        TokenDelimiterScope scope('|');
+        if (!client.empty() && TQz2Line(p.GetLine(result)).Ref(3) != client)
+            MovePageToClient(p, result, client);
+    }
     target->setExpanded(true);
     std::vector<QTreeWidgetItem*> children;
     for (int k = 0; k < source->childCount(); ++k)
@@ -140,6 +149,7 @@ CopyResult copyFolder(TQz2Project& p, QTreeWidgetItem* source, QTreeWidgetItem* 
     TQz2Project::TreeBatchScope batch(p);
     const std::string word = addCopyWord && !move ? p.CopyWord() : std::string();
     TQz2TreeNode* folder = AddTreeNode(target, NodeCaption(source) + word, nullptr, image);
+    SetTreeImageIndex(folder, kImageFolder);
     std::vector<QTreeWidgetItem*> children;
     for (int k = 0; k < source->childCount(); ++k)
         if (source->child(k) != folder)
@@ -450,11 +460,13 @@ void FillClientTree(TQz2Project& p, QTreeWidget* tree, const std::string& rootKe
         TreeFillScope fill(tree);
         tree->clear();
         root = AddTreeRoot(tree, App().GetTextByKey(rootKey));
+        SetTreeImageIndex(root, kImageRoot);
         TokenDelimiterScope scope('|');
         std::string client;
         const bool byClient = clientSlot >= 0;
         if (byClient && clientSlot < p.ClientCount())
             client = TQz2Line(p.ClientLines[size_t(clientSlot)]).GetStr(3);
+        SetTreeClient(tree, byClient ? client : std::string());
         for (int i = 1; i < p.LineCount(); ++i) {
             if (p.IDIndex.GetType(i) != lineType)
                 continue;
@@ -466,6 +478,10 @@ void FillClientTree(TQz2Project& p, QTreeWidget* tree, const std::string& rootKe
             item->lineIndex = i;
             item->lineType = lineType;
             TQz2TreeNode* node = AddTreePath(tree, l.Ref(pathField), '\\');
+            for (QTreeWidgetItem* f = node->parent(); f && f != root && !f->data(0, kTreeImageRole).isValid();
+                 f = f->parent())
+                SetTreeImageIndex(f, kImageFolder);
+            SetTreeImageIndex(node, kImageItem);
             node->SetItem(std::move(item));
             if (idToSelect > 0 && NodeItem(node)->id == idToSelect)
                 select = node;
@@ -475,6 +491,222 @@ void FillClientTree(TQz2Project& p, QTreeWidget* tree, const std::string& rootKe
     tree->setCurrentItem(current);
     tree->scrollToItem(current);
     root->setExpanded(true);
+}
+
+// --- Image indexes and the tree's client ---------------------------------------------------------------------
+
+int TreeImageIndex(const QTreeWidgetItem* node)
+{
+    if (!node)
+        return -1;
+    const QVariant v = node->data(0, kTreeImageRole);
+    if (v.isValid())
+        return v.toInt();
+    return NodeItem(node) ? kImageItem : node->parent() ? kImageFolder : kImageRoot;
+}
+
+void SetTreeImageIndex(QTreeWidgetItem* node, int index)
+{
+    if (node)
+        node->setData(0, kTreeImageRole, index);
+}
+
+namespace {
+constexpr const char* kClientProperty = "qzTreeClient";
+}
+
+void SetTreeClient(QTreeWidget* tree, const std::string& client)
+{
+    // Bytes as they stand: client names are Windows-1252 like the lines.
+    if (tree)
+        tree->setProperty(kClientProperty, QByteArray(client.data(), qsizetype(client.size())));
+}
+
+std::string TreeClient(const QTreeWidgetItem* node)
+{
+    const QTreeWidget* tree = node ? node->treeWidget() : nullptr;
+    if (!tree)
+        return {};
+    const QByteArray b = tree->property(kClientProperty).toByteArray();
+    return std::string(b.constData(), size_t(b.size()));
+}
+
+// --- Looks across clients ----------------------------------------------------------------------------------------
+
+namespace {
+
+bool isLookType(int t) { return in(t, {17101, 17201, 17301, 17401, 18101}); }
+
+// Number of function fields per function code of an element; the title
+// block (title 1, title 2, title icon) follows them.
+int functionFieldCount(int code)
+{
+    switch (code) {
+    case 1: case 3: case 5: case 6: case 11: case 12: case 19: return 1;
+    case 4: return 5;
+    case 9: return 8;
+    case 10: return 19;
+    default: return 0;
+    }
+}
+
+} // namespace
+
+TClientLookMap::TClientLookMap(TQz2Project& p, std::string client) : p_(p), client_(std::move(client))
+{
+    TokenDelimiterScope scope('|');
+    for (int i = 1; i < p_.LineCount(); ++i) {
+        const int t = p_.IDIndex.GetType(i);
+        if (!isLookType(t) && t != 17501)
+            continue;
+        TQz2Line l(p_.GetLine(i));
+        if (l.Ref(3) != client_)
+            continue;
+        if (t == 17501)
+            fonts_.emplace(std::make_tuple(l.GetStr(5), l.GetStr(6), l.GetStr(7)), l.GetIntDef(2, 0));
+        else if (!l.Ref(5).empty()) // an empty key names no look
+            byKey_.emplace(std::make_pair(t, l.GetStr(5)), l.GetIntDef(2, 0));
+    }
+}
+
+int TClientLookMap::Map(int type, int id)
+{
+    if (id <= 0)
+        return id;
+    const int source = p_.IDIndex.FindTypeID(type, id);
+    if (source < 0)
+        return id;
+    TokenDelimiterScope scope('|');
+    const TQz2Line l(p_.GetLine(source));
+    if (l.Ref(3) == client_)
+        return id;
+    if (type == 17501) {
+        auto f = fonts_.find(std::make_tuple(l.GetStr(5), l.GetStr(6), l.GetStr(7)));
+        return f != fonts_.end() ? f->second : copyFont(source);
+    }
+    if (!isLookType(type))
+        return id;
+    if (!l.Ref(5).empty())
+        if (auto k = byKey_.find({type, l.GetStr(5)}); k != byKey_.end())
+            return k->second;
+    return copyLook(type, source);
+}
+
+int TClientLookMap::copyLook(int type, int source)
+{
+    TokenDelimiterScope scope('|');
+    const TQz2Line l(p_.GetLine(source));
+    if (type == 17201) {
+        // Its icons first, so that the copy names the client's icons.
+        Map(17301, l.GetIntDef(7, 0));
+        for (int c : p_.LinesOwnedBy(l.GetIntDef(2, 0)))
+            if (p_.IDIndex.GetType(c) == 17202)
+                Map(17301, TQz2Line(p_.GetLine(c)).GetIntDef(6, 0));
+    }
+    // The look copies append the look line first, its conditions after it.
+    const int at = p_.LineCount();
+    switch (type) {
+    case 17101: p_.CopyDynTextToClient(source, client_, 0); break;
+    case 17201: p_.CopyDynIconToClient(source, client_, 0); break;
+    case 17301: p_.CopyIconToClient(source, client_, 0); break;
+    case 17401: p_.CopyDynBoxToClient(source, client_, 0); break;
+    default: { // 18101 background, with its picture
+        TQz2Line c = l;
+        c.SetInt(2, p_.NewID());
+        c.SetStr(3, client_);
+        const std::string from = p_.ClientPath({l.Ref(3), "visubg", l.Ref(6)});
+        const std::string folder = p_.ClientPath({client_, "visubg"});
+        if (!from.empty() && !folder.empty() && FileExists(from)) {
+            MakeFolders(folder);
+            CopyFileIfOther(from, p_.ClientPath({client_, "visubg", l.Ref(6)}));
+        }
+        p_.AddLine(c.GetText(), true);
+        break;
+    }
+    }
+    if (at >= p_.LineCount() || p_.IDIndex.GetType(at) != type)
+        return 0;
+    const int id = p_.IDIndex.GetID(at);
+    if (!l.Ref(5).empty())
+        byKey_.emplace(std::make_pair(type, l.GetStr(5)), id);
+    return id;
+}
+
+int TClientLookMap::copyFont(int source)
+{
+    TokenDelimiterScope scope('|');
+    TQz2Line l(p_.GetLine(source));
+    const auto key = std::make_tuple(l.GetStr(5), l.GetStr(6), l.GetStr(7));
+    const int id = p_.NewID();
+    l.SetInt(2, id);
+    l.SetStr(3, client_);
+    p_.AddLine(l.GetText(), true);
+    fonts_.emplace(key, id);
+    return id;
+}
+
+void TClientLookMap::MapElement(TQz2Line& e)
+{
+    auto map = [&](int field, int type) {
+        if (field <= e.Count())
+            e.SetInt(field, Map(type, e.GetIntDef(field, 0)));
+    };
+    const int t = e.GetIntDef(1, 0);
+    int code = 0, base = 0;
+    switch (t) {
+    case 18002:
+        map(11, e.GetIntDef(10, 0) == 1 ? 17201 : 17301);
+        code = e.GetIntDef(7, 0);
+        base = 16;
+        break;
+    case 18005:
+        if (e.GetIntDef(12, 0) == 1)
+            map(14, 17101);
+        map(15, 17501);
+        code = e.GetIntDef(9, 0);
+        base = 21;
+        break;
+    case 18006:
+        if (e.GetIntDef(12, 0) == 1)
+            map(13, 17401);
+        code = e.GetIntDef(9, 0);
+        base = 16;
+        break;
+    case 18007:
+        code = e.GetIntDef(9, 0);
+        base = 12;
+        break;
+    default: return;
+    }
+    if (code == 9)
+        for (int f = base + 3; f <= base + 7; ++f) // the camera buttons' icons
+            map(f, 17301);
+    map(base + functionFieldCount(code) + 2, 17301); // the title icon
+}
+
+void MovePageToClient(TQz2Project& p, int lineIndex, const std::string& client)
+{
+    if (lineIndex <= 0 || lineIndex >= p.LineCount() || p.IDIndex.GetType(lineIndex) != 18001 || client.empty())
+        return;
+    TQz2Project::TreeBatchScope batch(p);
+    TClientLookMap looks(p, client);
+    TokenDelimiterScope scope('|');
+    TQz2Line page(p.GetLine(lineIndex));
+    page.SetStr(3, client);
+    if (page.Count() >= 5)
+        page.SetInt(5, looks.Map(18101, page.GetIntDef(5, 0)));
+    if (page.Count() >= 8)
+        page.SetInt(8, looks.Map(17301, page.GetIntDef(8, 0)));
+    p.SetLine(lineIndex, page.GetText());
+    for (int i : p.LinesOwnedBy(p.IDIndex.GetID(lineIndex))) {
+        if (!in(p.IDIndex.GetType(i), {18002, 18005, 18006, 18007}))
+            continue;
+        TQz2Line e(p.GetLine(i));
+        const std::string before = e.GetText();
+        looks.MapElement(e);
+        if (const std::string after = e.GetText(); after != before)
+            p.SetLine(i, after);
+    }
 }
 
 // --- Custom colours ---------------------------------------------------------------------------------------------

@@ -8,7 +8,9 @@
 #include "core/project/qz2project.h"
 
 #include <QIcon>
+#include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 class QTreeWidget;
@@ -17,6 +19,7 @@ class QWidget;
 
 namespace qz {
 
+class TQz2Line;
 class TQz2TreeNode;
 
 // Adds the line and an item node "?" below node (selected and in view).
@@ -77,10 +80,55 @@ bool DuplicateTreeItem(TQz2Project& p, QTreeWidgetItem* node);
 void DropTreeNode(TQz2Project& p, TTreeClipItem& clip, QTreeWidgetItem* target, const QIcon& folderImage = {});
 
 // --- Trees of one type ------------------------------------------------------------------
+// The image index of a node (root 0, folder 1, item 2) is kept in a data
+// role: the trees share no image list, so an editor that shows pictures maps
+// the index to its own icons. Nodes without the role read as their kind.
+inline constexpr int kTreeImageRole = Qt::UserRole + 0x51;
+enum TTreeImage { kImageRoot = 0, kImageFolder = 1, kImageItem = 2 };
+int TreeImageIndex(const QTreeWidgetItem* node);
+void SetTreeImageIndex(QTreeWidgetItem* node, int index);
+// The client whose objects a tree shows (FillClientTree sets it; empty for a
+// tree of all clients). A page pasted into a tree of another client moves
+// into that client with its looks.
+void SetTreeClient(QTreeWidget* tree, const std::string& client);
+std::string TreeClient(const QTreeWidgetItem* node);
 void FillTree(TQz2Project& p, QTreeWidget* tree, const std::string& rootKey, int idToSelect, int lineType,
               int pathField);
 void FillClientTree(TQz2Project& p, QTreeWidget* tree, const std::string& rootKey, int idToSelect, int lineType,
                     int pathField, int clientSlot, int clientField);
+
+// --- Looks across clients ------------------------------------------------------------------
+// Carries look references into one client: an icon, dynamic text, dynamic
+// icon, dynamic box or background of another client becomes the client's
+// look of the same key; one the client lacks is copied into it first (with
+// the look copies of the project), so nothing keeps naming a look of the
+// source client. Fonts are matched by name, size and style, and copied when
+// the client has no such font. Built once per paste; it sees the looks it
+// copies itself.
+class TClientLookMap {
+public:
+    TClientLookMap(TQz2Project& p, std::string client);
+    const std::string& Client() const { return client_; }
+    // The client's ID for the look (type 17101, 17201, 17301, 17401, 18101)
+    // or font (17501) with that ID; 0 stays 0, an ID that names no such line
+    // is kept.
+    int Map(int type, int id);
+    // Rewrites the look fields of an element line (18002, 18005, 18006, 18007).
+    void MapElement(TQz2Line& element);
+
+private:
+    int copyLook(int type, int sourceIndex);
+    int copyFont(int sourceIndex);
+
+    TQz2Project& p_;
+    std::string client_;
+    std::map<std::pair<int, std::string>, int> byKey_; // (type, key) -> ID, first in the table
+    std::map<std::tuple<std::string, std::string, std::string>, int> fonts_; // name, size, bold
+};
+
+// Puts the page at lineIndex (18001) into the client: field 3, background,
+// icon and every element's looks. Commands are left as they are.
+void MovePageToClient(TQz2Project& p, int lineIndex, const std::string& client);
 
 // --- Custom colours of the colour dialog --------------------------------------------------
 void LoadCustomColors(const TQz2Project& p);

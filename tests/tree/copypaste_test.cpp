@@ -3,6 +3,7 @@
 
 #include "core/line/qz2line.h"
 
+#include <map>
 #include <set>
 
 using namespace qz;
@@ -357,6 +358,181 @@ TEST_F(CopyTest, OwnersWithSubLinesOfTheirOwnModes)
     EXPECT_EQ(ids[16201], "0");
     EXPECT_EQ(ids[16204], "0");
     EXPECT_NE(ids[16202], "21");
+}
+
+// --- Pages into another client ---------------------------------------------------------
+
+class ClientCopyTest : public CopyTest {
+protected:
+    // Page 500 of Client1: a text with a dynamic text, a font and a title
+    // icon, a dynamic symbol and a static symbol; the page's own icon.
+    void clientPages(bool sameKeysInClient2)
+    {
+        p.ClientLines.push_back("10005|0|Client1");
+        p.ClientLines.push_back("10005|0|Client2");
+        p.LastID = 1000;
+        add("17301|10|Client1|Icons\\Lampe|LAMP|LAMP.png");
+        add("17101|11|Client1|Texte\\An|ONOFF|1|An");
+        add("17102|0|11|0|1|Aus");
+        add("17501|12|Client1|Normal|Arial|10|0|Arial|10|0");
+        add("17201|13|Client1|Symbole\\Lampe|DLAMP|1|10");
+        add("17202|0|13|0|1|10|0");
+        if (sameKeysInClient2) {
+            add("17301|20|Client2|Icons\\Lampe|LAMP|LAMP.png");
+            add("17101|21|Client2|Texte\\An|ONOFF|1|Ein");
+            add("17501|22|Client2|Gross|Arial|10|0|Arial|12|1");
+            add("17201|23|Client2|Symbole\\Lampe|DLAMP|1|20");
+        }
+        add(Bus(101, "Licht"));
+        add("18001|500|Client1|Seiten\\Start|0|T1|T2|10|1");
+        add("18005|501|500|Text|0|0|50|20|0|0|101|1||11|12|0|0|0|-1|65535|||10|0|0");
+        add("18002|502|500|Lampe|0|0|0|0|101|1|13|65535|1|32|32|||10|0|0");
+        add("18002|503|500|Icon|0|0|0|0|0|0|10|65535|1|32|32|||0|0|0");
+        addCmd(ElementCommand(502, 101));
+        FillClientTree(p, tree.get(), "cam.root", 0, 18001, 4, 0, 3);
+        FillClientTree(p, &tree2, "cam.root", 0, 18001, 4, 1, 3);
+    }
+    // Looks of a type in a client: key -> IDs.
+    std::multimap<std::string, int> looks(int type, const std::string& client) const
+    {
+        std::multimap<std::string, int> out;
+        for (int i = 1; i < p.LineCount(); ++i)
+            if (p.IDIndex.GetType(i) == type) {
+                TQz2Line l(p.GetLine(i));
+                if (l.Ref(3) == client)
+                    out.emplace(l.GetStr(5), l.GetIntDef(2, 0));
+            }
+        return out;
+    }
+    int only(int type, const std::string& client) const
+    {
+        auto m = looks(type, client);
+        EXPECT_EQ(m.size(), 1u) << type;
+        return m.empty() ? -1 : m.begin()->second;
+    }
+    // The element lines of a page, by caption.
+    std::map<std::string, TQz2Line> elementsOf(int page)
+    {
+        std::map<std::string, TQz2Line> out;
+        for (int i : p.LinesOwnedBy(page))
+            if (p.IDIndex.GetType(i) == 18002 || p.IDIndex.GetType(i) == 18005)
+                out.emplace(TQz2Line(p.GetLine(i)).GetStr(4), TQz2Line(p.GetLine(i)));
+        return out;
+    }
+    QTreeWidget tree2;
+};
+
+TEST_F(ClientCopyTest, PastedPageNamesTheLooksOfTheTargetClientWithTheSameKey)
+{
+    clientPages(true);
+    const int looksBefore = int(looks(17301, "Client2").size() + looks(17101, "Client2").size()
+                                + looks(17201, "Client2").size() + looks(17501, "Client2").size());
+    SetTreeClipboard(clip, 2, node(500));
+    DropTreeNode(p, clip, TreeRoot(&tree2));
+
+    ASSERT_EQ(TreeRoot(&tree2)->childCount(), 1);
+    const TQz2Item* it = NodeItem(TreeRoot(&tree2)->child(0));
+    ASSERT_TRUE(it);
+    TQz2Line page(p.GetLine(it->lineIndex));
+    EXPECT_EQ(page.GetStr(3), "Client2");
+    EXPECT_EQ(page.GetIntDef(8, 0), 20);
+    auto e = elementsOf(it->id);
+    ASSERT_EQ(e.size(), 3u);
+    EXPECT_EQ(e.at("Text").GetIntDef(14, 0), 21); // dynamic text by key
+    EXPECT_EQ(e.at("Text").GetIntDef(15, 0), 22); // font by name, size and style, not by caption
+    EXPECT_EQ(e.at("Text").GetIntDef(23, 0), 20); // title icon
+    EXPECT_EQ(e.at("Lampe").GetIntDef(11, 0), 23);
+    EXPECT_EQ(e.at("Lampe").GetIntDef(18, 0), 20);
+    EXPECT_EQ(e.at("Icon").GetIntDef(11, 0), 20);
+    // Nothing was copied into the client, and the source page is as it was.
+    EXPECT_EQ(int(looks(17301, "Client2").size() + looks(17101, "Client2").size() + looks(17201, "Client2").size()
+                  + looks(17501, "Client2").size()),
+              looksBefore);
+    EXPECT_EQ(elementsOf(500).at("Text").GetIntDef(14, 0), 11);
+    EXPECT_EQ(TQz2Line(p.GetLine(idx(500))).GetStr(3), "Client1");
+    EXPECT_EQ(commandsOf(e.at("Lampe").GetIntDef(2, 0)), 1);
+}
+
+TEST_F(ClientCopyTest, LooksTheTargetClientLacksAreCopiedIntoItOnce)
+{
+    const std::string dir = tmp.path() + "/proj/Demo/";
+    MakeFolders(dir + "Client1/ico");
+    ASSERT_TRUE(WriteFileAtomic(dir + "Client1/ico/LAMP.png", "picture"));
+    clientPages(false);
+    SetTreeClipboard(clip, 2, node(500));
+    DropTreeNode(p, clip, TreeRoot(&tree2));
+
+    const int icon = only(17301, "Client2"), text = only(17101, "Client2"), dyn = only(17201, "Client2");
+    const int font = only(17501, "Client2");
+    EXPECT_EQ(looks(17301, "Client2").begin()->first, "LAMP"); // the key stays
+    EXPECT_EQ(looks(17101, "Client2").begin()->first, "ONOFF");
+    EXPECT_EQ(ReadFile(dir + "Client2/ico/LAMP.png").value_or(""), "picture");
+    // The copied dynamic icon and its condition name the client's copy of the icon.
+    TQz2Line d(p.GetLine(p.IDIndex.FindTypeID(17201, dyn)));
+    EXPECT_EQ(d.GetIntDef(7, 0), icon);
+    int conditions = 0;
+    for (int i : p.LinesOwnedBy(dyn))
+        if (p.IDIndex.GetType(i) == 17202) {
+            ++conditions;
+            EXPECT_EQ(TQz2Line(p.GetLine(i)).GetIntDef(6, 0), icon);
+        }
+    EXPECT_EQ(conditions, 1);
+    int textConditions = 0;
+    for (int i : p.LinesOwnedBy(text))
+        textConditions += p.IDIndex.GetType(i) == 17102;
+    EXPECT_EQ(textConditions, 1);
+
+    const TQz2Item* it = NodeItem(TreeRoot(&tree2)->child(0));
+    ASSERT_TRUE(it);
+    EXPECT_EQ(TQz2Line(p.GetLine(it->lineIndex)).GetIntDef(8, 0), icon);
+    auto e = elementsOf(it->id);
+    EXPECT_EQ(e.at("Text").GetIntDef(14, 0), text);
+    EXPECT_EQ(e.at("Text").GetIntDef(15, 0), font);
+    EXPECT_EQ(e.at("Text").GetIntDef(23, 0), icon);
+    EXPECT_EQ(e.at("Lampe").GetIntDef(11, 0), dyn);
+    EXPECT_EQ(e.at("Icon").GetIntDef(11, 0), icon);
+
+    // A second paste finds the copies: no look is copied twice.
+    DropTreeNode(p, clip, TreeRoot(&tree2));
+    EXPECT_EQ(looks(17301, "Client2").size(), 1u);
+    EXPECT_EQ(looks(17201, "Client2").size(), 1u);
+    EXPECT_EQ(looks(17501, "Client2").size(), 1u);
+}
+
+TEST_F(ClientCopyTest, CutPageMovesIntoTheClientInPlace)
+{
+    clientPages(true);
+    const int count = p.LineCount();
+    const int pageIndex = idx(500), textIndex = idx(501);
+    SetTreeClipboard(clip, 1, node(500));
+    DropTreeNode(p, clip, TreeRoot(&tree2));
+    EXPECT_EQ(p.LineCount(), count);
+    EXPECT_FALSE(node(500)); // gone from Client1's tree
+    TQz2Line page(p.GetLine(pageIndex));
+    EXPECT_EQ(page.GetIntDef(2, 0), 500);
+    EXPECT_EQ(page.GetStr(3), "Client2");
+    EXPECT_EQ(page.GetStr(4), "Start");
+    EXPECT_EQ(TQz2Line(p.GetLine(textIndex)).GetIntDef(14, 0), 21);
+    EXPECT_EQ(NodeItem(TreeRoot(&tree2)->child(0))->lineIndex, pageIndex);
+    // Refilled, the page shows in Client2's tree only.
+    FillClientTree(p, tree.get(), "cam.root", 0, 18001, 4, 0, 3);
+    FillClientTree(p, &tree2, "cam.root", 500, 18001, 4, 1, 3);
+    EXPECT_FALSE(node(500));
+    EXPECT_EQ(NodeItem(tree2.currentItem())->id, 500);
+}
+
+TEST_F(CopyTest, TreeNodesCarryTheImageIndexOfTheirKind)
+{
+    pages();
+    EXPECT_EQ(TreeRoot(tree.get())->data(0, kTreeImageRole).toInt(), 0);
+    EXPECT_EQ(folder("Seiten")->data(0, kTreeImageRole).toInt(), 1);
+    EXPECT_EQ(node(500)->data(0, kTreeImageRole).toInt(), 2);
+    SetTreeClipboard(clip, 2, folder("Seiten"));
+    DropTreeNode(p, clip, folder("Andere"));
+    QTreeWidgetItem* copy = child(folder("Andere"), "Seiten (Kopie)");
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(TreeImageIndex(copy), 1);
+    EXPECT_EQ(TreeImageIndex(copy->child(0)), 2);
 }
 
 } // namespace
