@@ -26,18 +26,6 @@
 
 namespace qz {
 
-namespace {
-void addRow(QGridLayout* grid, QWidget* label, QWidget* field, QWidget* extra1 = nullptr, QWidget* extra2 = nullptr)
-{
-    const int row = grid->rowCount();
-    grid->addWidget(label, row, 0);
-    grid->addWidget(field, row, 1);
-    if (extra1)
-        grid->addWidget(extra1, row, 2);
-    if (extra2)
-        grid->addWidget(extra2, row, 3);
-}
-} // namespace
 
 QGroupBox* TFProject::buildEibPage()
 {
@@ -56,12 +44,12 @@ QGroupBox* TFProject::buildEibPage()
     lblEibNetIP = NewControl<QLabel>(p, "lblEibNetIP", CtrlKind::Label);
     lblEibNetPort = NewControl<QLabel>(p, "lblEibNetPort", CtrlKind::Label);
     lblEibNetPhys = NewControl<QLabel>(p, "lblEibNetPhys", CtrlKind::Label);
-    addRow(g, NewControl<QLabel>(p, "lblInterface", CtrlKind::Label), cbInterface);
+    AddGridRow(g, NewControl<QLabel>(p, "lblInterface", CtrlKind::Label), cbInterface);
     g->addWidget(cbMaxTraffic, g->rowCount(), 1);
-    addRow(g, lblTraffic, editTraffic);
-    addRow(g, lblEibNetIP, editEibNetIP);
-    addRow(g, lblEibNetPort, editEibNetPort);
-    addRow(g, lblEibNetPhys, editEibNetPhys);
+    AddGridRow(g, lblTraffic, editTraffic);
+    AddGridRow(g, lblEibNetIP, editEibNetIP);
+    AddGridRow(g, lblEibNetPort, editEibNetPort);
+    AddGridRow(g, lblEibNetPhys, editEibNetPhys);
     v->addLayout(g);
 
     cbAllowIEts = NewControl<QCheckBox>(p, "cbAllowIEts", CtrlKind::CheckBox);
@@ -87,13 +75,13 @@ QGroupBox* TFProject::buildEibPage()
     QLabel* lblIEtsObj1 = NewControl<QLabel>(p, "lblIEtsObj1", CtrlKind::Label);
     QLabel* lblIEtsObj2 = NewControl<QLabel>(p, "lblIEtsObj2", CtrlKind::Label);
     QLabel* lblIEtsTimeout = NewControl<QLabel>(p, "lblIEtsTimeout", CtrlKind::Label);
-    addRow(r, lblIEtsPort, editIEtsPort1, editIEtsPort2, editIEtsPort3);
-    addRow(r, lblIEtsUseIP, cbIEtsUseIP);
-    addRow(r, lblIEtsIP, editIEtsIP);
-    addRow(r, lblIEtsMask, editIEtsMask);
-    addRow(r, lblIEtsObj1, editIEtsObj1, btnIEtsObj1, btnIEtsDelObj1);
-    addRow(r, lblIEtsObj2, editIEtsObj2, btnIEtsObj2, btnIEtsDelObj2);
-    addRow(r, lblIEtsTimeout, editIEtsTimeout);
+    AddGridRow(r, lblIEtsPort, editIEtsPort1, editIEtsPort2, editIEtsPort3);
+    AddGridRow(r, lblIEtsUseIP, cbIEtsUseIP);
+    AddGridRow(r, lblIEtsIP, editIEtsIP);
+    AddGridRow(r, lblIEtsMask, editIEtsMask);
+    AddGridRow(r, lblIEtsObj1, editIEtsObj1, btnIEtsObj1, btnIEtsDelObj1);
+    AddGridRow(r, lblIEtsObj2, editIEtsObj2, btnIEtsObj2, btnIEtsDelObj2);
+    AddGridRow(r, lblIEtsTimeout, editIEtsTimeout);
     v->addLayout(r);
     v->addStretch();
     ietsFields = {lblIEtsPort,   editIEtsPort1, editIEtsPort2, editIEtsPort3,  lblIEtsUseIP,   cbIEtsUseIP,
@@ -184,7 +172,7 @@ QGroupBox* TFProject::buildSnmpPage()
     auto* g = new QGridLayout;
     editSnmpPort = NewSettingsEdit(p, "editSnmpPort");
     lblSnmpPort = NewControl<QLabel>(p, "lblSnmpPort", CtrlKind::Label);
-    addRow(g, lblSnmpPort, editSnmpPort);
+    AddGridRow(g, lblSnmpPort, editSnmpPort);
     v->addLayout(g);
     cbSnmpRecv = NewControl<QCheckBox>(p, "cbSnmpRecv", CtrlKind::CheckBox);
     v->addWidget(cbSnmpRecv);
@@ -310,11 +298,11 @@ QGroupBox* TFProject::buildTrapPage()
                         NewControl<QLabel>(p, "lblSnmpTrapMIB", CtrlKind::Label),
                         NewControl<QLabel>(p, "lblSnmpTrapComm", CtrlKind::Label),
                         NewControl<QLabel>(p, "lblSnmpTrapCS", CtrlKind::Label)};
-    addRow(g, labels[0], editSnmpTrapIP);
-    addRow(g, labels[1], editSnmpTrapPort);
-    addRow(g, labels[2], editSnmpTrapMIB);
-    addRow(g, labels[3], editSnmpTrapComm);
-    addRow(g, labels[4], cbSnmpTrapCS);
+    AddGridRow(g, labels[0], editSnmpTrapIP);
+    AddGridRow(g, labels[1], editSnmpTrapPort);
+    AddGridRow(g, labels[2], editSnmpTrapMIB);
+    AddGridRow(g, labels[3], editSnmpTrapComm);
+    AddGridRow(g, labels[4], cbSnmpTrapCS);
     v->addLayout(g);
     v->addStretch();
     trapFields = {labels[0], labels[1], labels[2], labels[3], labels[4], editSnmpTrapIP, editSnmpTrapPort,
@@ -365,8 +353,8 @@ QGroupBox* TFProject::buildAgfeoPage()
     editAgfeoPort = NewSettingsEdit(p, "editAgfeoPort");
     lblAgfeoIP = NewControl<QLabel>(p, "lblAgfeoIP", CtrlKind::Label);
     lblAgfeoPort = NewControl<QLabel>(p, "lblAgfeoPort", CtrlKind::Label);
-    addRow(g, lblAgfeoIP, editAgfeoIP);
-    addRow(g, lblAgfeoPort, editAgfeoPort);
+    AddGridRow(g, lblAgfeoIP, editAgfeoIP);
+    AddGridRow(g, lblAgfeoPort, editAgfeoPort);
     v->addLayout(g);
     v->addStretch();
     ApplyFormTexts(gbAgfeo, "project");
@@ -394,8 +382,8 @@ QGroupBox* TFProject::buildCoordPage()
     auto* g = new QGridLayout(gbCoord);
     editCoord1 = NewSettingsEdit(p, "editCoord1");
     editCoord2 = NewSettingsEdit(p, "editCoord2");
-    addRow(g, NewControl<QLabel>(p, "lblCoord1", CtrlKind::Label), editCoord1);
-    addRow(g, NewControl<QLabel>(p, "lblCoord2", CtrlKind::Label), editCoord2);
+    AddGridRow(g, NewControl<QLabel>(p, "lblCoord1", CtrlKind::Label), editCoord1);
+    AddGridRow(g, NewControl<QLabel>(p, "lblCoord2", CtrlKind::Label), editCoord2);
     g->setRowStretch(g->rowCount(), 1);
     ApplyFormTexts(gbCoord, "project");
     for (QLineEdit* e : {editCoord1, editCoord2})

@@ -25,14 +25,6 @@
 
 namespace qz {
 
-namespace {
-void addRow(QGridLayout* grid, QWidget* label, QWidget* field)
-{
-    const int row = grid->rowCount();
-    grid->addWidget(label, row, 0);
-    grid->addWidget(field, row, 1);
-}
-} // namespace
 
 // --- SMS --------------------------------------------------------------------------
 
@@ -46,7 +38,7 @@ QGroupBox* TFProject::buildSmsPage()
     auto* g = new QGridLayout;
     editSmsMSN = NewSettingsEdit(gbSMS, "editSmsMSN");
     lblSmsMSN = NewControl<QLabel>(gbSMS, "lblSmsMSN", CtrlKind::Label);
-    addRow(g, lblSmsMSN, editSmsMSN);
+    AddGridRow(g, lblSmsMSN, editSmsMSN);
     v->addLayout(g);
     lblSmsCaption = NewControl<QLabel>(gbSMS, "lblSmsCaption", CtrlKind::Label);
     v->addWidget(lblSmsCaption);
@@ -61,9 +53,9 @@ QGroupBox* TFProject::buildSmsPage()
     editSmsCenter = NewSettingsEdit(gbSMS, "editSmsCenter");
     cbSmsProt = NewControl<QComboBox>(gbSMS, "cbSmsProt", CtrlKind::ComboBox);
     editSmsNum = NewSettingsEdit(gbSMS, "editSmsNum");
-    addRow(s, lblSmsCenter, editSmsCenter);
-    addRow(s, lblSmsProt, cbSmsProt);
-    addRow(s, lblSmsNum, editSmsNum);
+    AddGridRow(s, lblSmsCenter, editSmsCenter);
+    AddGridRow(s, lblSmsProt, cbSmsProt);
+    AddGridRow(s, lblSmsNum, editSmsNum);
     v->addLayout(s);
     v->addStretch();
     ApplyFormTexts(gbSMS, "project");
@@ -168,11 +160,11 @@ QGroupBox* TFProject::buildPinPage()
     lblPinTime2 = NewControl<QLabel>(gbPin, "lblPinTime2", CtrlKind::Label);
     // Filled from the folders below pin\, not from the texts.
     cbPinLang = NewControl<QComboBox>(gbPin, "cbPinLang", CtrlKind::Other);
-    addRow(g, NewControl<QLabel>(gbPin, "lblPinMsn", CtrlKind::Label), editPinMsn);
-    addRow(g, NewControl<QLabel>(gbPin, "lblPinTime1", CtrlKind::Label), editPinTime1);
-    addRow(g, lblPinRequest, cbPinRequest);
-    addRow(g, lblPinTime2, editPinTime2);
-    addRow(g, NewControl<QLabel>(gbPin, "lblPinLang", CtrlKind::Label), cbPinLang);
+    AddGridRow(g, NewControl<QLabel>(gbPin, "lblPinMsn", CtrlKind::Label), editPinMsn);
+    AddGridRow(g, NewControl<QLabel>(gbPin, "lblPinTime1", CtrlKind::Label), editPinTime1);
+    AddGridRow(g, lblPinRequest, cbPinRequest);
+    AddGridRow(g, lblPinTime2, editPinTime2);
+    AddGridRow(g, NewControl<QLabel>(gbPin, "lblPinLang", CtrlKind::Label), cbPinLang);
     g->setRowStretch(g->rowCount(), 1);
     ApplyFormTexts(gbPin, "project");
 
@@ -247,7 +239,7 @@ QGroupBox* TFProject::buildDialInPage()
                         NewControl<QLabel>(gbDialIn, "lblDialInPw", CtrlKind::Label)};
     QLineEdit* edits[] = {editDialInMSN, editDialInQzIP, editDialInIP1, editDialInIP2, editDialInUser, editDialInPw};
     for (int i = 0; i < 6; ++i) {
-        addRow(g, labels[i], edits[i]);
+        AddGridRow(g, labels[i], edits[i]);
         dialInFields.push_back(labels[i]);
         dialInFields.push_back(edits[i]);
     }

@@ -35,12 +35,6 @@ QWidget* newPanel(QWidget* parent, const char* name)
     return w;
 }
 
-void addRow(QGridLayout* grid, QWidget* label, QWidget* field)
-{
-    const int row = grid->rowCount();
-    grid->addWidget(label, row, 0);
-    grid->addWidget(field, row, 1);
-}
 
 } // namespace
 
@@ -55,10 +49,10 @@ QGroupBox* TFProject::buildNetPage()
     cboNetTyp = NewControl<QComboBox>(gbNet, "cboNetTyp", CtrlKind::ComboBox);
     cbQzPort = NewControl<QCheckBox>(gbNet, "cbQzPort", CtrlKind::CheckBox);
     editQzPort = NewSettingsEdit(gbNet, "editQzPort");
-    addRow(top, NewControl<QLabel>(gbNet, "lblQzIP", CtrlKind::Label), editQzIP);
-    addRow(top, NewControl<QLabel>(gbNet, "lblNetMask", CtrlKind::Label), editNetMask);
-    addRow(top, NewControl<QLabel>(gbNet, "lblNetTyp", CtrlKind::Label), cboNetTyp);
-    addRow(top, cbQzPort, editQzPort);
+    AddGridRow(top, NewControl<QLabel>(gbNet, "lblQzIP", CtrlKind::Label), editQzIP);
+    AddGridRow(top, NewControl<QLabel>(gbNet, "lblNetMask", CtrlKind::Label), editNetMask);
+    AddGridRow(top, NewControl<QLabel>(gbNet, "lblNetTyp", CtrlKind::Label), cboNetTyp);
+    AddGridRow(top, cbQzPort, editQzPort);
     v->addLayout(top);
 
     pnDNS = newPanel(gbNet, "pnDNS");
@@ -67,9 +61,9 @@ QGroupBox* TFProject::buildNetPage()
         editDefaultGW = NewIpEdit(pnDNS, "editDefaultGW");
         editDNS1 = NewIpEdit(pnDNS, "editDNS1");
         editDNS2 = NewIpEdit(pnDNS, "editDNS2");
-        addRow(g, NewControl<QLabel>(pnDNS, "lblDefaultGW", CtrlKind::Label), editDefaultGW);
-        addRow(g, NewControl<QLabel>(pnDNS, "lblDNS1", CtrlKind::Label), editDNS1);
-        addRow(g, NewControl<QLabel>(pnDNS, "lblDNS2", CtrlKind::Label), editDNS2);
+        AddGridRow(g, NewControl<QLabel>(pnDNS, "lblDefaultGW", CtrlKind::Label), editDefaultGW);
+        AddGridRow(g, NewControl<QLabel>(pnDNS, "lblDNS1", CtrlKind::Label), editDNS1);
+        AddGridRow(g, NewControl<QLabel>(pnDNS, "lblDNS2", CtrlKind::Label), editDNS2);
     }
     pnIsdn = newPanel(gbNet, "pnIsdn");
     {
@@ -81,10 +75,10 @@ QGroupBox* TFProject::buildNetPage()
         editProviderUser = NewSettingsEdit(pnIsdnData, "editProviderUser");
         editProviderPw = NewPasswordEdit(pnIsdnData, "editProviderPw");
         cbIsdnBeep = NewControl<QCheckBox>(pnIsdnData, "cbIsdnBeep", CtrlKind::CheckBox);
-        addRow(g, NewControl<QLabel>(pnIsdnData, "lblMSN", CtrlKind::Label), editMSN);
-        addRow(g, NewControl<QLabel>(pnIsdnData, "lblProvider", CtrlKind::Label), editProvider);
-        addRow(g, NewControl<QLabel>(pnIsdnData, "lblProviderUser", CtrlKind::Label), editProviderUser);
-        addRow(g, NewControl<QLabel>(pnIsdnData, "lblProviderPw", CtrlKind::Label), editProviderPw);
+        AddGridRow(g, NewControl<QLabel>(pnIsdnData, "lblMSN", CtrlKind::Label), editMSN);
+        AddGridRow(g, NewControl<QLabel>(pnIsdnData, "lblProvider", CtrlKind::Label), editProvider);
+        AddGridRow(g, NewControl<QLabel>(pnIsdnData, "lblProviderUser", CtrlKind::Label), editProviderUser);
+        AddGridRow(g, NewControl<QLabel>(pnIsdnData, "lblProviderPw", CtrlKind::Label), editProviderPw);
         g->addWidget(cbIsdnBeep, g->rowCount(), 1);
         iv->addWidget(pnIsdnData);
 
@@ -92,8 +86,8 @@ QGroupBox* TFProject::buildNetPage()
         auto* gp = new QGridLayout(pnIsdnPortal);
         editIsdnPortalUrl = NewSettingsEdit(pnIsdnPortal, "editIsdnPortalUrl");
         editIsdnPortalPw = NewPasswordEdit(pnIsdnPortal, "editIsdnPortalPw");
-        addRow(gp, NewControl<QLabel>(pnIsdnPortal, "lblIsdnPortalUrl", CtrlKind::Label), editIsdnPortalUrl);
-        addRow(gp, NewControl<QLabel>(pnIsdnPortal, "lblIsdnPortalPw", CtrlKind::Label), editIsdnPortalPw);
+        AddGridRow(gp, NewControl<QLabel>(pnIsdnPortal, "lblIsdnPortalUrl", CtrlKind::Label), editIsdnPortalUrl);
+        AddGridRow(gp, NewControl<QLabel>(pnIsdnPortal, "lblIsdnPortalPw", CtrlKind::Label), editIsdnPortalPw);
         iv->addWidget(pnIsdnPortal);
 
         pnIsdnDyn = newPanel(pnIsdn, "pnIsdnDyn");
@@ -103,11 +97,11 @@ QGroupBox* TFProject::buildNetPage()
         editDynPw = NewPasswordEdit(pnIsdnDyn, "editDynPw");
         editDynHost = NewSettingsEdit(pnIsdnDyn, "editDynHost");
         editDynCheckIP = NewSettingsEdit(pnIsdnDyn, "editDynCheckIP");
-        addRow(gd, NewControl<QLabel>(pnIsdnDyn, "lblDynDomain", CtrlKind::Label), editDynDomain);
-        addRow(gd, NewControl<QLabel>(pnIsdnDyn, "lblDynUser", CtrlKind::Label), editDynUser);
-        addRow(gd, NewControl<QLabel>(pnIsdnDyn, "lblDynPw", CtrlKind::Label), editDynPw);
-        addRow(gd, NewControl<QLabel>(pnIsdnDyn, "lblDynHost", CtrlKind::Label), editDynHost);
-        addRow(gd, NewControl<QLabel>(pnIsdnDyn, "lblDynCheckIP", CtrlKind::Label), editDynCheckIP);
+        AddGridRow(gd, NewControl<QLabel>(pnIsdnDyn, "lblDynDomain", CtrlKind::Label), editDynDomain);
+        AddGridRow(gd, NewControl<QLabel>(pnIsdnDyn, "lblDynUser", CtrlKind::Label), editDynUser);
+        AddGridRow(gd, NewControl<QLabel>(pnIsdnDyn, "lblDynPw", CtrlKind::Label), editDynPw);
+        AddGridRow(gd, NewControl<QLabel>(pnIsdnDyn, "lblDynHost", CtrlKind::Label), editDynHost);
+        AddGridRow(gd, NewControl<QLabel>(pnIsdnDyn, "lblDynCheckIP", CtrlKind::Label), editDynCheckIP);
         iv->addWidget(pnIsdnDyn);
     }
     pnRouter = newPanel(gbNet, "pnRouter");
@@ -118,16 +112,16 @@ QGroupBox* TFProject::buildNetPage()
         editRouter = NewIpEdit(pnRouterData, "editRouter");
         editRouterDNS1 = NewIpEdit(pnRouterData, "editRouterDNS1");
         editRouterDNS2 = NewIpEdit(pnRouterData, "editRouterDNS2");
-        addRow(g, NewControl<QLabel>(pnRouterData, "lblRouter", CtrlKind::Label), editRouter);
-        addRow(g, NewControl<QLabel>(pnRouterData, "lblRouterDNS1", CtrlKind::Label), editRouterDNS1);
-        addRow(g, NewControl<QLabel>(pnRouterData, "lblRouterDNS2", CtrlKind::Label), editRouterDNS2);
+        AddGridRow(g, NewControl<QLabel>(pnRouterData, "lblRouter", CtrlKind::Label), editRouter);
+        AddGridRow(g, NewControl<QLabel>(pnRouterData, "lblRouterDNS1", CtrlKind::Label), editRouterDNS1);
+        AddGridRow(g, NewControl<QLabel>(pnRouterData, "lblRouterDNS2", CtrlKind::Label), editRouterDNS2);
         rv->addWidget(pnRouterData);
         pnRouterPortal = newPanel(pnRouter, "pnRouterPortal");
         auto* gp = new QGridLayout(pnRouterPortal);
         editRouterPortalUrl = NewSettingsEdit(pnRouterPortal, "editRouterPortalUrl");
         editRouterPortalPw = NewPasswordEdit(pnRouterPortal, "editRouterPortalPw");
-        addRow(gp, NewControl<QLabel>(pnRouterPortal, "lblRouterPortalUrl", CtrlKind::Label), editRouterPortalUrl);
-        addRow(gp, NewControl<QLabel>(pnRouterPortal, "lblRouterPortalPw", CtrlKind::Label), editRouterPortalPw);
+        AddGridRow(gp, NewControl<QLabel>(pnRouterPortal, "lblRouterPortalUrl", CtrlKind::Label), editRouterPortalUrl);
+        AddGridRow(gp, NewControl<QLabel>(pnRouterPortal, "lblRouterPortalPw", CtrlKind::Label), editRouterPortalPw);
         rv->addWidget(pnRouterPortal);
     }
     v->addWidget(pnDNS);

@@ -24,20 +24,6 @@
 
 namespace qz {
 
-namespace {
-
-void addRow(QGridLayout* grid, QWidget* label, QWidget* field, QWidget* extra1 = nullptr, QWidget* extra2 = nullptr)
-{
-    const int row = grid->rowCount();
-    grid->addWidget(label, row, 0);
-    grid->addWidget(field, row, 1);
-    if (extra1)
-        grid->addWidget(extra1, row, 2);
-    if (extra2)
-        grid->addWidget(extra2, row, 3);
-}
-
-} // namespace
 
 // --- E-mail ---------------------------------------------------------------------
 
@@ -62,13 +48,13 @@ QGroupBox* TFProject::buildMailPage()
     QLabel* lblMailPw = NewControl<QLabel>(gbEMail, "lblMailPw", CtrlKind::Label);
     QLabel* lblMailAdr = NewControl<QLabel>(gbEMail, "lblMailAdr", CtrlKind::Label);
     QLabel* lblMailSmtp = NewControl<QLabel>(gbEMail, "lblMailSmtp", CtrlKind::Label);
-    addRow(g, lblMailUser, editMailUser);
-    addRow(g, lblMailPw, editMailPw);
-    addRow(g, lblMailAdr, editMailAdr);
-    addRow(g, lblMailSmtp, editMailSmtp);
+    AddGridRow(g, lblMailUser, editMailUser);
+    AddGridRow(g, lblMailPw, editMailPw);
+    AddGridRow(g, lblMailAdr, editMailAdr);
+    AddGridRow(g, lblMailSmtp, editMailSmtp);
     g->addWidget(cbMailPopBeforeSMTP, g->rowCount(), 1);
-    addRow(g, lblMailPOP3, editMailPop3);
-    addRow(g, lblMailExtern, cbMailExtern);
+    AddGridRow(g, lblMailPOP3, editMailPop3);
+    AddGridRow(g, lblMailExtern, cbMailExtern);
     v->addLayout(g);
     v->addStretch();
     mailFields = {lblMailUser, lblMailPw, lblMailAdr, lblMailSmtp, editMailUser, editMailPw, editMailAdr,
@@ -152,12 +138,12 @@ QGroupBox* TFProject::buildFtpPage()
         QLabel* l2 = NewControl<QLabel>(t, "lblFtp1Server", CtrlKind::Label);
         QLabel* l3 = NewControl<QLabel>(t, "lblFtp1User", CtrlKind::Label);
         QLabel* l4 = NewControl<QLabel>(t, "lblFtp1Pw", CtrlKind::Label);
-        addRow(g, l1, editFtp1Caption);
-        addRow(g, l2, editFtp1Server);
-        addRow(g, l3, editFtp1User);
-        addRow(g, l4, editFtp1Pw);
+        AddGridRow(g, l1, editFtp1Caption);
+        AddGridRow(g, l2, editFtp1Server);
+        AddGridRow(g, l3, editFtp1User);
+        AddGridRow(g, l4, editFtp1Pw);
         g->addWidget(cbFtp1Pass, g->rowCount(), 1);
-        addRow(g, lblFtp1Extern, cbFtp1Extern);
+        AddGridRow(g, lblFtp1Extern, cbFtp1Extern);
         for (QWidget* w : std::initializer_list<QWidget*>{l1, l2, l3, l4, editFtp1Caption, editFtp1Server,
                                                           editFtp1User, editFtp1Pw, cbFtp1Pass})
             ftpFields.push_back(w);
@@ -176,12 +162,12 @@ QGroupBox* TFProject::buildFtpPage()
         QLabel* l2 = NewControl<QLabel>(t, "lblFtp2Server", CtrlKind::Label);
         QLabel* l3 = NewControl<QLabel>(t, "lblFtp2User", CtrlKind::Label);
         QLabel* l4 = NewControl<QLabel>(t, "lblFtp2Pw", CtrlKind::Label);
-        addRow(g, l1, editFtp2Caption);
-        addRow(g, l2, editFtp2Server);
-        addRow(g, l3, editFtp2User);
-        addRow(g, l4, editFtp2Pw);
+        AddGridRow(g, l1, editFtp2Caption);
+        AddGridRow(g, l2, editFtp2Server);
+        AddGridRow(g, l3, editFtp2User);
+        AddGridRow(g, l4, editFtp2Pw);
         g->addWidget(cbFtp2Pass, g->rowCount(), 1);
-        addRow(g, lblFtp2Extern, cbFtp2Extern);
+        AddGridRow(g, lblFtp2Extern, cbFtp2Extern);
         for (QWidget* w : std::initializer_list<QWidget*>{l1, l2, l3, l4, editFtp2Caption, editFtp2Server,
                                                           editFtp2User, editFtp2Pw, cbFtp2Pass})
             ftpFields.push_back(w);
@@ -252,11 +238,11 @@ QGroupBox* TFProject::buildNtpPage()
     lblNtpServer1 = NewControl<QLabel>(gbNTP, "lblNtpServer1", CtrlKind::Label);
     lblNtpServer2 = NewControl<QLabel>(gbNTP, "lblNtpServer2", CtrlKind::Label);
     lblNtpExtern = NewControl<QLabel>(gbNTP, "lblNtpExtern", CtrlKind::Label);
-    addRow(g, lblNtpTime1, editNtpTime1);
-    addRow(g, lblNtpTime2, editNtpTime2);
-    addRow(g, lblNtpServer1, editNtpServer1);
-    addRow(g, lblNtpServer2, editNtpServer2);
-    addRow(g, lblNtpExtern, cbNtpExtern);
+    AddGridRow(g, lblNtpTime1, editNtpTime1);
+    AddGridRow(g, lblNtpTime2, editNtpTime2);
+    AddGridRow(g, lblNtpServer1, editNtpServer1);
+    AddGridRow(g, lblNtpServer2, editNtpServer2);
+    AddGridRow(g, lblNtpExtern, cbNtpExtern);
     v->addLayout(g);
 
     cbDateRecv = NewControl<QCheckBox>(gbNTP, "cbDateRecv", CtrlKind::CheckBox);
@@ -274,10 +260,10 @@ QGroupBox* TFProject::buildNtpPage()
     QLabel* lblTimeObj = NewControl<QLabel>(gbNTP, "lblTimeObj", CtrlKind::Label);
     QLabel* lblDateWait = NewControl<QLabel>(gbNTP, "lblDateWait", CtrlKind::Label);
     QLabel* lblDateTime = NewControl<QLabel>(gbNTP, "lblDateTime", CtrlKind::Label);
-    addRow(r, lblDateObj, editDateObj, btnDateObj, btnDelDateObj);
-    addRow(r, lblTimeObj, editTimeObj, btnTimeObj, btnDelTimeObj);
-    addRow(r, lblDateWait, editDateWait);
-    addRow(r, lblDateTime, editDateTime);
+    AddGridRow(r, lblDateObj, editDateObj, btnDateObj, btnDelDateObj);
+    AddGridRow(r, lblTimeObj, editTimeObj, btnTimeObj, btnDelTimeObj);
+    AddGridRow(r, lblDateWait, editDateWait);
+    AddGridRow(r, lblDateTime, editDateTime);
     v->addLayout(r);
     dateRecvFields = {lblDateObj, lblTimeObj, lblDateWait, lblDateTime, editDateObj, editTimeObj, editDateWait,
                       editDateTime, btnDateObj, btnTimeObj, btnDelDateObj, btnDelTimeObj};
@@ -295,9 +281,9 @@ QGroupBox* TFProject::buildNtpPage()
     QLabel* lblDateSendObj = NewControl<QLabel>(gbNTP, "lblDateSendObj", CtrlKind::Label);
     QLabel* lblTimeSendObj = NewControl<QLabel>(gbNTP, "lblTimeSendObj", CtrlKind::Label);
     QLabel* lblDateCycle = NewControl<QLabel>(gbNTP, "lblDateCycle", CtrlKind::Label);
-    addRow(s, lblDateSendObj, editDateSendObj, btnDateSendObj, btnDelDateSendObj);
-    addRow(s, lblTimeSendObj, editTimeSendObj, btnTimeSendObj, btnDelTimeSendObj);
-    addRow(s, lblDateCycle, cboDate);
+    AddGridRow(s, lblDateSendObj, editDateSendObj, btnDateSendObj, btnDelDateSendObj);
+    AddGridRow(s, lblTimeSendObj, editTimeSendObj, btnTimeSendObj, btnDelTimeSendObj);
+    AddGridRow(s, lblDateCycle, cboDate);
     v->addLayout(s);
     v->addStretch();
     dateSendFields = {lblDateSendObj, lblTimeSendObj, lblDateCycle, cboDate, editDateSendObj, editTimeSendObj,

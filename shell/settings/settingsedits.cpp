@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QGridLayout>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
@@ -134,6 +135,17 @@ void TCommentMemo::insertFromMimeData(const QMimeData* source)
 {
     if (source && source->hasText())
         insertPlainText(Sanitise(source->text()));
+}
+
+void AddGridRow(QGridLayout* grid, QWidget* label, QWidget* field, QWidget* extra1, QWidget* extra2)
+{
+    const int row = grid->rowCount();
+    grid->addWidget(label, row, 0);
+    grid->addWidget(field, row, 1);
+    if (extra1)
+        grid->addWidget(extra1, row, 2);
+    if (extra2)
+        grid->addWidget(extra2, row, 3);
 }
 
 } // namespace qz

@@ -3,6 +3,7 @@
 #include <QPlainTextEdit>
 #include <string>
 
+class QGridLayout;
 class QLineEdit;
 class QPushButton;
 class QWidget;
@@ -22,6 +23,10 @@ void InstallIpKeyFilter(QLineEdit* edit);
 QPushButton* NewPickButton(QWidget* parent, const char* name);
 QPushButton* NewClearButton(QWidget* parent, const char* name);
 QLineEdit* NewCaptionEdit(QWidget* parent, const char* name);
+
+// One row of a page's grid: label, field and up to two extra controls.
+void AddGridRow(QGridLayout* grid, QWidget* label, QWidget* field, QWidget* extra1 = nullptr,
+                QWidget* extra2 = nullptr);
 
 // Red text when invalid, the normal text colour otherwise.
 void SetEditMark(QLineEdit* edit, bool valid);
