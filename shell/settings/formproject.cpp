@@ -108,8 +108,12 @@ TFProject::TFProject(QWidget* owner) : QDialog(owner)
     splitter->setStretchFactor(1, 1);
     layout->addWidget(splitter, 1);
     resize(860, 600);
-
-    ApplyFormTexts(this, "project");
+    // The designed split; a stored ".tree" width replaces it.
+    tvData->setMinimumWidth(160);
+    pnPages->setMinimumWidth(320);
+    splitter->setChildrenCollapsible(false);
+    tvData->resize(220, tvData->height());
+    splitter->setSizes({220, 640});
 
     // Pages in the order of the page table; each applies its own texts.
     for (QGroupBox* (TFProject::*build)() :
@@ -125,6 +129,8 @@ TFProject::TFProject(QWidget* owner) : QDialog(owner)
         pageLayout->addWidget(box);
     }
     pageLayout->addStretch();
+    // Once all pages exist, so that the page frames get their titles too.
+    ApplyFormTexts(this, "project");
     defineBinds();
 
     RestoreWindowPos("project", this, tvData);

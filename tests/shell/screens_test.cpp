@@ -9,6 +9,11 @@
 #include "shell/formstart.h"
 #include "shell/mainwindow.h"
 #include "shell/projmanager.h"
+#include "shell/settings/formgateway.h"
+#include "shell/settings/formip.h"
+#include "shell/settings/formiptrans.h"
+#include "shell/settings/formproject.h"
+#include "shell/settings/formrefresh.h"
 #include "shellfixture.h"
 
 #include <QAbstractButton>
@@ -17,6 +22,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTreeWidget>
 
@@ -34,6 +40,9 @@ std::vector<std::string> EmptyTexts(QWidget* form)
     for (QObject* o : form->findChildren<QObject*>()) {
         if (o->objectName().isEmpty() || !KindTakesText(ControlKind(o)))
             continue;
+        // Qt's own parts (the scroll buttons of a tab bar) are not ours to name.
+        if (o->parent() && qobject_cast<QTabBar*>(o->parent()))
+            continue;
         if (auto* a = qobject_cast<QAction*>(o)) {
             if (!a->isSeparator() && a->isVisible())
                 check(a, a->text());
@@ -43,7 +52,9 @@ std::vector<std::string> EmptyTexts(QWidget* form)
         if (!w)
             continue;
         if (auto* m = qobject_cast<QMenu*>(w)) {
-            check(m, m->title());
+            // A popup menu shows no title; a menu of a menu bar does.
+            if (!m->menuAction()->associatedObjects().isEmpty())
+                check(m, m->title());
             continue;
         }
         if (!w->isVisibleTo(form)) {
@@ -134,6 +145,25 @@ TEST_F(ScreensTest, EveryShellWindowOnTheDemoProject)
         box.SetupAddress("1/2/3");
         box.setWindowTitle("Adresse");
         Shoot(&box, "inputbox");
+    }
+    {
+        // The project settings window: every page, then the record dialogs.
+        TFProject form(&main);
+        form.LoadSettings(0);
+        form.resize(1000, 700);
+        for (const auto& [code, page] : form.pages) {
+            form.ShowPage(code);
+            Shoot(&form, ("project_" + std::to_string(code)).c_str());
+        }
+        form.FormClose();
+        TFRefresh refresh(&main);
+        Shoot(&refresh, "refresh");
+        TFIP ip(&main);
+        Shoot(&ip, "userip");
+        TFIPTrans trans(&main);
+        Shoot(&trans, "iptrans");
+        TFGateway gateway(&main);
+        Shoot(&gateway, "gateway");
     }
     SetEdition(TEdition::Brasko);
     {
