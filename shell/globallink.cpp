@@ -1,5 +1,7 @@
 #include "shell/globallink.h"
 
+#include "core/forms/exportstep.h"
+#include "core/forms/globalexport.h"
 #include "core/forms/importstep.h"
 #include "core/project/globallib.h"
 #include "core/project/qz2project.h"
@@ -13,6 +15,8 @@ bool GlobalLibIsModified() { return Project().GlobalLib && Project().GlobalLib->
 void InstallExchangeDialogs()
 {
     InstallImportStepDialog();
+    InstallExportStepDialog();
+    InstallGlobalExportDialog();
     TFGlobalCopyIm::SetPicker([](QWidget* owner, int type, int current, int slot, const std::string& format) {
         switch (type) {
         case 11001: case 11002: {

@@ -3,6 +3,8 @@
 // enter another. Tags stand for every project-specific number; the import
 // step dialog maps the reference tags, the project object resolves the
 // command tags (exchange*.cpp).
+#include "core/ids/qz2item.h"
+
 #include <functional>
 #include <string>
 #include <string_view>
@@ -23,11 +25,6 @@ inline constexpr const char* kHeaderIPBidir = "IMPORT:IPBIDIR,VERSION:1.0";
 inline constexpr const char* kHeaderLib = "IMPORT:QZLIB,VERSION:1.0";
 inline constexpr const char* kTagTail = "\" ?>";
 
-// A look that exported lines refer to (line type and ID).
-struct TExportGui {
-    int type = 0;
-    int id = 0;
-};
 
 // One pair of an import: old number -> new number (IDs, looks, groups).
 struct TReplaceID {

@@ -253,7 +253,7 @@ int TQz2Project::AddCommandsToLib(int ownerId, int libOwnerId, bool lib)
 bool TQz2Project::ListHasTypeAndID(const std::vector<TExportGui>& list, int type, int id)
 {
     for (const auto& e : list)
-        if (e.type == type && e.id == id)
+        if (e.lineType == type && e.id == id)
             return true;
     return false;
 }
@@ -279,16 +279,16 @@ void TQz2Project::WriteLibData(std::vector<TExportGui>& refs, const std::string&
     }
     std::unordered_set<long long> listed;
     for (const auto& r : refs)
-        listed.insert((long long)r.type << 32 | uint32_t(r.id));
+        listed.insert((long long)r.lineType << 32 | uint32_t(r.id));
     auto addIcon = [&](int id) {
         if (listed.insert((long long)17301 << 32 | uint32_t(id)).second)
-            refs.push_back({17301, id});
+            refs.push_back({0, 17301, id, 0});
     };
     std::vector<std::string> data[4];
     auto idTag = [](TQz2Line& l) { l.SetStr(2, CmdTag("ID", "OLDID", l.GetStr(2))); };
     auto chg = [](TQz2Line& l, int f) { l.SetStr(f, CmdTag("CHGID", "OLDID", l.GetStr(f))); };
     for (size_t k = 0; k < refs.size(); ++k) {
-        if (refs[k].type != 17201)
+        if (refs[k].lineType != 17201)
             continue;
         auto it = looks[1].find(refs[k].id);
         if (it == looks[1].end())
@@ -311,7 +311,7 @@ void TQz2Project::WriteLibData(std::vector<TExportGui>& refs, const std::string&
     const std::string temp = App().GetTempFolder();
     MakeFolders(temp);
     for (size_t k = 0; k < refs.size(); ++k) {
-        if (refs[k].type != 17301)
+        if (refs[k].lineType != 17301)
             continue;
         auto it = looks[2].find(refs[k].id);
         if (it == looks[2].end())
@@ -328,7 +328,7 @@ void TQz2Project::WriteLibData(std::vector<TExportGui>& refs, const std::string&
         data[0].push_back(l.GetRawText());
     }
     for (const auto& r : refs) {
-        const int slot = r.type == 17101 ? 0 : r.type == 17401 ? 3 : -1;
+        const int slot = r.lineType == 17101 ? 0 : r.lineType == 17401 ? 3 : -1;
         if (slot < 0)
             continue;
         auto it = looks[slot].find(r.id);
