@@ -43,6 +43,12 @@ void setTreeWidth(QWidget* tree, int width)
         QList<int> sizes = splitter->sizes();
         if (i >= 0 && i < sizes.size() && sizes.size() > 1) {
             int j = i + 1 < sizes.size() ? i + 1 : i - 1;
+            if (sizes[i] + sizes[j] <= 0) {
+                // Not laid out yet: share the window's designed width.
+                const QWidget* form = splitter->window();
+                sizes[i] = 0;
+                sizes[j] = std::max(1, form->width() - width);
+            }
             width = std::min(width, sizes[i] + sizes[j]);
             sizes[j] += sizes[i] - width;
             sizes[i] = width;
@@ -97,7 +103,8 @@ void RestoreWindowPos(const std::string& section, QWidget* form, QWidget* tree)
     } else {
         form->move(centre);
     }
-    if (tree) {
+    // Without a stored width the tree keeps its designed one.
+    if (tree && app.Settings.FindKey(section + ".tree") >= 0) {
         int w = app.ReadSettingInt(section + ".tree", tree->width());
         if (w >= 0)
             setTreeWidth(tree, w);

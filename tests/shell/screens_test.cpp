@@ -8,6 +8,11 @@
 #include "shell/forminputbox.h"
 #include "shell/formstart.h"
 #include "shell/mainwindow.h"
+#include "compiler/transfer/formtransfer.h"
+#include "editors/objects/formbefehle.h"
+#include "editors/objects/formets.h"
+#include "editors/objects/formkobjekte.h"
+#include "editors/objects/formsuchen.h"
 #include "shell/projmanager.h"
 #include "shell/settings/formgateway.h"
 #include "shell/settings/formip.h"
@@ -164,6 +169,28 @@ TEST_F(ScreensTest, EveryShellWindowOnTheDemoProject)
         Shoot(&trans, "iptrans");
         TFGateway gateway(&main);
         Shoot(&gateway, "gateway");
+    }
+    {
+        // The editors and dialogs of the other areas that exist.
+        const int obj = Project().AddLine("11002|900|Licht Flur|1|0|0|0|0|0|0|0|0|0|0|1/1/1|0|0|0|0|0|0", false);
+        ASSERT_GT(obj, 0);
+        TFKObjekt objects(&main);
+        objects.Setup(false, 900, 11002, -1);
+        objects.resize(1000, 700);
+        Shoot(&objects, "cobj");
+        Project().AddCommand("11002|900|0|0|900|0|1", false);
+        TFBefehle command(&main);
+        command.LoadLine(Project().CommandCount() - 1);
+        Shoot(&command, "cmd");
+        TFSuchen search(&main);
+        search.Setup(11002, 3, {"caption", "grpadr"}, {3, 15});
+        Shoot(&search, "search");
+        TFImport import(&main);
+        import.SetupTextImport();
+        Shoot(&import, "etsimport");
+        transfer::TFTransfer transferDialog(&main);
+        transferDialog.Setup(1, 1);
+        Shoot(&transferDialog, "transfer");
     }
     SetEdition(TEdition::Brasko);
     {
