@@ -9,6 +9,15 @@
 #include "shell/formstart.h"
 #include "shell/mainwindow.h"
 #include "compiler/transfer/formtransfer.h"
+#include "compiler/transfer/formwarnung.h"
+#include "core/forms/exportstep.h"
+#include "core/forms/globalexport.h"
+#include "core/forms/importstep.h"
+#include "core/forms/picturedlg.h"
+#include "core/forms/progressdlg.h"
+#include "core/forms/syncclient.h"
+#include "core/forms/templatelist.h"
+#include "core/forms/usedby.h"
 #include "editors/objects/formbefehle.h"
 #include "editors/objects/formets.h"
 #include "editors/objects/formkobjekte.h"
@@ -191,6 +200,25 @@ TEST_F(ScreensTest, EveryShellWindowOnTheDemoProject)
         transfer::TFTransfer transferDialog(&main);
         transferDialog.Setup(1, 1);
         Shoot(&transferDialog, "transfer");
+        transfer::TFWarnung warning(&main);
+        Shoot(&warning, "warnung");
+        // The shared small dialogs, shown bare.
+        TFProgress progress(&main);
+        Shoot(&progress, "progress", false);
+        TFTemplate templates(&main);
+        Shoot(&templates, "templates");
+        TFImagePrev picture(&main);
+        Shoot(&picture, "imgprev");
+        TFQuerverweis usedBy(&main);
+        Shoot(&usedBy, "usedby");
+        TFClientSync sync(&main);
+        Shoot(&sync, "syncclient");
+        TFGlobalCopyIm importStep(&main);
+        Shoot(&importStep, "globalcopyim");
+        TFGlobalCopyEx exportStep(&main);
+        Shoot(&exportStep, "globalcopyex");
+        TFGlobalExport libraryExport(&main);
+        Shoot(&libraryExport, "globalexport");
     }
     SetEdition(TEdition::Brasko);
     {
