@@ -332,6 +332,26 @@ void FillLines(TDrawPage& P, const std::vector<TListLine>& lines, int lineCount)
     }
 }
 
+// The frame both page kinds share: clickable title, their lines, no work picture.
+void BeginLinePage(TDrawPage& P, const std::string& ico, const std::string& txt1, const std::string& txt2,
+                   const std::vector<TListLine>& lines, int lineCount)
+{
+    P.TitleIco = ico;
+    P.TitleClick = true;
+    P.TitleAction = 100;
+    P.Title1 = txt1;
+    P.Title2 = txt2;
+    P.WorkPic.clear();
+    FillLines(P, lines, lineCount);
+}
+
+// Navigation button k (1 to 6): its picture and the action of a click.
+void SetNav(TDrawPage& P, int k, const char* pic, int action)
+{
+    P.NavPic[static_cast<size_t>(k - 1)] = pic;
+    P.NavAction[static_cast<size_t>(k - 1)] = action;
+}
+
 } // namespace
 
 void TForm1::doDrawListe()
@@ -339,17 +359,8 @@ void TForm1::doDrawListe()
     Verlauf.add(PageID, PageStart);
     TDrawPage& P = DrawPage;
     const TListPage& L = S.List;
-    P.TitleIco = L.Ico;
-    P.TitleClick = true;
-    P.TitleAction = 100;
-    P.Title1 = L.Txt1;
-    P.Title2 = L.Txt2;
-    P.WorkPic.clear();
-    FillLines(P, L.Lines, S.Layout.LLINEC);
-    auto nav = [&](int k, const char* pic, int action) {
-        P.NavPic[static_cast<size_t>(k - 1)] = pic;
-        P.NavAction[static_cast<size_t>(k - 1)] = action;
-    };
+    BeginLinePage(P, L.Ico, L.Txt1, L.Txt2, L.Lines, S.Layout.LLINEC);
+    auto nav = [&](int k, const char* pic, int action) { SetNav(P, k, pic, action); };
     if (Verlauf.canGoBack()) nav(1, "xln11", 101); else nav(1, "xln12", 0);
     if (PageStart < 2) nav(2, "xln22", 0); else nav(2, "xln21", 102);
     if (L.PgDn) nav(3, "xln31", 103); else nav(3, "xln32", 0);
@@ -365,17 +376,8 @@ void TForm1::doDrawQuery()
     Verlauf.add(PageID, PageStart);
     TDrawPage& P = DrawPage;
     const TQueryPage& Q = S.Query;
-    P.TitleIco = Q.Ico;
-    P.TitleClick = true;
-    P.TitleAction = 100;
-    P.Title1 = Q.Txt1;
-    P.Title2 = Q.Txt2;
-    P.WorkPic.clear();
-    FillLines(P, Q.Lines, S.Layout.LLINEC);
-    auto nav = [&](int k, const char* pic, int action) {
-        P.NavPic[static_cast<size_t>(k - 1)] = pic;
-        P.NavAction[static_cast<size_t>(k - 1)] = action;
-    };
+    BeginLinePage(P, Q.Ico, Q.Txt1, Q.Txt2, Q.Lines, S.Layout.LLINEC);
+    auto nav = [&](int k, const char* pic, int action) { SetNav(P, k, pic, action); };
     if (Verlauf.canGoBack()) nav(1, "xln11", 101); else nav(1, "xln12", 0);
     if (Q.PgPos < 2) nav(2, "xln22", 0); else nav(2, "xln21", 102);
     if (Q.PgDn) nav(3, "xln31", 103); else nav(3, "xln32", 0);
