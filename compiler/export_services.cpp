@@ -3,7 +3,7 @@
 #include "compiler/errorcodes.h"
 #include "compiler/qz2export.h"
 
-#include "core/forms/validators.h"
+#include "core/input/validators.h"
 #include "core/line/qz2line.h"
 #include "core/project/qz2project.h"
 #include "platform/files.h"

@@ -4,7 +4,7 @@
 
 #include "compiler/errorcodes.h"
 #include "core/app/qz2app.h"
-#include "core/forms/validators.h"
+#include "core/input/validators.h"
 #include "core/line/helpers.h"
 #include "core/line/qz2line.h"
 #include "core/project/qz2project.h"

@@ -1,6 +1,6 @@
 #include "compiler/qz2stamm.h"
 
-#include "core/forms/validators.h"
+#include "core/input/validators.h"
 #include "core/line/helpers.h"
 #include "core/line/qz2line.h"
 #include "core/project/qz2project.h"

@@ -1,8 +1,8 @@
 #include "help/helpwindow.h"
 
 #include "core/app/helplink.h"
-#include "core/forms/controls.h"
-#include "core/forms/translate.h"
+#include "forms/controls.h"
+#include "forms/translate.h"
 #include "core/lang/mylang.h"
 #include "platform/files.h"
 #include "platform/qt/qtext.h"

@@ -1,6 +1,6 @@
 #include "shell/editorbar.h"
 
-#include "core/forms/controls.h"
+#include "forms/controls.h"
 #include "platform/files.h"
 #include "platform/qt/qtext.h"
 #include "platform/strings.h"

@@ -1,9 +1,9 @@
 #include "shell/forminputbox.h"
 
 #include "core/app/qz2app.h"
-#include "core/forms/controls.h"
-#include "core/forms/formplace.h"
-#include "core/forms/validators.h"
+#include "forms/controls.h"
+#include "forms/formplace.h"
+#include "forms/validators.h"
 #include "platform/qt/qtext.h"
 
 #include <QHBoxLayout>

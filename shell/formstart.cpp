@@ -1,7 +1,7 @@
 #include "shell/formstart.h"
 
 #include "core/app/qz2app.h"
-#include "core/forms/controls.h"
+#include "forms/controls.h"
 #include "platform/qt/qtext.h"
 #include "core/app/edition.h"
 

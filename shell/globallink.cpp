@@ -1,8 +1,8 @@
 #include "shell/globallink.h"
 
-#include "core/forms/exportstep.h"
-#include "core/forms/globalexport.h"
-#include "core/forms/importstep.h"
+#include "forms/exportstep.h"
+#include "forms/globalexport.h"
+#include "forms/importstep.h"
 #include "core/project/globallib.h"
 #include "core/project/qz2project.h"
 #include "platform/strings.h"

@@ -4,7 +4,7 @@
 #include "core/app/qz2app.h"
 #include "platform/instancelock.h"
 #include "core/app/edition.h"
-#include "core/forms/syncclient.h"
+#include "forms/syncclient.h"
 #include "shell/editorwiring.h"
 #include "shell/formstart.h"
 #include "shell/mainwindow.h"

@@ -1,7 +1,7 @@
 #include "compiler/transfer/formwarnung.h"
 
-#include "core/forms/controls.h"
-#include "core/forms/formplace.h"
+#include "forms/controls.h"
+#include "forms/formplace.h"
 #include "platform/qt/qtext.h"
 
 #include <QCheckBox>

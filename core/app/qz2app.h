@@ -2,7 +2,7 @@
 // The editor's one application object: settings (dat/exp.txt), language
 // texts, keyed message boxes, cached words, type captions, the logic-block
 // catalogue, the data-type table and the help link. No widget code here: the
-// form side (texts, placement) is core/forms/formplace.h.
+// form side (texts, placement) is forms/formplace.h.
 #include "core/app/helplink.h"
 #include "core/app/logiccatalog.h"
 #include "core/lang/mylang.h"

@@ -9,7 +9,7 @@ class QTreeWidgetItem;
 namespace qz {
 
 // The data of an item node in an editor tree; nodes without one are folders.
-// The tree node owns it (see TQz2TreeNode in core/forms/treehelpers.h).
+// The tree node owns it (see TQz2TreeNode in forms/treehelpers.h).
 struct TQz2Item {
     int32_t id = 0;        // field 2 of the object's line
     int32_t value = 0;     // a second number some editors keep

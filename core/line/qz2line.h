@@ -56,7 +56,7 @@ public:
     void AddBool(bool flag) { AddStr(flag ? "1" : "0"); }
     void AddTime(std::string_view hours, std::string_view minutes, std::string_view seconds);
     // ancestors: captions of the node's folders from the top down, the tree's
-    // root left out (see TreePath in core/forms for tree widgets).
+    // root left out (see TreePath in forms/ for tree widgets).
     void AddPath(const std::vector<std::string>& ancestors, std::string_view name);
     void InsertInt(int position0, long long number);
     void SetStr(int i, std::string_view text);

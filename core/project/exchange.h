@@ -116,7 +116,7 @@ bool ExchangeAcceptsType(std::string_view header, int lineType);
 bool IsExchangeCommandOwner(int ownerType);
 
 // ---- Import step dialog seam ----------------------------------------------
-// The core's importers ask through this; core/forms installs the dialog.
+// The core's importers ask through this; forms/ installs the dialog.
 struct TImportStepRequest {
     std::vector<std::string>* lines = nullptr; // rewritten in place on OK
     bool groupOption = false;

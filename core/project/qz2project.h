@@ -361,7 +361,7 @@ public:
 
     // ---- Tree commands: usage test, delete, cross references, copy and
     //      paste, project queries (treecmds.cpp, copypaste.cpp,
-    //      projectqueries.cpp; the widget side is core/forms/projecttree.h) ----
+    //      projectqueries.cpp; the widget side is forms/projecttree.h) ----
     // One use of an object, as the "Used by" dialog and the error list show it.
     struct TCaptionItem {
         int type = 0;        // line type of the object to open (0: none)

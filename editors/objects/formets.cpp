@@ -1,8 +1,8 @@
 #include "editors/objects/formets.h"
 
 #include "core/app/qz2app.h"
-#include "core/forms/controls.h"
-#include "core/forms/formplace.h"
+#include "forms/controls.h"
+#include "forms/formplace.h"
 #include "core/project/qz2project.h"
 #include "platform/files.h"
 #include "platform/qt/qtext.h"

@@ -1,7 +1,7 @@
 #include "editors/objects/objectsmodel.h"
 
 #include "core/app/qz2app.h"
-#include "core/forms/validators.h"
+#include "forms/validators.h"
 #include "core/line/helpers.h"
 #include "core/line/qz2line.h"
 #include "core/project/qz2project.h"

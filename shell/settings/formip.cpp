@@ -1,9 +1,9 @@
 #include "shell/settings/formip.h"
 
 #include "core/app/qz2app.h"
-#include "core/forms/controls.h"
-#include "core/forms/formplace.h"
-#include "core/forms/validators.h"
+#include "forms/controls.h"
+#include "forms/formplace.h"
+#include "forms/validators.h"
 #include "core/line/qz2line.h"
 #include "core/project/qz2project.h"
 #include "platform/qt/qtext.h"

@@ -1,7 +1,7 @@
 // The clients page and the user-groups page of the settings window.
 #include "core/app/qz2app.h"
-#include "core/forms/controls.h"
-#include "core/forms/formplace.h"
+#include "forms/controls.h"
+#include "forms/formplace.h"
 #include "core/line/helpers.h"
 #include "core/line/qz2line.h"
 #include "core/project/mainlink.h"

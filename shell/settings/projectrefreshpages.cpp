@@ -1,8 +1,8 @@
 // The refresh page (profiles, timeouts, delays) and the IP translation page.
 #include "core/app/qz2app.h"
-#include "core/forms/controls.h"
-#include "core/forms/formplace.h"
-#include "core/forms/validators.h"
+#include "forms/controls.h"
+#include "forms/formplace.h"
+#include "forms/validators.h"
 #include "core/line/helpers.h"
 #include "core/line/qz2line.h"
 #include "core/project/qz2project.h"

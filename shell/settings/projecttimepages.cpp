@@ -1,8 +1,8 @@
 // The wait-times page (with the ISDN guard) and the status-object page.
 #include "core/app/qz2app.h"
-#include "core/forms/controls.h"
-#include "core/forms/formplace.h"
-#include "core/forms/validators.h"
+#include "forms/controls.h"
+#include "forms/formplace.h"
+#include "forms/validators.h"
 #include "core/project/qz2project.h"
 #include "platform/qt/qtext.h"
 #include "shell/settings/formproject.h"

@@ -1,7 +1,7 @@
 #include "shell/settings/settingsedits.h"
 
-#include "core/forms/controls.h"
-#include "core/forms/validators.h"
+#include "forms/controls.h"
+#include "forms/validators.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -1,6 +1,6 @@
 // Window placement under "<section>.ws/.left/.top/.width/.height/.tree".
 #include "core/app/qz2app.h"
-#include "core/forms/formplace.h"
+#include "forms/formplace.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -2,7 +2,7 @@
 // the shipped client design.
 #include "clients/clienttest.h"
 
-#include "core/forms/syncclient.h"
+#include "forms/syncclient.h"
 #include "core/ids/synclists.h"
 #include "core/project/clientfields.h"
 

@@ -3,7 +3,7 @@
 // applies the new texts.
 #include "exchange/exchangetest.h"
 
-#include "core/forms/exportstep.h"
+#include "forms/exportstep.h"
 #include "platform/files.h"
 #include "platform/qt/qtext.h"
 

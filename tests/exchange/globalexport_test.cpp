@@ -4,7 +4,7 @@
 #include "exchange/exchangetest.h"
 
 #include "core/app/qz2app.h"
-#include "core/forms/globalexport.h"
+#include "forms/globalexport.h"
 #include "platform/files.h"
 #include "platform/qt/qtext.h"
 

@@ -1,7 +1,7 @@
 // The import step dialog, driven offscreen: mapping, client switch, OK checks.
 #include "exchange/exchangetest.h"
 
-#include "core/forms/importstep.h"
+#include "forms/importstep.h"
 #include "platform/qt/qtext.h"
 
 #include <QComboBox>

@@ -3,9 +3,9 @@
 #include "exchange/iptreesteps.h"
 #include "project/projecttest.h"
 
-#include "core/forms/iptree.h"
+#include "forms/iptree.h"
 #include "core/line/qz2line.h"
-#include "core/forms/treehelpers.h"
+#include "forms/treehelpers.h"
 #include "platform/files.h"
 #include "platform/qt/qtext.h"
 

@@ -1,7 +1,7 @@
 // Keeps dat/lang.xml complete: every literal key that the code passes to the
 // language table, and every text-taking control of a translated form, must
 // have its text. client/ and stub/ have built-in texts and are not scanned.
-#include "core/forms/controls.h"
+#include "forms/controls.h"
 #include "core/lang/mylang.h"
 #include "platform/files.h"
 #include "platform/strings.h"

@@ -1,6 +1,6 @@
 // Applying a window section's texts to a form by component name and kind.
-#include "core/forms/controls.h"
-#include "core/forms/translate.h"
+#include "forms/controls.h"
+#include "forms/translate.h"
 #include "core/lang/mylang.h"
 
 #include <QAction>

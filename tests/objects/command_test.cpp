@@ -4,7 +4,7 @@
 
 #include "editors/objects/formbefehle.h"
 #include "editors/objects/objectslauncher.h"
-#include "core/forms/validators.h"
+#include "forms/validators.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -2,7 +2,7 @@
 // the bus-tool import of our fixtures and the CSV round trip.
 #include "objects/objectstest.h"
 
-#include "core/forms/treehelpers.h"
+#include "forms/treehelpers.h"
 #include "editors/objects/formets.h"
 #include "editors/objects/formkobjekte.h"
 #include "editors/objects/formsuchen.h"

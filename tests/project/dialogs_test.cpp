@@ -1,9 +1,9 @@
 // The small shared dialogs: progress window, template list, picture window.
 #include "project/projecttest.h"
 
-#include "core/forms/picturedlg.h"
-#include "core/forms/progressdlg.h"
-#include "core/forms/templatelist.h"
+#include "forms/picturedlg.h"
+#include "forms/progressdlg.h"
+#include "forms/templatelist.h"
 
 #include <QLabel>
 #include <QProgressBar>

@@ -1,6 +1,6 @@
 // Tree and list helpers on real tree and list widgets.
 #include "core/app/qz2app.h"
-#include "core/forms/treehelpers.h"
+#include "forms/treehelpers.h"
 #include "platform/qt/qtext.h"
 #include "platform/strings.h"
 #include "platform/ui.h"

@@ -1,5 +1,5 @@
 // Input validators, key filters, edit markers and the quick address entry.
-#include "core/forms/validators.h"
+#include "forms/validators.h"
 #include "platform/qt/qtext.h"
 #include "platform/strings.h"
 

@@ -1,7 +1,7 @@
 // The project settings window and its record dialogs, driven by control
 // names on a real project made from the shipped template.
 #include "core/app/qz2app.h"
-#include "core/forms/validators.h"
+#include "forms/validators.h"
 #include "core/line/qz2line.h"
 #include "core/project/mainlink.h"
 #include "core/project/qz2project.h"

@@ -1,7 +1,7 @@
 // Delete with the usage test, cross references and folder rename.
 #include "treefixture.h"
 
-#include "core/forms/usedby.h"
+#include "forms/usedby.h"
 #include "core/line/qz2line.h"
 
 #include <QLabel>

@@ -3,8 +3,8 @@
 // scripted UI.
 #include "project/projecttest.h"
 
-#include "core/forms/projecttree.h"
-#include "core/forms/treehelpers.h"
+#include "forms/projecttree.h"
+#include "forms/treehelpers.h"
 #include "platform/qt/qtext.h"
 #include "platform/strings.h"
 

@@ -1,7 +1,7 @@
-#include "core/forms/treehelpers.h"
+#include "forms/treehelpers.h"
 
 #include "core/app/qz2app.h"
-#include "core/forms/treepath.h"
+#include "forms/treepath.h"
 #include "core/line/qz2line.h"
 #include "platform/qt/qtext.h"
 #include "platform/format.h"

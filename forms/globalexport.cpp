@@ -1,9 +1,9 @@
-#include "core/forms/globalexport.h"
+#include "forms/globalexport.h"
 
 #include "core/app/qz2app.h"
-#include "core/forms/controls.h"
-#include "core/forms/exportstep.h"
-#include "core/forms/formplace.h"
+#include "forms/controls.h"
+#include "forms/exportstep.h"
+#include "forms/formplace.h"
 #include "core/line/qz2line.h"
 #include "core/project/exchange.h"
 #include "core/project/globallib.h"

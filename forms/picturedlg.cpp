@@ -1,7 +1,7 @@
-#include "core/forms/picturedlg.h"
+#include "forms/picturedlg.h"
 
-#include "core/forms/controls.h"
-#include "core/forms/formplace.h"
+#include "forms/controls.h"
+#include "forms/formplace.h"
 
 #include <QLabel>
 #include <QScrollArea>

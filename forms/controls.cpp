@@ -1,4 +1,4 @@
-#include "core/forms/controls.h"
+#include "forms/controls.h"
 
 #include <QAction>
 #include <QCheckBox>

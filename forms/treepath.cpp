@@ -1,4 +1,4 @@
-#include "core/forms/treepath.h"
+#include "forms/treepath.h"
 
 #include "platform/qt/qtext.h"
 

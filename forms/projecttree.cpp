@@ -1,9 +1,9 @@
-#include "core/forms/projecttree.h"
+#include "forms/projecttree.h"
 
 #include "core/app/qz2app.h"
-#include "core/forms/treehelpers.h"
-#include "core/forms/treepath.h"
-#include "core/forms/usedby.h"
+#include "forms/treehelpers.h"
+#include "forms/treepath.h"
+#include "forms/usedby.h"
 #include "core/line/helpers.h"
 #include "core/line/qz2line.h"
 #include "platform/files.h"

@@ -1,8 +1,8 @@
-#include "core/forms/exportstep.h"
+#include "forms/exportstep.h"
 
 #include "core/app/qz2app.h"
-#include "core/forms/controls.h"
-#include "core/forms/formplace.h"
+#include "forms/controls.h"
+#include "forms/formplace.h"
 #include "core/project/exchange.h"
 #include "platform/qt/qtext.h"
 #include "platform/strings.h"

@@ -1,22 +1,13 @@
 #pragma once
-// Input checks of the editor: the key filter that keeps the characters of the
-// line syntax out of edit fields, validators of numbers, addresses, names and
-// formats, the markers that turn an invalid entry red while the user types,
-// and the quick entry of a group address.
-//
-// The validators are pure functions of their texts (no Qt); the markers and
-// the edit-field helpers take Qt widgets, forward-declared here.
+// Input checks of the editor that are pure functions of their texts: the key
+// filter that keeps the characters of the line syntax out of fields, checks of
+// numbers, addresses, names and formats, and where the quick entry of a group
+// address finds its objects. The compiler checks its records with the same rules.
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-class QComboBox;
-class QLineEdit;
-class QObject;
-class QPushButton;
-class QWidget;
 
 namespace qz {
 
@@ -28,11 +19,6 @@ char FilterKeyCharExtra(char key, std::string_view extra);
 bool CharInText(char c, std::string_view text);
 // The text without the characters FilterKeyCharExtra swallows.
 std::string FilterText(std::string_view text, std::string_view extra = {});
-
-// Filters every change of the edit's text (typing, paste, drop, setText), so
-// pasted text is filtered as typed text is. Installs a validator on the edit.
-void InstallKeyFilter(QLineEdit* edit, std::string_view extra = {});
-void InstallKeyFilter(QComboBox* combo, std::string_view extra = {}); // editable combo
 
 // --- Numbers ------------------------------------------------------------------
 // 1 to 30 characters; no leading '+', '.' or ','; a leading '0' only alone or
@@ -104,33 +90,6 @@ bool IsNumberMapList(std::string_view text);
 // Non-empty; every line has '=' and a number after the last '='.
 bool IsKeyNumberList(std::string_view text);
 
-// --- Edit-field markers -----------------------------------------------------------
-// Each acts only on a QLineEdit: window-text colour when the check passes,
-// red when it fails. Call from the edit's change handler.
-void MarkEditNumber(QWidget* edit);
-void MarkEditInteger(QWidget* edit);
-void MarkEditIntRange(QWidget* edit, int min, int max);
-void MarkEditIntAtLeast(QWidget* edit, int min);
-void MarkEditIPAddress(QWidget* edit);
-// mode 0: group or internal address; 1: group; 2: internal; other: red.
-void MarkEditAddress(QWidget* edit, int mode);
-void MarkEditNumberList(QWidget* edit);
-void MarkEditAllDigits(QWidget* edit);
-void MarkEditNtpTime(QWidget* edit);
-void MarkEditDigits(QWidget* edit);
-void MarkEditDateFormat(QWidget* edit);
-void MarkEditPhone(QWidget* edit);
-void MarkEditKeyName(QWidget* edit);
-void MarkEditIdentifier(QWidget* edit);
-void MarkEditIdentifier2(QWidget* edit);
-void MarkEditProjectName(QWidget* edit);
-void MarkEditMAC(QWidget* edit);
-void MarkEditPhysAddress(QWidget* edit);
-void MarkEditHostName(QWidget* edit);
-void MarkEditHex(QWidget* edit);
-// True when a marker has shown the edit red.
-bool IsEditMarkedInvalid(const QWidget* edit);
-
 // --- Quick entry of a group address -----------------------------------------------
 // Where the quick entry finds the communication objects: the object table's
 // line texts (deleted lines empty) and the caption of the object of a line.
@@ -160,46 +119,5 @@ private:
 // nullptr: no objects are found.
 void SetAddressObjectSource(const TAddressObjectSource* source);
 const TAddressObjectSource* AddressObjectSource();
-
-// The ID a "tag button" holds (dynamic property "tag"); 0 when none.
-int WidgetTag(const QObject* object);
-void SetWidgetTag(QObject* object, int tag);
-
-// Finds the first communication object (11002 or 11001) whose field 15 is the
-// typed address. When no data types are given or its field 4 is one of them,
-// the caption control shows its caption, the tag button takes its ID and the
-// result is True; the first object with that address decides either way.
-// With `beep`, a miss on a non-empty text beeps. The edit is emptied always.
-bool LookupObjectByAddress(QLineEdit* edit, QWidget* caption, QObject* tagButton,
-                           const std::vector<int>& dataTypes, bool beep);
-bool LookupObjectByAddress(const TAddressObjectSource& source, QLineEdit* edit, QWidget* caption,
-                           QObject* tagButton, const std::vector<int>& dataTypes, bool beep);
-
-// The field number of the address edit entered last (process-wide; 0 at start).
-int RememberedAddressField();
-void AddressEditEnter(int fieldNumber, QLineEdit* edit, QPushButton* defaultButton);
-bool AddressEditExit(int fieldNumber, QPushButton* defaultButton, int mode,
-                     const std::vector<int>& dataTypes, QObject* tagButton, QWidget* caption,
-                     QLineEdit* edit);
-// The key as the address edit takes it: in mode 1 Enter first runs the lookup
-// (with beep) and a blank, '.' or ',' becomes '/'; then FilterKeyChar.
-char AddressEditKeyPress(char key, int mode, QLineEdit* edit, const std::vector<int>& dataTypes,
-                         QObject* tagButton, QWidget* caption);
-
-// Wires an address edit: its text is filtered on every change (in mode 1 the
-// separators become '/'), Enter runs the lookup in mode 1, and focus in and
-// out call AddressEditEnter / AddressEditExit. onExit receives the result of
-// AddressEditExit.
-struct TAddressEditLink {
-    QLineEdit* edit = nullptr;
-    QWidget* caption = nullptr;
-    QObject* tagButton = nullptr;
-    QPushButton* defaultButton = nullptr;
-    int fieldNumber = 0;
-    int mode = 1;
-    std::vector<int> dataTypes;
-    std::function<void(bool chosen)> onExit;
-};
-void InstallAddressEdit(const TAddressEditLink& link);
 
 } // namespace qz

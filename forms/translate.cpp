@@ -1,6 +1,6 @@
-#include "core/forms/translate.h"
+#include "forms/translate.h"
 
-#include "core/forms/controls.h"
+#include "forms/controls.h"
 #include "core/lang/mylang.h"
 #include "platform/qt/qtext.h"
 #include "platform/strings.h"

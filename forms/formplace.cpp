@@ -1,7 +1,7 @@
-#include "core/forms/formplace.h"
+#include "forms/formplace.h"
 
 #include "core/app/qz2app.h"
-#include "core/forms/translate.h"
+#include "forms/translate.h"
 
 #include <QGuiApplication>
 #include <QScreen>

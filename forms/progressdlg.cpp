@@ -1,6 +1,6 @@
-#include "core/forms/progressdlg.h"
+#include "forms/progressdlg.h"
 
-#include "core/forms/controls.h"
+#include "forms/controls.h"
 #include "platform/format.h"
 #include "platform/qt/qtext.h"
 

@@ -1,7 +1,7 @@
-#include "core/forms/iptree.h"
+#include "forms/iptree.h"
 
 #include "core/app/qz2app.h"
-#include "core/forms/treehelpers.h"
+#include "forms/treehelpers.h"
 #include "core/line/qz2line.h"
 #include "platform/files.h"
 #include "platform/qt/qtext.h"
