@@ -2,11 +2,14 @@
 // A program folder for the viewer's window: the shipped language file, a few
 // pages, temp/; the window listens on a free port.
 #include "app/apptest.h"
+#include "help/helpupdate.h"
 #include "help/helpwindow.h"
 #include "platform/strings.h"
 #include "platform/ui.h"
 
 #include <QApplication>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
 #include <QProcess>
 #include <QTest>
 #include <chrono>
@@ -74,5 +77,49 @@ inline std::vector<std::string> Messages(const qz::ScriptedUi& ui)
             out.push_back(c.text);
     return out;
 }
+
+// Serves the files below Root() until the object goes.
+class HelpServerProcess {
+public:
+    HelpServerProcess()
+    {
+        p_.start("python3", {QString(QZ_SOURCE_DIR) + "/tests/peers/help_server.py", root_.path()});
+        const std::string line = ReadLineOf(p_);
+        if (qz::StartsWith(line, "ready "))
+            port_ = static_cast<uint16_t>(*qz::ParseInt(line.substr(6)));
+    }
+    ~HelpServerProcess()
+    {
+        p_.kill();
+        p_.waitForFinished();
+    }
+    uint16_t Port() const { return port_; }
+    std::string Root() const { return root_.path().toStdString() + "/"; }
+    std::string Dir() const { return root_.path().toStdString() + "/qzhelp/v2_1/de/"; }
+    void Put(const std::string& name, const std::string& data) const
+    {
+        qz::MakeFolders(Dir());
+        ASSERT_TRUE(qz::WriteFileAtomic(Dir() + name, data));
+    }
+    // A zip written by Python's zipfile: entries name=text.
+    void PutZip(const std::vector<std::pair<std::string, std::string>>& entries) const
+    {
+        qz::MakeFolders(Dir());
+        QStringList args{"-c",
+                         "import sys, zipfile\n"
+                         "z = zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED)\n"
+                         "for i in range(2, len(sys.argv), 2): z.writestr(sys.argv[i], sys.argv[i + 1])\n"
+                         "z.close()\n",
+                         QString::fromStdString(Dir() + qz::kHelpPackageFile)};
+        for (const auto& [n, t] : entries)
+            args << QString::fromStdString(n) << QString::fromStdString(t);
+        ASSERT_EQ(QProcess::execute("python3", args), 0);
+    }
+
+private:
+    QTemporaryDir root_;
+    QProcess p_;
+    uint16_t port_ = 0;
+};
 
 } // namespace qztest

@@ -6,56 +6,12 @@
 #include "help/helpupdate.h"
 #include "help/translng.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace qz;
 using namespace qztest;
 
 namespace {
-
-// Serves the files below Root() until the object goes.
-class HelpServerProcess {
-public:
-    HelpServerProcess()
-    {
-        p_.start("python3", {QString(QZ_SOURCE_DIR) + "/tests/peers/help_server.py", root_.path()});
-        const std::string line = ReadLineOf(p_);
-        if (StartsWith(line, "ready "))
-            port_ = static_cast<uint16_t>(*ParseInt(line.substr(6)));
-    }
-    ~HelpServerProcess()
-    {
-        p_.kill();
-        p_.waitForFinished();
-    }
-    uint16_t Port() const { return port_; }
-    std::string Dir() const { return root_.path().toStdString() + "/qzhelp/v2_1/de/"; }
-    void Put(const std::string& name, const std::string& data) const
-    {
-        MakeFolders(Dir());
-        ASSERT_TRUE(WriteFileAtomic(Dir() + name, data));
-    }
-    // A zip written by Python's zipfile: entries name=text.
-    void PutZip(const std::vector<std::pair<std::string, std::string>>& entries) const
-    {
-        MakeFolders(Dir());
-        QStringList args{"-c",
-                         "import sys, zipfile\n"
-                         "z = zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED)\n"
-                         "for i in range(2, len(sys.argv), 2): z.writestr(sys.argv[i], sys.argv[i + 1])\n"
-                         "z.close()\n",
-                         QString::fromStdString(Dir() + kHelpPackageFile)};
-        for (const auto& [n, t] : entries)
-            args << QString::fromStdString(n) << QString::fromStdString(t);
-        ASSERT_EQ(QProcess::execute("python3", args), 0);
-    }
-
-private:
-    QTemporaryDir root_;
-    QProcess p_;
-    uint16_t port_ = 0;
-};
 
 std::string Text(const char* key) { return TransLng().GetText("qzhelp", key); }
 

@@ -298,3 +298,26 @@ TEST(HelpViewer, SecondStartHandsThePageOver)
     else
         qputenv("XDG_RUNTIME_DIR", oldRuntime);
 }
+
+// Online pages come over HTTP from the address of the settings; links and
+// datagrams stay below it.
+TEST(HelpViewer, OnlinePagesFromTheWebServer)
+{
+    HelpServerProcess server;
+    ASSERT_GT(server.Port(), 0);
+    server.Put("index.html", "<html><head><title>Online</title></head><body>von fern "
+                             "<a href=\"main.html\">weiter</a></body></html>");
+    server.Put("main.html", "<html><body>Hauptseite online<a name=\"x\"></a></body></html>");
+    HelpFolder f;
+    const std::string base = "http://127.0.0.1:" + std::to_string(server.Port()) + "/qzhelp/v2_1/de";
+    f.folder.Write("dat/help.txt", "src.mode=1\nsrc.path=" + base + "\n");
+    auto w = f.Open();
+    EXPECT_EQ(w->HelpBase(), base + "/");
+    EXPECT_NE(Shown(*w).find("von fern"), std::string::npos);
+    EXPECT_EQ(FromQ(w->windowTitle()), "Online [" + base + "/index.html]");
+    emit w->WebBrowser1->anchorClicked(QUrl("main.html"));
+    EXPECT_NE(Shown(*w).find("Hauptseite online"), std::string::npos);
+    SendUdpDatagram(0, "127.0.0.1", f.port, BuildHelpDatagram(kHelpShowPage, "index.html#a"));
+    ASSERT_TRUE(WaitUntil([&] { return w->CurPage() == base + "/index.html"; }));
+    EXPECT_NE(Shown(*w).find("von fern"), std::string::npos);
+}
