@@ -50,6 +50,8 @@ QVariant THelpBrowser::loadResource(int type, const QUrl& name)
 {
     if (name.scheme() != "http")
         return QTextBrowser::loadResource(type, name);
+    if (OnlineBase.empty() || !StartsWith(FromQ(name.toString()), OnlineBase))
+        return QVariant();
     // Online pages and their pictures; a page that does not come stays empty.
     HttpGetOptions o;
     o.connectTimeoutMs = 5000;
@@ -158,6 +160,8 @@ void TFHelp::FormCreate(const std::string& page, uint16_t port)
     } else {
         helpBase_ = localHelp_;
     }
+    if (StartsWith(helpBase_, "http://"))
+        WebBrowser1->OnlineBase = helpBase_;
     move(readInt(settings_, "win.x", x()), readInt(settings_, "win.y", y()));
     resize(readInt(settings_, "win.width", width()), readInt(settings_, "win.height", height()));
     setWindowFlag(Qt::WindowStaysOnTopHint, readInt(settings_, "win.ontop", 1) == 1);

@@ -22,11 +22,13 @@ namespace qz {
 
 class TFProgress;
 
-// A text browser that also loads online pages over HTTP.
+// A text browser that also loads online pages over HTTP, only from below
+// the online address (local pages never reach out).
 class THelpBrowser : public QTextBrowser {
 public:
     using QTextBrowser::QTextBrowser;
     QVariant loadResource(int type, const QUrl& name) override;
+    std::string OnlineBase;
 };
 
 class TFHelp : public QMainWindow {

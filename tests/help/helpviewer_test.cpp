@@ -320,4 +320,10 @@ TEST(HelpViewer, OnlinePagesFromTheWebServer)
     SendUdpDatagram(0, "127.0.0.1", f.port, BuildHelpDatagram(kHelpShowPage, "index.html#a"));
     ASSERT_TRUE(WaitUntil([&] { return w->CurPage() == base + "/index.html"; }));
     EXPECT_NE(Shown(*w).find("von fern"), std::string::npos);
+
+    // Nothing is fetched from outside the online address.
+    qz::WriteFileAtomic(server.Root() + "other.html", "fremd");
+    const QUrl outside(QString::fromStdString("http://127.0.0.1:" + std::to_string(server.Port()) + "/other.html"));
+    EXPECT_FALSE(w->WebBrowser1->loadResource(QTextDocument::HtmlResource, outside).isValid());
+    EXPECT_TRUE(w->WebBrowser1->loadResource(QTextDocument::HtmlResource, QUrl(ToQ(base + "/main.html"))).isValid());
 }
