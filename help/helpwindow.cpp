@@ -2,18 +2,29 @@
 
 #include "core/app/helplink.h"
 #include "forms/controls.h"
-#include "forms/translate.h"
-#include "core/lang/mylang.h"
+#include "forms/progressdlg.h"
+#include "help/helpsearch.h"
+#include "help/helpsettings.h"
+#include "help/helpupdate.h"
+#include "help/translng.h"
 #include "platform/files.h"
 #include "platform/qt/qtext.h"
 #include "platform/strings.h"
+#include "platform/ui.h"
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDateTime>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QScrollBar>
 #include <QSocketNotifier>
-#include <QTextBrowser>
 #include <QToolBar>
-#include <QUrl>
+
+#include <algorithm>
+#include <cstdio>
 
 namespace qz {
 
@@ -25,7 +36,38 @@ int readInt(const TIniFile& s, const char* key, int def)
     return v ? *v : def;
 }
 
+bool IsWebText(const std::string& text) { return StartsWith(text, "http://") || StartsWith(text, "https://"); }
+
+QUrl WithoutAnchor(const QUrl& url) { return url.adjusted(QUrl::RemoveFragment); }
+
+std::string Utf8(const std::string& cp1252) { return ToQ(cp1252).toUtf8().toStdString(); }
+
+int ClampInt(uint64_t v) { return static_cast<int>(std::min<uint64_t>(v, 0x7fffffff)); }
+
 } // namespace
+
+QVariant THelpBrowser::loadResource(int type, const QUrl& name)
+{
+    if (name.scheme() != "http")
+        return QTextBrowser::loadResource(type, name);
+    if (OnlineBase.empty() || !StartsWith(FromQ(name.toString()), OnlineBase))
+        return QVariant();
+    // Online pages and their pictures; a page that does not come stays empty.
+    HttpGetOptions o;
+    o.connectTimeoutMs = 5000;
+    o.idleTimeoutMs = 5000;
+    o.maxBytes = 16u << 20;
+    const uint16_t port = static_cast<uint16_t>(name.port(80));
+    QString path = name.path(QUrl::FullyEncoded);
+    if (path.isEmpty())
+        path = "/";
+    if (name.hasQuery())
+        path += "?" + name.query(QUrl::FullyEncoded);
+    HttpGetResult r = HttpGet(name.host().toStdString(), port, path.toStdString(), o);
+    if (r.status != HttpGetResult::Ok)
+        return QVariant();
+    return QByteArray::fromStdString(r.body);
+}
 
 TFHelp::TFHelp(const std::string& page, uint16_t port, QWidget* parent)
     : QMainWindow(parent), settings_(ProgramFolder() + "dat/help.txt")
@@ -33,81 +75,153 @@ TFHelp::TFHelp(const std::string& page, uint16_t port, QWidget* parent)
     FormCreate(page, port);
 }
 
-TFHelp::~TFHelp() = default;
+TFHelp::~TFHelp()
+{
+    cancel_ = true;
+    if (worker_.joinable())
+        worker_.join();
+}
 
 void TFHelp::FormCreate(const std::string& page, uint16_t port)
 {
-    setObjectName("FHelp");
+    MarkControl(this, "FHelp");
     resize(575, 330);
     appPath_ = ProgramFolder();
 
-    browser_ = new QTextBrowser(this);
-    browser_->setObjectName("WebBrowser1");
-    browser_->setOpenExternalLinks(true);
-    setCentralWidget(browser_);
+    WebBrowser1 = new THelpBrowser(this);
+    MarkControl(WebBrowser1, "WebBrowser1", CtrlKind::Other);
+    WebBrowser1->setOpenLinks(false);
+    setCentralWidget(WebBrowser1);
+
     auto* bar = addToolBar("tools");
     bar->setObjectName("ToolBar1");
-    auto* home = bar->addAction("Index");
-    MarkControl(home, "tbHome", CtrlKind::MenuItem);
-    home->setShortcut(QKeySequence("Ctrl+I"));
-    auto* top = bar->addAction("Top");
-    MarkControl(top, "tbTop", CtrlKind::MenuItem);
-    top->setShortcut(QKeySequence("Ctrl+T"));
-    auto* close = bar->addAction("Close");
-    MarkControl(close, "tbClose", CtrlKind::MenuItem);
-    close->setShortcut(QKeySequence(Qt::Key_Escape));
-    connect(home, &QAction::triggered, this, &TFHelp::tbHomeClick);
-    connect(top, &QAction::triggered, this, &TFHelp::tbTopClick);
-    connect(close, &QAction::triggered, this, &TFHelp::tbCloseClick);
-    connect(browser_, &QTextBrowser::sourceChanged, this, &TFHelp::WebBrowser1TitleChange);
+    tbHome = bar->addAction(QString());
+    MarkControl(tbHome, "tbHome", CtrlKind::MenuItem);
+    tbTop = bar->addAction(QString());
+    MarkControl(tbTop, "tbTop", CtrlKind::MenuItem);
+    tbClose = bar->addAction(QString());
+    MarkControl(tbClose, "tbClose", CtrlKind::MenuItem);
+    bar->addSeparator();
+    editSearch = NewControl<QLineEdit>(bar, "editSearch", CtrlKind::Edit);
+    editSearch->setMaximumWidth(200);
+    // These would break the result page's markup.
+    editSearch->setValidator(new QRegularExpressionValidator(QRegularExpression("[^|<>\"']*"), editSearch));
+    bar->addWidget(editSearch);
+    btnGo = NewControl<QPushButton>(bar, "btnGo");
+    bar->addWidget(btnGo);
 
-    TMyLang lang;
-    lang.ReadFile(appPath_ + "dat/lang.xml");
-    TranslateForm(lang, "qzhelp", this);
+    auto* mnuFile = menuBar()->addMenu(QString());
+    MarkControl(mnuFile, "mnuFile", CtrlKind::MenuItem);
+    mnuIndex = mnuFile->addAction(QString());
+    MarkControl(mnuIndex, "mnuIndex", CtrlKind::MenuItem);
+    mnuIndex->setShortcut(QKeySequence("Ctrl+I"));
+    mnuTop = mnuFile->addAction(QString());
+    MarkControl(mnuTop, "mnuTop", CtrlKind::MenuItem);
+    mnuTop->setShortcut(QKeySequence("Ctrl+T"));
+    mnuFile->addSeparator();
+    mnuClose = mnuFile->addAction(QString());
+    MarkControl(mnuClose, "mnuClose", CtrlKind::MenuItem);
+    mnuClose->setShortcut(QKeySequence(Qt::Key_Escape));
+    auto* mnuExtras = menuBar()->addMenu(QString());
+    MarkControl(mnuExtras, "mnuExtras", CtrlKind::MenuItem);
+    mnuSettings = mnuExtras->addAction(QString());
+    MarkControl(mnuSettings, "mnuSettings", CtrlKind::MenuItem);
+    mnuUpdate = mnuExtras->addAction(QString());
+    MarkControl(mnuUpdate, "mnuUpdate", CtrlKind::MenuItem);
 
+    connect(tbHome, &QAction::triggered, this, &TFHelp::tbHomeClick);
+    connect(mnuIndex, &QAction::triggered, this, &TFHelp::tbHomeClick);
+    connect(tbTop, &QAction::triggered, this, &TFHelp::tbTopClick);
+    connect(mnuTop, &QAction::triggered, this, &TFHelp::tbTopClick);
+    connect(tbClose, &QAction::triggered, this, &TFHelp::tbCloseClick);
+    connect(mnuClose, &QAction::triggered, this, &TFHelp::tbCloseClick);
+    connect(mnuSettings, &QAction::triggered, this, &TFHelp::mnuSettingsClick);
+    connect(mnuUpdate, &QAction::triggered, this, &TFHelp::mnuUpdateClick);
+    connect(btnGo, &QPushButton::clicked, this, &TFHelp::btnGoClick);
+    connect(editSearch, &QLineEdit::returnPressed, this, &TFHelp::btnGoClick);
+    connect(WebBrowser1, &QTextBrowser::sourceChanged, this, &TFHelp::WebBrowser1TitleChange);
+    connect(WebBrowser1, &QTextBrowser::anchorClicked, this, &TFHelp::WebBrowser1LinkClick);
+
+    TransLng().LoadLanguage(appPath_);
+    TransLng().TranslateForm(this, "qzhelp");
+
+    updateStep_ = 0;
+    localVersion_ = 1;
     try {
         settings_.ReadFile();
     } catch (const std::exception&) {
         // An unreadable settings file gives the defaults.
     }
-    // Online pages come with the full viewer; the local pages serve until then.
-    helpBase_ = appPath_ + "hlp/";
+    localHelp_ = appPath_ + "hlp/";
+    if (settings_.ReadString("src.mode", "0") == "1") {
+        helpBase_ = Trim(settings_.ReadString("src.path", ""));
+        if (!helpBase_.empty() && helpBase_.back() != '/')
+            helpBase_ += '/';
+    } else {
+        helpBase_ = localHelp_;
+    }
+    if (StartsWith(helpBase_, "http://"))
+        WebBrowser1->OnlineBase = helpBase_;
     move(readInt(settings_, "win.x", x()), readInt(settings_, "win.y", y()));
     resize(readInt(settings_, "win.width", width()), readInt(settings_, "win.height", height()));
-    if (readInt(settings_, "win.ontop", 1) == 1)
-        setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    setWindowFlag(Qt::WindowStaysOnTopHint, readInt(settings_, "win.ontop", 1) == 1);
 
     if (udpIn_.Open("127.0.0.1", port)) {
         notifier_ = new QSocketNotifier(udpIn_.Handle(), QSocketNotifier::Read, this);
         connect(notifier_, &QSocketNotifier::activated, this, &TFHelp::udpInDataReceived);
     }
 
-    ShowPage(page.empty() ? std::string("index.html") : page, false);
+    ShowPage(helpBase_ + (page.empty() ? std::string("index.html") : page), false);
+
+    progress = new TFProgress(this);
+    progress->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    progress->hide();
 }
 
-void TFHelp::ShowPage(const std::string& page, bool force)
+QUrl TFHelp::PageUrl(const std::string& text) const
 {
-    size_t hash = page.find('#');
-    std::string file = page.substr(0, hash);
-    std::string anchor = hash == std::string::npos ? std::string() : page.substr(hash + 1);
-    if (file != curPage_ || force) {
-        curPage_ = file;
-        // Pages are one name below hlp/, found in any case as on Windows.
-        QUrl url = QUrl::fromLocalFile(ToQ(RealPath(helpBase_ + file)));
-        if (!anchor.empty())
-            url.setFragment(ToQ(anchor));
-        browser_->setSource(url);
-    } else if (anchor.empty()) {
-        GoTop();
-    } else {
-        browser_->scrollToAnchor(ToQ(anchor));
+    if (IsWebText(text))
+        return QUrl(ToQ(text));
+    if (!text.empty() && text[0] == '/')
+        // Page names are looked up in any case, as the pages were written on Windows.
+        return QUrl::fromLocalFile(ToQ(RealPath(text)));
+    return QUrl(ToQ(text)); // online pages without an address: the bare name
+}
+
+void TFHelp::ShowPage(const std::string& text, bool force)
+{
+    const size_t hash = text.find('#');
+    const std::string file = text.substr(0, hash);
+    const std::string anchor = hash == std::string::npos ? std::string() : text.substr(hash + 1);
+    QUrl url = PageUrl(file);
+    const bool samePage = !WebBrowser1->source().isEmpty() && WithoutAnchor(WebBrowser1->source()) == url;
+    if (samePage && !force) {
+        // Only scrolls: the page shown is not loaded again.
+        if (anchor.empty())
+            GoTop();
+        else
+            WebBrowser1->scrollToAnchor(ToQ(anchor));
+        return;
     }
+    if (!anchor.empty())
+        url.setFragment(ToQ(anchor));
+    WebBrowser1->setSource(url);
+    if (samePage)
+        WebBrowser1->reload();
+}
+
+std::string TFHelp::CurPage() const
+{
+    const QUrl u = WithoutAnchor(WebBrowser1->source());
+    return FromQ(u.isLocalFile() ? u.toLocalFile() : u.toString());
 }
 
 void TFHelp::GoTop()
 {
-    if (!curPage_.empty())
-        browser_->moveCursor(QTextCursor::Start);
+    if (WebBrowser1->source().isEmpty())
+        return;
+    WebBrowser1->moveCursor(QTextCursor::Start);
+    WebBrowser1->verticalScrollBar()->setValue(0);
 }
 
 void TFHelp::udpInDataReceived()
@@ -116,20 +230,171 @@ void TFHelp::udpInDataReceived()
     while (udpIn_.Receive(d)) {
         HelpRequest r = ParseHelpDatagram(d.data, d.size, d.fromHost);
         if (r.kind == HelpRequest::Show)
-            ShowPage(r.page, false);
+            ShowPage(helpBase_ + r.page, false);
         else if (r.kind == HelpRequest::Quit)
             close();
     }
 }
 
-void TFHelp::WebBrowser1TitleChange()
+void TFHelp::WebBrowser1TitleChange(const QUrl& url)
 {
-    setWindowTitle(browser_->documentTitle() + " [" + browser_->source().toString() + "]");
+    setWindowTitle(WebBrowser1->documentTitle() + " [" + url.toString() + "]");
 }
 
-void TFHelp::tbHomeClick() { ShowPageForced("index.html"); }
+void TFHelp::WebBrowser1LinkClick(const QUrl& url)
+{
+    if (url.scheme() == "javascript") {
+        const QString code = url.path();
+        if (code.startsWith("history.back"))
+            WebBrowser1->backward();
+        else if (code.startsWith("history.forward"))
+            WebBrowser1->forward();
+        return;
+    }
+    const QUrl target = WebBrowser1->source().resolved(url);
+    if (target.isLocalFile() || (IsWebText(helpBase_) && StartsWith(FromQ(target.toString()), helpBase_))) {
+        WebBrowser1->setSource(target);
+        return;
+    }
+    if (target.scheme() == "http" || target.scheme() == "https")
+        CurrentUi().OpenUrl(FromQ(target.toString()));
+}
+
+void TFHelp::tbHomeClick() { ShowPageForced(helpBase_ + "index.html"); }
 void TFHelp::tbTopClick() { GoTop(); }
 void TFHelp::tbCloseClick() { close(); }
+
+void TFHelp::mnuSettingsClick()
+{
+    if (EditHelpSettings(settings_, this))
+        TransLng().ShowMsg("qzhelp.msg_ontop");
+}
+
+// --- Search ---------------------------------------------------------------------
+
+void TFHelp::btnGoClick()
+{
+    if (settings_.ReadString("src.mode", "0") != "0" && !TransLng().AskYesNo("qzhelp.msg_sroffline"))
+        return;
+    const std::string text = editSearch->text().toUtf8().toStdString();
+    if (text.empty() || !FolderExists(appPath_ + "temp") || !FolderExists(localHelp_))
+        return;
+    const std::string resultFile = localHelp_ + kHelpResultPage;
+    std::remove(resultFile.c_str());
+    const qint64 start = QDateTime::currentMSecsSinceEpoch();
+    const std::vector<HelpHit> hits = SearchHelpPages(localHelp_, text);
+    HelpResultTexts texts{Utf8(TransLng().GetText("qzhelp", "msg_result")),
+                          Utf8(TransLng().GetText("qzhelp", "msg_rescount0")),
+                          Utf8(TransLng().GetText("qzhelp", "msg_rescount1"))};
+    const std::string page =
+        HelpResultPage(helpBase_, text, hits, texts, QDateTime::currentMSecsSinceEpoch() - start);
+    // The result lies in the local folder also when the pages are online.
+    if (WriteFileAtomic(resultFile, page))
+        ShowPageForced(resultFile);
+}
+
+// --- Update ---------------------------------------------------------------------
+
+void TFHelp::mnuUpdateClick()
+{
+    if (IsUpdating())
+        return;
+    const auto local = ReadLocalHelpVersion(localHelp_ + kHelpVersionFile, localVersion_);
+    if (!local) {
+        TransLng().ShowError("qzhelp.msg_noversion");
+        return;
+    }
+    localVersion_ = *local;
+    updateStep_ = 1;
+    httpGet(kHelpVersionPath);
+}
+
+void TFHelp::httpGet(const std::string& path)
+{
+    if (worker_.joinable())
+        worker_.join();
+    const HelpServerAddress server = HelpServer(settings_);
+    const int step = updateStep_;
+    workerDone_ = false;
+    cancel_ = false;
+    worker_ = std::thread([this, server, path, step] {
+        HttpGetOptions o;
+        o.cancel = &cancel_;
+        o.progress = [this](uint64_t received, uint64_t total) {
+            QMetaObject::invokeMethod(this, [this, received, total] { httpPacketRecvd(received, total); },
+                                      Qt::QueuedConnection);
+        };
+        HttpGetResult r = HttpGet(server.host, server.port, path, o);
+        QMetaObject::invokeMethod(this, [this, step, r = std::move(r)] { httpDone(step, r); },
+                                  Qt::QueuedConnection);
+        workerDone_ = true;
+    });
+}
+
+void TFHelp::httpPacketRecvd(uint64_t received, uint64_t total)
+{
+    if (!progress->isVisible())
+        return;
+    progress->SetRange(0, ClampInt(total));
+    progress->Step("", ClampInt(received), ClampInt(received));
+}
+
+void TFHelp::httpDone(int step, HttpGetResult result)
+{
+    progress->hide();
+    switch (result.status) {
+    case HttpGetResult::Ok: httpSuccess(step, result.body); break;
+    case HttpGetResult::InvalidHost:
+        TransLng().ShowError("qzhelp.msg_invalidhost", {HelpServer(settings_).host});
+        break;
+    case HttpGetResult::ConnectFailed: TransLng().ShowError("qzhelp.msg_updfailed"); break;
+    case HttpGetResult::Failed: httpFailure(step); break;
+    case HttpGetResult::Cancelled: break;
+    }
+}
+
+void TFHelp::httpFailure(int step)
+{
+    // A version that does not come is a failed update, not "nothing newer".
+    TransLng().ShowError(step == 2 ? "qzhelp.msg_nofile" : "qzhelp.msg_updfailed");
+}
+
+void TFHelp::httpSuccess(int step, const std::string& body)
+{
+    if (step == 1) {
+        const auto remote = ParseHelpVersion(body);
+        if (!remote) {
+            TransLng().ShowError("qzhelp.msg_updfailed");
+            return;
+        }
+        if (localVersion_ >= *remote) {
+            TransLng().ShowMsg("qzhelp.msg_nonewer");
+            return;
+        }
+        if (!TransLng().AskYesNo("qzhelp.msg_update"))
+            return;
+        progress->setWindowTitle(ToQ(TransLng().GetText("qzhelp", "msg_progress.caption")));
+        progress->CountFormat = TransLng().GetText("qzhelp", "msg_progress.format");
+        progress->SetCancellable(false);
+        progress->SetRange(0, 3000);
+        progress->show();
+        progress->raise();
+        updateStep_ = 2;
+        httpGet(kHelpPackagePath);
+        return;
+    }
+    if (step == 2) {
+        const HelpInstallResult r = InstallHelpPackage(body, appPath_ + "temp/", localHelp_);
+        progress->hide();
+        if (!r.ok) {
+            // The old pages stay as they were.
+            TransLng().ShowError("qzhelp.msg_updbroken", {r.error});
+            return;
+        }
+        TransLng().ShowMsg("qzhelp.msg_updfinish");
+        ShowPageForced(helpBase_ + "index.html");
+    }
+}
 
 void TFHelp::closeEvent(QCloseEvent* event)
 {

@@ -1,17 +1,35 @@
 #pragma once
-// The help viewer's window: one browser pane over the local help pages and
-// the receiving end of the editor's help link.
+// The help viewer's window: one browser pane over the help pages, the
+// receiving end of the editor's help link, the search and the help update.
 #include "core/line/inifile.h"
+#include "help/helphttp.h"
 #include "platform/udp.h"
 
 #include <QMainWindow>
+#include <QTextBrowser>
+#include <QUrl>
+#include <atomic>
 #include <memory>
 #include <string>
+#include <thread>
 
+class QAction;
+class QLineEdit;
+class QPushButton;
 class QSocketNotifier;
-class QTextBrowser;
 
 namespace qz {
+
+class TFProgress;
+
+// A text browser that also loads online pages over HTTP, only from below
+// the online address (local pages never reach out).
+class THelpBrowser : public QTextBrowser {
+public:
+    using QTextBrowser::QTextBrowser;
+    QVariant loadResource(int type, const QUrl& name) override;
+    std::string OnlineBase;
+};
 
 class TFHelp : public QMainWindow {
     Q_OBJECT
@@ -21,31 +39,67 @@ public:
     TFHelp(const std::string& page, uint16_t port, QWidget* parent = nullptr);
     ~TFHelp() override;
 
-    // Shows base + page ("name.html#anchor"); the same page only moves to the
-    // anchor unless forced.
-    void ShowPage(const std::string& page, bool force);
-    void ShowPageForced(const std::string& page) { ShowPage(page, true); }
+    // Shows text ("<base>name.html#anchor"); the page shown already only
+    // moves to the anchor unless forced.
+    void ShowPage(const std::string& text, bool force);
+    void ShowPageForced(const std::string& text) { ShowPage(text, true); }
     void GoTop();
 
-    const std::string& CurPage() const { return curPage_; }
+    // The page shown, without its anchor.
+    std::string CurPage() const;
+    const std::string& HelpBase() const { return helpBase_; }
+    const std::string& LocalHelp() const { return localHelp_; }
+    int LocalVersion() const { return localVersion_; }
+    int UpdateStep() const { return updateStep_; }
     bool IsListening() const { return udpIn_.IsOpen(); }
+    bool IsUpdating() const { return worker_.joinable() && !workerDone_; }
+
+    // Controls, by their component names.
+    THelpBrowser* WebBrowser1 = nullptr;
+    QAction* tbHome = nullptr;
+    QAction* tbTop = nullptr;
+    QAction* tbClose = nullptr;
+    QAction* mnuIndex = nullptr;
+    QAction* mnuTop = nullptr;
+    QAction* mnuClose = nullptr;
+    QAction* mnuSettings = nullptr;
+    QAction* mnuUpdate = nullptr;
+    QLineEdit* editSearch = nullptr;
+    QPushButton* btnGo = nullptr;
+    TFProgress* progress = nullptr;
+
+    void btnGoClick();
+    void mnuUpdateClick();
+    void mnuSettingsClick();
 
 private:
     void FormCreate(const std::string& page, uint16_t port);
     void udpInDataReceived();
-    void WebBrowser1TitleChange();
+    void WebBrowser1TitleChange(const QUrl& url);
+    void WebBrowser1LinkClick(const QUrl& url);
     void tbHomeClick();
     void tbTopClick();
     void tbCloseClick();
     void closeEvent(QCloseEvent* event) override;
 
+    QUrl PageUrl(const std::string& text) const;
+    void httpGet(const std::string& path);
+    void httpDone(int step, HttpGetResult result);
+    void httpPacketRecvd(uint64_t received, uint64_t total);
+    void httpSuccess(int step, const std::string& body);
+    void httpFailure(int step);
+
     std::string appPath_;
     std::string helpBase_;
-    std::string curPage_;
+    std::string localHelp_;
+    int localVersion_ = 1;
+    int updateStep_ = 0;
     TIniFile settings_;
-    QTextBrowser* browser_ = nullptr;
     UdpReceiver udpIn_;
     QSocketNotifier* notifier_ = nullptr;
+    std::thread worker_;
+    std::atomic<bool> workerDone_{true};
+    std::atomic<bool> cancel_{false};
 };
 
 } // namespace qz

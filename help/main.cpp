@@ -1,10 +1,12 @@
 // hilfe: the help viewer. Parameter 1 is the first page ("name.html#anchor").
 #include "core/app/helplink.h"
 #include "help/helpwindow.h"
+#include "help/translng.h"
 #include "platform/instancelock.h"
 #include "platform/qt/qtext.h"
 #include "platform/qt/qtui.h"
 #include "platform/strings.h"
+#include "platform/udp.h"
 
 #include <QApplication>
 #include <clocale>
@@ -14,7 +16,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
-    QApplication::setApplicationName("Hilfe");
+    QApplication::setApplicationName(qz::kHelpTitle);
     qz::QtUi ui;
     qz::SetUi(&ui);
     std::string page;
@@ -34,13 +36,20 @@ int main(int argc, char** argv)
             port = static_cast<uint16_t>(*v);
     }
 
+    // A second viewer could not receive the link: the running one gets the
+    // page instead.
+    if (qz::IsInstanceLockHeld(qz::kHelpLockName)) {
+        qz::SendUdpDatagram(0, "127.0.0.1", port,
+                            qz::BuildHelpDatagram(qz::kHelpShowPage, page.empty() ? "index.html" : page));
+        return 0;
+    }
+
     qz::TFHelp w(page, port);
     // Held until the process ends: the editor tests it to know that we run.
     // Taken once the window listens, so a datagram sent on seeing the lock
     // is never lost.
     qz::InstanceLock lock(qz::kHelpLockName);
-    if (!lock.TryAcquire())
-        ui.Message(qz::MsgKind::Info, "Hilfe", "ERR"); // a second viewer runs all the same
+    lock.TryAcquire();
     w.show();
     return app.exec();
 }

@@ -3,6 +3,11 @@
 #include "platform/files.h"
 
 #include <QTemporaryDir>
+#include <arpa/inet.h>
+#include <cstdint>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <fstream>
 #include <string>
 
@@ -27,5 +32,19 @@ private:
     QTemporaryDir dir_;
     std::string previous_;
 };
+
+// A loopback port that was free a moment ago (SOCK_DGRAM or SOCK_STREAM).
+inline uint16_t FreePort(int type)
+{
+    int fd = ::socket(AF_INET, type, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t len = sizeof a;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+    ::close(fd);
+    return ntohs(a.sin_port);
+}
 
 } // namespace qztest

@@ -101,18 +101,7 @@ private:
     bool ok_ = false;
 };
 
-uint16_t FreeUdpPort()
-{
-    int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    ::close(fd);
-    return ntohs(a.sin_port);
-}
+uint16_t FreeUdpPort() { return qztest::FreePort(SOCK_DGRAM); }
 
 std::string Hex(const std::string& bytes)
 {

@@ -1,0 +1,36 @@
+#pragma once
+// One HTTP/1.0 GET to the help web server: the reply read until the server
+// closes, with the bytes so far reported after each piece.
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace qz {
+
+struct HttpGetResult {
+    enum Status {
+        Ok,            // status 200 and the whole body
+        InvalidHost,   // the host name does not resolve
+        ConnectFailed, // no connection
+        Failed,        // another status, a broken reply, a time-out or the size cap
+        Cancelled,
+    };
+    Status status = Failed;
+    int code = 0; // the HTTP status, 0 without a status line
+    std::string body;
+};
+
+struct HttpGetOptions {
+    int connectTimeoutMs = 10000;
+    int idleTimeoutMs = 15000;
+    size_t maxBytes = 256u << 20;
+    // (received, total) of the body; total is 0 when the server gives no length.
+    std::function<void(uint64_t, uint64_t)> progress;
+    const std::atomic<bool>* cancel = nullptr;
+};
+
+HttpGetResult HttpGet(const std::string& host, uint16_t port, const std::string& path,
+                      const HttpGetOptions& options = {});
+
+} // namespace qz
