@@ -268,6 +268,14 @@ void TFSchriften::tvDataChange()
         setTabActive(true);
     } else {
         fontId_ = -1;
+        loading_ = true;
+        for (QLineEdit* e : {editCaption, editClientFSize, editHtmlFSize})
+            e->clear();
+        for (QComboBox* c : {cboClientFName, cboHtmlFName})
+            c->setCurrentText(QString());
+        for (QCheckBox* c : {cbClientFBold, cbHtmlFBold})
+            c->setChecked(false);
+        loading_ = false;
         setTabActive(false);
     }
     if (focusAfterNew_) {
