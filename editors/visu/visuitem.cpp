@@ -11,6 +11,9 @@
 #include <QPalette>
 #include <cmath>
 #include <cstdlib>
+#include <map>
+#include <memory>
+#include <tuple>
 
 namespace qz {
 
@@ -49,6 +52,18 @@ QFont ElementFont(const std::string& name, int pointSize, bool bold)
     f.setStyleStrategy(QFont::NoAntialias);
     f.setHintingPreference(QFont::PreferFullHinting);
     return f;
+}
+
+const TElementFontEntry& ElementFontEntry(const std::string& name, int pointSize, bool bold)
+{
+    // Only the GUI thread draws; a page uses a handful of fonts.
+    static std::map<std::tuple<std::string, int, bool>, std::unique_ptr<TElementFontEntry>> cache;
+    auto& slot = cache[{name, pointSize, bold}];
+    if (!slot) {
+        QFont font = ElementFont(name, pointSize, bold);
+        slot = std::make_unique<TElementFontEntry>(TElementFontEntry{font, QFontMetrics(font)});
+    }
+    return *slot;
 }
 
 void UseShippedFontAliases()
@@ -243,8 +258,9 @@ void TQz2VisuText::Draw(QPainter* canvas)
         canvas->fillRect(EdgeRect(left, top, right, bottom), LineColor(backColor));
     if (alignment < 0 || alignment > 2 || text.empty())
         return;
-    const QFont font = visu::ElementFont(fontName, fontSize, bold);
-    const QFontMetrics fm(font);
+    const visu::TElementFontEntry& entry = visu::ElementFontEntry(fontName, fontSize, bold);
+    const QFont& font = entry.font;
+    const QFontMetrics& fm = entry.metrics;
     const QString s = ToQ(text);
     const int textHeight = fm.height(), textWidth = fm.horizontalAdvance(s);
     const int y = top + HalfRounded(height - textHeight);

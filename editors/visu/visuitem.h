@@ -3,6 +3,8 @@
 // knowing its place and size, drawing itself into the page picture, keeping
 // itself inside the page and writing place, size, group and layer back into
 // its line.
+#include <QFont>
+#include <QFontMetrics>
 #include <QImage>
 #include <string>
 
@@ -141,6 +143,12 @@ void DrawOutline(QPainter& painter, int left, int top, int right, int bottom, co
 // The font of a text element: Helvetica and Arial draw in their metric twin,
 // the point size is taken at 96 pixels per inch.
 QFont ElementFont(const std::string& name, int pointSize, bool bold);
+struct TElementFontEntry {
+    QFont font;
+    QFontMetrics metrics;
+};
+// The same, made once per name, size and weight.
+const TElementFontEntry& ElementFontEntry(const std::string& name, int pointSize, bool bold);
 // Points fontconfig at the shipped alias file (dat/fonts.conf) unless
 // FONTCONFIG_FILE is set already; call before the application object exists.
 void UseShippedFontAliases();

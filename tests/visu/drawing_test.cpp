@@ -203,6 +203,24 @@ TEST_F(DrawingTest, SymbolsStretchTheirPictureAndRepaintFromTheScaledCache)
     EXPECT_TRUE(v.CacheEntry(ico + "/GRUEN.png")->picture.isNull());
 }
 
+TEST_F(DrawingTest, PictureNamesFromLinesStayInsideTheClientFolder)
+{
+    // A picture one folder up, named by an icon line as "../secret.png".
+    QImage pic(4, 4, QImage::Format_RGB32);
+    pic.fill(qRgb(1, 2, 3));
+    ASSERT_TRUE(pic.save(QString::fromStdString(p.ClientPath({client}) + "/secret.png")));
+    for (const char* name : {"../secret.png", "..\\secret.png", "sub/secret.png"}) {
+        const int icon = p.NewID();
+        p.AddLine("17301|" + Id(icon) + "|" + client + "|Test|IX|" + name + "|image/png", true);
+        AddElement(18002, "S|0|0|0|0|0|0|" + Id(icon) + "|0|0|4|4|||0|0|0");
+    }
+    TQz2Visu v;
+    Open(v);
+    for (const auto& e : v.elements)
+        EXPECT_TRUE(e->text.empty()) << e->text;
+    EXPECT_EQ(At(v.Canvas(), 1, 1), kWhite);
+}
+
 TEST_F(DrawingTest, AnUnreadablePagePictureLeavesWhiteAndGridAndIsReportedOnce)
 {
     const std::string bg = p.ClientPath({client, "visubg"}) + "/kaputt.jpg";
@@ -357,6 +375,13 @@ TEST_F(DrawingTest, LoadingPullsAnElementInsideAndRecordsOneUndoEntry)
     EXPECT_EQ(v.layerNames[1], "Licht");
     EXPECT_EQ(v.layerNames[2], "");
     EXPECT_GE(v.layerLineIndex, 0);
+
+    // The undo entries put every line back byte for byte.
+    for (auto it = undo.Entries().rbegin(); it != undo.Entries().rend(); ++it) {
+        const size_t at = it->find('@');
+        p.SetLine(std::stoi(it->substr(0, at)), it->substr(at + 1));
+    }
+    EXPECT_EQ(p.GetLine(index), before);
 
     // An empty page: no elements, no names.
     TQz2Visu empty;
