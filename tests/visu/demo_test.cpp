@@ -108,6 +108,13 @@ TEST_F(DemoPagesTest, EveryDemoPageDrawsItsElements)
     EXPECT_EQ(At(sleeping, 100, 400), qRgb(255, 255, 255)); // no picture: white
     EXPECT_EQ(v.elements.size(), 7u);
     EXPECT_EQ(At(sleeping, 41, 181), Line(15790320));
+
+    // Another design empties the caches.
+    EXPECT_FALSE(v.fontCache.empty());
+    v.ClearCaches();
+    EXPECT_TRUE(v.imageCache.empty());
+    EXPECT_TRUE(v.fontCache.empty());
+    EXPECT_TRUE(v.elements.empty());
 }
 
 } // namespace
