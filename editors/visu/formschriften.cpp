@@ -199,6 +199,9 @@ TFSchriften::TFSchriften(QWidget* owner) : QDialog(owner)
                        static_cast<QWidget*>(cboHtmlFName), static_cast<QWidget*>(cbClientFBold),
                        static_cast<QWidget*>(cbHtmlFBold)})
         w->installEventFilter(this);
+    // An editable list takes its keys in its own edit.
+    for (QComboBox* c : {cboClientFName, cboHtmlFName})
+        c->lineEdit()->installEventFilter(this);
     setTabActive(false);
 }
 
@@ -210,8 +213,9 @@ TFSchriften::~TFSchriften()
 
 bool TFSchriften::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::FocusIn && watched != tvData)
-        App().FollowHelp("font", watched->objectName().toStdString());
+    QObject* control = qobject_cast<QComboBox*>(watched->parent()) ? watched->parent() : watched;
+    if (event->type() == QEvent::FocusIn && watched != tvData && !control->objectName().isEmpty())
+        App().FollowHelp("font", control->objectName().toStdString());
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (watched == tvData && key->key() == Qt::Key_F5) {

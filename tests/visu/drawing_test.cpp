@@ -5,6 +5,8 @@
 #include "platform/files.h"
 #include "visutest.h"
 
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QPainter>
 #include <fstream>
 
@@ -110,6 +112,21 @@ TEST_F(DrawingTest, TextsSitInTheirCellByAlignmentAndColour)
     for (int y = 0; y < 30; ++y)
         for (int x = 130; x < 190; ++x)
             ASSERT_EQ(At(img, x, y), qRgb(255, 255, 0)) << x << "," << y;
+}
+
+TEST_F(DrawingTest, HelveticaAndArialDrawInTheirMetricTwinAtNinetySixDpi)
+{
+    for (const char* name : {"Helvetica", "Arial", "arial"}) {
+        const QFont f = qz::visu::ElementFont(name, 12, false);
+        EXPECT_EQ(QFontInfo(f).family(), "Liberation Sans") << name;
+        EXPECT_EQ(f.pixelSize(), 16) << name; // 12 pt at 96 dpi
+    }
+    EXPECT_EQ(qz::visu::ElementFont("Arial", 10, false).pixelSize(), 13);
+    EXPECT_EQ(qz::visu::ElementFont("Arial", 6, true).pixelSize(), 8);
+    const QFontMetrics helvetica(qz::visu::ElementFont("Helvetica", 12, false));
+    const QFontMetrics arial(qz::visu::ElementFont("Arial", 12, false));
+    EXPECT_EQ(helvetica.horizontalAdvance("Wohnzimmer"), arial.horizontalAdvance("Wohnzimmer"));
+    EXPECT_EQ(qz::visu::ElementFont("Courier", 12, false).family(), "Courier"); // other names stay
 }
 
 TEST_F(DrawingTest, ATextWithoutFontLineDrawsInHelveticaSixAndIsNotCached)
