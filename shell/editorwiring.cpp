@@ -6,6 +6,7 @@
 #include "core/project/mainlink.h"
 #include "core/project/qz2project.h"
 #include "editors/objects/objectslauncher.h"
+#include "editors/visu/visulauncher.h"
 #include "shell/compilerlink.h"
 #include "shell/launchers.h"
 #include "shell/settings/settingslauncher.h"
@@ -116,6 +117,19 @@ void InstallEditorWindows()
         v[0] = id;
         return true;
     });
+
+    // Fonts and system fonts of a client: {font ID, design index}.
+    RegisterEditor("TFSchriften", [](const TEditorRequest& r) {
+        TEditorResult res;
+        res.id = RunFontEditor(r.owner, r.pick, argAt(r, 0), argAt(r, 1));
+        res.chosen = res.id > 0;
+        return res;
+    });
+    RegisterEditor("TFSchriftSys", [](const TEditorRequest& r) {
+        RunSystemFontEditor(r.owner, argAt(r, 0), argAt(r, 1));
+        return TEditorResult{};
+    });
+    SetFontPickerHook([](QWidget* owner, int fontId, int design) { return PickFont(owner, fontId, design, true); });
 
     SetCompilerFactory([] { return std::unique_ptr<TQz2Compiler>(new TExportRun()); });
     SetTransferDialogRunner([](QWidget* owner, int mode, int scan) { transfer::RunTransferDialog(owner, mode, scan); });

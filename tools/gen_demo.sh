@@ -10,10 +10,14 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cat > "$work/gen.cpp" <<'CPP'
 #include "core/app/qz2app.h"
+#include "core/line/qz2line.h"
 #include "core/project/qz2project.h"
+#include "core/visu/elementline.h"
 #include "platform/files.h"
 #include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <vector>
 int main(int, char** argv)
 {
     qz::SetProgramFolder(argv[1]);
@@ -34,6 +38,90 @@ int main(int, char** argv)
     // A few desktop links, as a user would pin them.
     for (int code : {101, 102, 108, 131})
         p.AddLine("99002|0|0|10|10|" + std::to_string(code), true);
+    // ---- Visualisation: one client of the shipped design, three pages ----
+    // (a client added by the design picker elsewhere is used when present)
+    if (p.ClientCount() == 0 && p.AddClient(nullptr, "standard") != 0) return 3;
+    const std::string cl = qz::TQz2Line(p.ClientLines[0]).GetStr(3);
+    // ID of the client's line of that type whose field n is the value.
+    auto look = [&](int type, int n, const std::string& value) {
+        for (int i = 0; i < p.LineCount(); ++i) {
+            const qz::TQz2Line l(p.GetLine(i));
+            if (l.GetInt(1) == type && l.GetStr(3) == cl && l.GetStr(n) == value) return l.GetInt(2);
+        }
+        std::fprintf(stderr, "missing look %d %s\n", type, value.c_str());
+        std::exit(4);
+    };
+    const auto S = [](int v) { return std::to_string(v); };
+    const int light = p.NewID(), state = p.NewID();
+    p.AddLine("11002|" + S(light) + "|Wohnzimmer\\Licht Decke|0|0|0|1|1||0|0|0|0|0|1/1/1|0|1|0|1|0|0", true);
+    p.AddLine("11002|" + S(state) + "|Wohnzimmer\\Fenster offen|0|0|0|1|1||0|0|0|0|0|1/2/1|0|1|0|1|0|0", true);
+    const int lampOff = look(17301, 5, "LAMP_OFF"), back = look(17301, 5, "BACK");
+    const int dynText = look(17101, 5, "TXT_ONOFF"), dynIcon = look(17201, 5, "SYM_LAMP");
+    const int dynBox = look(17401, 5, "BOX_STATE");
+    const int fontText = look(17501, 4, "Standard"), fontTitle = look(17501, 4, "Titel");
+    const int plan = p.NewID();
+    p.AddLine("18101|" + S(plan) + "|" + cl + "|Grundrisse\\Erdgeschoss|GRUND_EG|grund_eg.png|image/png", true);
+    auto page = [&](const std::string& path, int background, const std::string& title) {
+        const int id = p.NewID();
+        p.AddLine("18001|" + S(id) + "|" + cl + "|" + path + "|" + S(background) + "|" + title + "||0|1", true);
+        return id;
+    };
+    const int living = page("Erdgeschoss\\Wohnzimmer", plan, "Wohnzimmer");
+    const int kitchen = page("Erdgeschoss\\K\xFC" "che", 0, "K\xFC" "che");
+    const int sleeping = page("Obergeschoss\\Schlafzimmer", 0, "Schlafzimmer");
+    // fixed: fields 7 up to the function block (function code included).
+    auto element = [&](int type, int pg, const char* caption, int x, int y, std::vector<std::string> fixed,
+                       int function, std::vector<std::string> block, const char* title = "") {
+        qz::visu::TElementLine e;
+        e.type = type;
+        e.id = p.NewID();
+        e.pageId = pg;
+        e.caption = caption;
+        e.x = x;
+        e.y = y;
+        e.fixed = std::move(fixed);
+        e.SetFixed(qz::visu::FunctionCodeField(type), function);
+        e.function = function;
+        e.functionFields = std::move(block);
+        e.title1 = title;
+        p.AddLine(qz::visu::WriteElementLine(e), true);
+    };
+    const std::string all = "65535";
+    // Symbols: {function, source kind, source, dynamic, icon, groups, auto size, width, height}
+    // Texts: {width, height, function, source kind, source, dynamic, text, dynamic text, font, alignment,
+    //         border, colour, background, groups}
+    // Boxes: {width, height, function, source kind, source, fill mode, colour or look, 999, groups}
+    // Cameras: {width, height, function, camera, groups}
+    element(18005, living, "Titel", 0, 0, {"800", "40", "0", "0", "0", "0", "Wohnzimmer", "0", S(fontTitle),
+            "1", "0", "16777215", "8388608", all}, 0, {});
+    element(18006, living, "Zustand Fenster", 40, 80, {"120", "60", "0", "0", S(state), "1", S(dynBox), "999", all},
+            0, {});
+    element(18005, living, "Licht Status", 40, 160, {"200", "24", "0", "0", S(light), "1", "", S(dynText),
+            S(fontText), "0", "4", "0", "-1", all}, 0, {});
+    element(18002, living, "Licht Decke", 300, 80, {"0", "0", S(light), "1", S(dynIcon), all, "1", "32", "32"},
+            0, {});
+    element(18002, living, "Zur K\xFC" "che", 700, 520, {"0", "0", "0", "0", S(lampOff), all, "0", "48", "48"}, 1,
+            {S(kitchen)});
+    element(18007, living, "Kamera Garten", 480, 300, {"240", "180", "0", "0", all}, 0, {});
+    element(18006, living, "Rahmen", 20, 60, {"380", "140", "0", "0", "0", "2", "-1", "999", all}, 0, {});
+    element(18005, kitchen, "Titel", 0, 0, {"800", "40", "0", "0", "0", "0", "K\xFC" "che", "0", S(fontTitle),
+            "1", "0", "16777215", "32768", all}, 0, {});
+    element(18006, kitchen, "Arbeitsfl\xE4" "che", 40, 100, {"300", "80", "0", "0", "0", "0", "12632256", "999", all},
+            0, {});
+    element(18005, kitchen, "Hinweis", 40, 200, {"300", "30", "0", "0", "0", "0", "Herd aus?", "0", S(fontText), "2",
+            "6", "255", "-1", all}, 0, {});
+    element(18002, kitchen, "Zur\xFC" "ck", 700, 520, {"13", "0", "0", "0", S(back), all, "1", "32", "32"}, 13, {});
+    element(18007, kitchen, "Kamera Eingang", 400, 100, {"160", "120", "0", "0", all}, 0, {});
+    element(18005, sleeping, "Titel", 0, 0, {"800", "40", "0", "0", "0", "0", "Schlafzimmer", "0", S(fontTitle),
+            "1", "0", "16777215", "8421376", all}, 0, {});
+    for (int k = 0; k < 4; ++k)
+        element(18006, sleeping, "Feld", 40 + 100 * k, 80, {"80", "80", "0", "0", S(state), "1", S(dynBox), "999",
+                all}, 0, {});
+    element(18005, sleeping, "Fenster", 40, 180, {"380", "24", "0", "0", S(state), "1", "", S(dynText), S(fontText),
+            "1", "0", "0", "15790320", all}, 0, {});
+    element(18002, sleeping, "Zur\xFC" "ck", 700, 520, {"13", "0", "0", "0", S(back), all, "1", "32", "32"}, 13, {});
+    // ---- end of visualisation ----
+
     p.SetModified();
     if (!p.Save()) return 2;
     std::printf("%s\n", p.FileName.c_str());
@@ -42,13 +130,34 @@ int main(int, char** argv)
 CPP
 mkdir -p "$work/app/proj" "$work/app/dat"
 cp dist/default.qzv "$work/app/"
+cp -r dist/designs "$work/app/"
 cp dist/dat/lang.xml "$work/app/dat/"
 libs=$(for l in core/libqzcore.a platform/libqzplatform.a; do echo "$BUILD/$l"; done)
 g++ -std=c++20 -O1 -I. "$work/gen.cpp" $libs $(pkg-config --libs libzip expat libcrypto zlib libpng) \
     -ljpeg -lgif -o "$work/gen"
 "$work/gen" "$work/app/"
+# The ground plan of the first visualisation page: drawn here, 800 x 600.
+client_dir=$(find "$work/app/proj/Demo" -mindepth 1 -maxdepth 1 -type d | head -n 1)
+python3 - "$client_dir/visubg/grund_eg.png" <<'PY'
+import struct, sys, zlib
+W, H = 800, 600
+rows = []
+for y in range(H):
+    row = bytearray([0])
+    for x in range(W):
+        wall = (x in range(20, 24) or x in range(776, 780) or y in range(60, 64) or y in range(576, 580)
+                or (x in range(420, 424) and y > 60) or (y in range(300, 304) and x < 420))
+        row += bytes((70, 70, 80)) if wall else bytes((250, 246, 236))
+    rows.append(bytes(row))
+def chunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", W, H, 8, 2, 0, 0, 0))
+png += chunk(b"IDAT", zlib.compress(b"".join(rows), 9)) + chunk(b"IEND", b"")
+open(sys.argv[1], "wb").write(png)
+PY
 mkdir -p dist/proj
 cp "$work/app/proj/Demo.qz3" dist/proj/Demo.qz3
-mkdir -p dist/proj/Demo
+rm -rf dist/proj/Demo
+cp -r "$work/app/proj/Demo" dist/proj/Demo
 touch dist/proj/Demo/.keep
 echo "dist/proj/Demo.qz3 written"

@@ -146,10 +146,12 @@ def client_file():
         "400|1|BOX_STATE|Felder\\Zustand|1",
         "401|1||0|0|255",
         "401|1||1|1|65280",
-        "700|1|Arial|Standard|12|0|schwarz|0|0",
-        "700|2|Arial|Titel|16|1|schwarz|0|0",
-        "701|Titelzeile|Systemschrift Titel|2|0",
-        "701|Text|Systemschrift Text|1|0",
+        # 700: number, caption, client font, size, bold, HTML font, size, bold
+        "700|1|Standard|Arial|12|0|Arial|12|0",
+        "700|2|Titel|Arial|16|1|Arial|16|1",
+        # 701: caption, role, font number, colour
+        "701|Systemschriften\\Titelzeile|Titel1|2|0",
+        "701|Systemschriften\\Text|Text1|1|0",
         "600|client.css|text/css|Darstellung",
         "800|F1|Hilfe",
         "900|1|Bitte w\u00e4hlen",

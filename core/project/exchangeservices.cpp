@@ -5,6 +5,7 @@
 #include "core/line/qz2line.h"
 #include "core/project/exchange.h"
 #include "core/project/qz2project.h"
+#include "core/visu/elementline.h"
 #include "platform/strings.h"
 
 #include <arpa/inet.h>
@@ -147,22 +148,7 @@ bool TQz2Project::IsValidSourceRef(int index, int n) const
 
 int TQz2Project::GetVisuTargetField(const std::string& elementLine)
 {
-    TQz2Line l(elementLine);
-    int kindField = 0, base = 0;
-    switch (l.GetIntDef(1, 0)) {
-    case 18002: kindField = 7; base = 16; break;
-    case 18005: kindField = 9; base = 21; break;
-    case 18006: kindField = 9; base = 16; break;
-    case 18007: kindField = 9; base = 12; break;
-    default: return 2;
-    }
-    switch (l.GetIntDef(kindField, -1)) {
-    case 1: case 3: case 5: case 6: case 11: case 12: case 19: return base + 4;
-    case 4: return base + 8;
-    case 9: return base + 11;
-    case 10: return base + 28;
-    default: return base + 3;
-    }
+    return visu::GroupFieldOfLine(elementLine);
 }
 
 } // namespace qz

@@ -22,6 +22,8 @@
 #include "editors/objects/formets.h"
 #include "editors/objects/formkobjekte.h"
 #include "editors/objects/formsuchen.h"
+#include "editors/visu/formschriften.h"
+#include "editors/visu/formsysschrift.h"
 #include "shell/projmanager.h"
 #include "shell/settings/formgateway.h"
 #include "shell/settings/formip.h"
@@ -219,6 +221,15 @@ TEST_F(ScreensTest, EveryShellWindowOnTheDemoProject)
         Shoot(&exportStep, "globalcopyex");
         TFGlobalExport libraryExport(&main);
         Shoot(&libraryExport, "globalexport");
+    }
+    {
+        // The font windows of the demo's client.
+        TFSchriften fonts(&main);
+        fonts.Setup(0, 0);
+        Shoot(&fonts, "font");
+        TFSchriftSys sysFonts(&main);
+        sysFonts.Setup(0, 0);
+        Shoot(&sysFonts, "sysfont");
     }
     SetEdition(TEdition::Brasko);
     {

@@ -1,0 +1,27 @@
+#pragma once
+// The frame the font windows share: a file menu with Help (F1) and Close
+// (Esc), a tool bar of text buttons, and the tree beside its data page.
+class QAction;
+class QMenu;
+class QMenuBar;
+class QToolBar;
+class QToolButton;
+class QWidget;
+
+namespace qz::visu {
+
+struct TEditorFrame {
+    QMenuBar* menuBar = nullptr;
+    QMenu* miFile = nullptr;
+    QAction* mnuHelp1 = nullptr;
+    QAction* mnuClose = nullptr;
+    QToolBar* toolBar = nullptr;
+};
+
+TEditorFrame BuildEditorFrame(QWidget* form);
+QAction* NewMenuAction(QWidget* parent, const char* name);
+QToolButton* AddToolButton(QToolBar* toolBar, const char* name);
+// Menu bar, tool bar, then the tree and the page side by side.
+void LayOutEditor(QWidget* form, const TEditorFrame& frame, QWidget* tree, QWidget* page);
+
+} // namespace qz::visu

@@ -1,0 +1,128 @@
+#pragma once
+// The model of the one visualisation page a designer window shows: its
+// elements built from the project's element lines, the picture and font
+// caches, the painting of the page into a picture (white ground, page
+// picture, grid, elements), the overlay of selection frames, hit test and
+// selection. Every change of an element goes straight into its line.
+#include "core/project/qz2project.h"
+#include "editors/visu/visuitem.h"
+
+#include <QFont>
+#include <QImage>
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class QPainter;
+
+namespace qz {
+
+// One picture file of the image cache.
+struct TQz2CacheItem {
+    std::string fileName;
+    QImage picture; // null: missing or unreadable
+    int64_t age = 0;
+    // The picture scaled to each element size that drew it, so a repaint
+    // never scales again.
+    std::map<std::pair<int, int>, QImage> scaled;
+};
+
+struct TTempSelItem {
+    int id = 0;
+};
+
+class TQz2Visu {
+public:
+    using TFontItem = TQz2Project::TFontItem;
+    static constexpr int kLayers = 16;
+
+    explicit TQz2Visu(TQz2Project& project = Project());
+    ~TQz2Visu();
+    TQz2Visu(const TQz2Visu&) = delete;
+    TQz2Visu& operator=(const TQz2Visu&) = delete;
+
+    void ClearCaches();
+    void ResetLayers();
+    void SetDesign(const std::string& clientName);
+    void SetPageRect(const TPageRect& rect);
+    void SetBackground(const std::string& fileName, bool stretch);
+    void LoadPage(int pageId);
+    void CachePicture(const std::string& fileName);
+    void BuildBackground();
+    void DrawElements();
+    void Repaint();
+    TQz2VisuItem* HitTest(int x, int y) const;
+    TQz2VisuItem* FindElement(int id) const;
+    int SelectedCount() const;
+    TQz2VisuItem* SingleSelected() const;
+    bool CanGroup() const { return SelectedCount() > 1; }
+    void DeselectAll(bool repaint);
+    void SelectAll(bool repaint);
+    void SelectOnly(int id);
+    void AddToSelection(int id);
+    static void GetElementRect(const TQz2VisuItem& e, int& left, int& top, int& width, int& height);
+    void ClearKeep() { keep.clear(); }
+    void KeepOnly(int id) { keep.assign(1, TTempSelItem{id}); }
+    void AddKeep(int id) { keep.push_back(TTempSelItem{id}); }
+    void SaveLayerNames();
+
+    // The grid size in use: a size below 1, typed or stored, counts as 10.
+    int GridSize() const { return gridSize < 1 ? 10 : gridSize; }
+    // The page picture (imgEdit's picture) without the overlay.
+    const QImage& Canvas() const { return canvas; }
+    // Draws the selection frames over the page picture.
+    void DrawOverlay(QPainter& painter);
+    // The page picture with its overlay, as the designer shows it.
+    QImage Composite();
+    // The image cache entry of a file name; nullptr when none.
+    const TQz2CacheItem* CacheEntry(const std::string& fileName) const;
+    // The picture of a symbol scaled to its size (null when it has none).
+    const QImage* SymbolPicture(const TQz2VisuItem& symbol);
+
+    // --- State ---
+    std::string designName;
+    int designIndex = -1;
+    int pageId = 0;
+    TPageRect pageRect;
+    std::string pagePicture;
+    bool stretch = false;
+    QImage background;
+    QImage canvas;
+    std::vector<std::unique_ptr<TQz2CacheItem>> imageCache;
+    std::vector<TFontItem> fontCache;
+    std::vector<TTempSelItem> keep;
+    std::vector<std::unique_ptr<TQz2VisuItem>> elements;
+    TQz2VisuItem* current = nullptr;
+    bool grid = false;
+    int gridSize = 10;
+    std::array<int, kLayers> layerCounts{};
+    std::array<std::string, kLayers> layerNames;
+    int layerLineIndex = -1;
+    int currentLayer = 0;
+    // The designer's undo list; none: changes are not recorded.
+    visu::TVisuUndo* undo = nullptr;
+
+private:
+    void addElement(int index, int type);
+    void applyFont(TQz2VisuText& text, int fontId);
+    std::string symbolPath(const std::string& file);
+
+    TQz2Project& p_;
+    std::unordered_map<std::string, size_t> cacheIndex_;
+    std::unordered_map<int, size_t> fontIndex_;
+    std::unordered_map<std::string, std::string> iconPaths_;
+    std::set<std::string> reportedFailures_;
+    QImage placeholder_;
+    // The page picture as last read, kept while its file does not change.
+    QImage pageImage_;
+    std::string pageImagePath_;
+    int64_t pageImageAge_ = 0;
+    bool placeholderRead_ = false;
+};
+
+} // namespace qz
