@@ -6,6 +6,7 @@
 #include "core/project/mainlink.h"
 #include "core/project/qz2project.h"
 #include "editors/objects/objectslauncher.h"
+#include "forms/validators.h"
 #include "shell/compilerlink.h"
 #include "shell/launchers.h"
 #include "shell/settings/settingslauncher.h"
@@ -44,6 +45,7 @@ private:
 void InstallEditorWindows()
 {
     RegisterSettingsEditors();
+    ConnectQuickEntryToProject();
 
     RegisterEditor("TFKObjekt", [](const TEditorRequest& r) {
         TEditorResult res;
