@@ -3,10 +3,12 @@
 // the object and moves on without closing the dialog, and the objects
 // editor's tree takes its popup commands as keys.
 #include "editors/objects/formbefehle.h"
+#include "editors/objects/formets.h"
 #include "editors/objects/formkobjekte.h"
 #include "editors/objects/formsuchen.h"
 #include "editors/objects/objectslauncher.h"
 #include "forms/importstep.h"
+#include "forms/templatelist.h"
 #include "forms/treehelpers.h"
 #include "forms/validators.h"
 #include "platform/qt/qtext.h"
@@ -18,6 +20,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
@@ -123,6 +126,23 @@ TEST_F(KeyboardTest, TabVisitsTheFieldsInTheOrderTheWindowShowsThem)
         ShowActive(f);
         ExpectTabWalk(f, {"editSearch", "btnSearch", "cbSearchIn", "cbCase", "cbWords", "cbPath", "lvSearch",
                           "btnGoto", "btnCancel", "btnHelp"});
+    }
+    {
+        TFImport f;
+        f.SetupTextImport();
+        ShowActive(f);
+        // (OK stays disabled here: this program folder has no keyword tables.)
+        ExpectTabWalk(f, {"editFile", "btnFile", "cbLanguage", "cbCentral", "cbEmpty", "cbSync", "btnCancel", "btnHelp"});
+    }
+    {
+        Project().AddLine("12001|30|0|0|Start", false);
+        Project().AddLine("12001|31|0|0|Licht", false);
+        Project().AddLine("12002|0|30", false);
+        Project().AddLine("12002|0|31", false);
+        TFTemplate f;
+        f.SetupMenuTemplates();
+        ShowActive(f);
+        ExpectTabWalk(f, {"lvItems", "btnDel", "btnDown", "btnHelp", "btnClose"});
     }
     {
         TFGlobalCopyIm f;
@@ -231,9 +251,10 @@ TEST_F(KeyboardTest, ImportStepFiltersItsNamesAndEnterInTheListEditsTheRow)
     TFGlobalCopyIm g;
     std::vector<std::string> text{"IMPORT:LOGIC,VERSION:1.0",
                                   "20101|<?OBJ TYPE=\"11002\" ID=\"77\" TEXT=\"Licht\" FMT=\"0\" ALT=\"0\" ?>"};
-    g.Setup(text, false, true, "", 0, 8);
+    g.Setup(text, false, true, "", 0, 8 | 16);
     ShowActive(g);
-    for (QLineEdit* e : {g.editFolder, g.editLogName}) {
+    g.rbNewPage->setChecked(true);
+    for (QLineEdit* e : {g.editFolder, g.editLogName, g.editVisuName}) {
         e->clear();
         QTest::keyClicks(e, "A|b\"c'd\\e");
         EXPECT_EQ(e->text(), "Abcde") << e->objectName().toStdString();
