@@ -147,9 +147,9 @@ TFGlobalCopyIm::TFGlobalCopyIm(QWidget* owner) : QDialog(owner)
     pcData->addTab(tsGui, "GUI");
     pcData->addTab(tsList, "List");
 
+    btnHelp = NewControl<QPushButton>(this, "btnHelp", CtrlKind::Button);
     btnOk = NewControl<QPushButton>(this, "btnOk", CtrlKind::Button);
     btnCancel = NewControl<QPushButton>(this, "btnCancel", CtrlKind::Button);
-    btnHelp = NewControl<QPushButton>(this, "btnHelp", CtrlKind::Button);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(btnHelp);
     buttons->addStretch(1);

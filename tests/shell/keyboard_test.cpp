@@ -150,9 +150,9 @@ TEST_F(KeyboardTest, TabVisitsTheFieldsInTheOrderTheWindowShowsThem)
         f.Setup(text, false, true, "", 16 | 64, 1 | 2 | 8);
         ShowActive(f);
         ExpectTabWalk(f, {"editSendFastCObj", "editSendCObj", "btnSendCObj", "editRecvFastCObj", "editRecvCObj",
-                          "btnRecvCObj", "btnOk", "btnCancel"});
+                          "btnRecvCObj", "btnHelp", "btnOk", "btnCancel"});
         f.pcData->setCurrentWidget(f.tsGui);
-        ExpectTabWalk(f, {"editFolder", "editLogName", "btnOk", "btnCancel"});
+        ExpectTabWalk(f, {"editFolder", "editLogName", "btnHelp", "btnOk", "btnCancel"});
     }
 }
 
