@@ -608,6 +608,8 @@ void TFKObjekt::selectionChanged()
             editCaption->setFocus();
     }
     UpdateButtons();
+    // The tree's keys use the popup's commands, so their states follow the selection.
+    PopupMenuUpdate();
 }
 
 void TFKObjekt::showLine(const TQz2Item& item)
@@ -942,8 +944,19 @@ void TFKObjekt::DeleteUnused()
 
 // --- Clipboard ------------------------------------------------------------------------------
 
-void TFKObjekt::Cut() { SetTreeClipboard(clip_, TTreeClipItem::Cut, current_); }
-void TFKObjekt::Copy() { SetTreeClipboard(clip_, TTreeClipItem::Copy, current_); }
+void TFKObjekt::Cut()
+{
+    if (CanCutNode(readOnly_, current_))
+        SetTreeClipboard(clip_, TTreeClipItem::Cut, current_);
+    PopupMenuUpdate();
+}
+
+void TFKObjekt::Copy()
+{
+    if (CanCopyNode(readOnly_, current_))
+        SetTreeClipboard(clip_, TTreeClipItem::Copy, current_);
+    PopupMenuUpdate();
+}
 
 bool TFKObjekt::CanPaste() const
 {
