@@ -119,7 +119,8 @@ private:
     const std::vector<std::string>& lines_;
     CaptionFn caption_;
 };
-// The source the quick entry uses (the project object installs itself);
+// The source the quick entry uses (the start-up wiring connects the open
+// project through ConnectQuickEntryToProject);
 // nullptr: no objects are found.
 void SetAddressObjectSource(const TAddressObjectSource* source);
 const TAddressObjectSource* AddressObjectSource();
