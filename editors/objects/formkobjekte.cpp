@@ -285,15 +285,13 @@ TFKObjekt::TFKObjekt(QWidget* owner) : QDialog(owner)
     for (QLineEdit* e : {editCaption, editDefault, editMin, editMax, editStep, editList, editID, editKey, editName,
                          editUnit})
         InstallKeyFilter(e);
-    for (QLineEdit* e : {editGrpAdr}) {
-        InstallKeyFilter(e);
-        connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
-            QString s = t;
-            s.replace(' ', '/').replace('.', '/').replace(',', '/');
-            if (s != t)
-                e->setText(s);
-        });
-    }
+    InstallKeyFilter(editGrpAdr);
+    connect(editGrpAdr, &QLineEdit::textEdited, editGrpAdr, [e = editGrpAdr](const QString& t) {
+        QString s = t;
+        s.replace(' ', '/').replace('.', '/').replace(',', '/');
+        if (s != t)
+            e->setText(s);
+    });
 
     // The view state kept in the project and the settings.
     TQz2Project& p = Project();
@@ -609,7 +607,7 @@ void TFKObjekt::selectionChanged()
     }
     UpdateButtons();
     // The tree's keys use the popup's commands, so their states follow the selection.
-    PopupMenuUpdate();
+    updateTreeCommands();
 }
 
 void TFKObjekt::showLine(const TQz2Item& item)
@@ -773,7 +771,7 @@ bool TFKObjekt::eventFilter(QObject* watched, QEvent* event)
                 a->trigger();
             return true;
         };
-        PopupMenuUpdate();
+        updateTreeCommands();
         if (key->key() == Qt::Key_F5 && key->modifiers() == Qt::NoModifier) {
             SortTree(tvData);
             return true;
@@ -805,14 +803,19 @@ void TFKObjekt::tbOkClick()
     accept();
 }
 
-void TFKObjekt::PopupMenuUpdate()
+void TFKObjekt::updateTreeCommands()
 {
-    const TQz2Item* item = NodeItem(current_);
     mnuCut->setEnabled(CanCutNode(readOnly_, current_));
     mnuCopy->setEnabled(CanCopyNode(readOnly_, current_));
     mnuDelete->setEnabled(CanDeleteNode(readOnly_, current_));
     mnuPaste->setEnabled(CanPaste());
     mnuDuplicate->setEnabled(CanDuplicateNode(readOnly_, current_));
+}
+
+void TFKObjekt::PopupMenuUpdate()
+{
+    const TQz2Item* item = NodeItem(current_);
+    updateTreeCommands();
     const bool bus = item && item->lineType == 11002;
     mnuDelCentral->setVisible(!readOnly_ && bus && current_->childCount() > 0);
     mnuDelCentral->setEnabled(!readOnly_);
@@ -948,14 +951,14 @@ void TFKObjekt::Cut()
 {
     if (CanCutNode(readOnly_, current_))
         SetTreeClipboard(clip_, TTreeClipItem::Cut, current_);
-    PopupMenuUpdate();
+    updateTreeCommands();
 }
 
 void TFKObjekt::Copy()
 {
     if (CanCopyNode(readOnly_, current_))
         SetTreeClipboard(clip_, TTreeClipItem::Copy, current_);
-    PopupMenuUpdate();
+    updateTreeCommands();
 }
 
 bool TFKObjekt::CanPaste() const

@@ -87,6 +87,7 @@ protected:
 
 private:
     void selectionChanged();
+    void updateTreeCommands(); // enabled states of cut, copy, paste, duplicate, delete
     void showLine(const TQz2Item& item);
     void storeLine();
     void formatChange();
