@@ -23,11 +23,11 @@ void TQz2Export::WriteObjects()
     // Lookups built once: first gathered object per ID, IDs per address
     // value, watches and centrals per owner in list order.
     std::unordered_map<int, int> byId;
-    std::unordered_map<int, std::pair<int, bool>> byAddress; // value -> (first ID, more than one ID)
+    std::unordered_map<int64_t, std::pair<int, bool>> byAddress; // address key -> (first ID, more than one ID)
     for (size_t k = 0; k < cobjs_.size(); ++k) {
         byId.emplace(cobjs_[k].id, int(k));
-        if (cobjs_[k].addressValue >= 0) {
-            auto [it, fresh] = byAddress.emplace(cobjs_[k].addressValue, std::make_pair(cobjs_[k].id, false));
+        if (cobjs_[k].addressKey >= 0) {
+            auto [it, fresh] = byAddress.emplace(cobjs_[k].addressKey, std::make_pair(cobjs_[k].id, false));
             if (!fresh && it->second.first != cobjs_[k].id)
                 it->second.second = true;
         }
@@ -46,8 +46,8 @@ void TQz2Export::WriteObjects()
         r.AddInt(bus ? 1 : 2);
         r.AddInt(app.GetDataTypeFlag(c.format));
         r.AddGroupAddress(id, 1, l.Ref(15), bus);
-        if (!l.Ref(15).empty() && r.ErrorCount() == 0 && c.addressValue >= 0) {
-            auto it = byAddress.find(c.addressValue);
+        if (!l.Ref(15).empty() && r.ErrorCount() == 0 && c.addressKey >= 0) {
+            auto it = byAddress.find(c.addressKey);
             if (it != byAddress.end() && it->second.second)
                 r.AddError(id, 126);
         }

@@ -206,7 +206,7 @@ void TQz2Export::numberLine(int i, int type, const std::string& text)
         c.type = type;
         c.id = l.GetIntDef(2, 0);
         c.address = l.GetStr(15);
-        c.addressValue = ParseGroupAddress(c.address);
+        c.addressKey = GroupAddressKey(c.address);
         c.format = l.GetIntDef(4, 0);
         cobjs_.push_back(std::move(c));
         break;

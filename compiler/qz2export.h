@@ -27,7 +27,7 @@ struct TCObjItem {
     int type = 0;
     int id = 0;
     std::string address;
-    int addressValue = -1;
+    int64_t addressKey = -1; // GroupAddressKey of the address
     int format = 0;
     std::vector<int> links; // positions of central objects in the gathered list
 };

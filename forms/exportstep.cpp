@@ -52,9 +52,9 @@ TFGlobalCopyEx::TFGlobalCopyEx(QWidget* owner) : QDialog(owner)
     listLayout->addLayout(editRow);
     pcData->addTab(tsList, "List");
 
+    btnHelp = NewControl<QPushButton>(this, "btnHelp", CtrlKind::Button);
     btnOk = NewControl<QPushButton>(this, "btnOk", CtrlKind::Button);
     btnCancel = NewControl<QPushButton>(this, "btnCancel", CtrlKind::Button);
-    btnHelp = NewControl<QPushButton>(this, "btnHelp", CtrlKind::Button);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(btnHelp);
     buttons->addStretch(1);

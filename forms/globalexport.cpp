@@ -85,10 +85,10 @@ TFGlobalExport::TFGlobalExport(QWidget* owner) : QDialog(owner)
     pcData->addTab(tsCObj, "Internal");
     pcData->addTab(tsList, "List");
 
+    btnHelp = NewControl<QPushButton>(this, "btnHelp", CtrlKind::Button);
     btnOk = NewControl<QPushButton>(this, "btnOk", CtrlKind::Button);
     btnExport = NewControl<QPushButton>(this, "btnExport", CtrlKind::Button);
     btnCancel = NewControl<QPushButton>(this, "btnCancel", CtrlKind::Button);
-    btnHelp = NewControl<QPushButton>(this, "btnHelp", CtrlKind::Button);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(btnHelp);
     buttons->addStretch(1);

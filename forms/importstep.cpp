@@ -3,6 +3,7 @@
 #include "core/app/qz2app.h"
 #include "forms/controls.h"
 #include "forms/formplace.h"
+#include "forms/validators.h"
 #include "core/line/qz2line.h"
 #include "core/project/qz2project.h"
 #include "platform/qt/qtext.h"
@@ -12,6 +13,7 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -19,6 +21,7 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <tuple>
 
 namespace qz {
 
@@ -144,9 +147,9 @@ TFGlobalCopyIm::TFGlobalCopyIm(QWidget* owner) : QDialog(owner)
     pcData->addTab(tsGui, "GUI");
     pcData->addTab(tsList, "List");
 
+    btnHelp = NewControl<QPushButton>(this, "btnHelp", CtrlKind::Button);
     btnOk = NewControl<QPushButton>(this, "btnOk", CtrlKind::Button);
     btnCancel = NewControl<QPushButton>(this, "btnCancel", CtrlKind::Button);
-    btnHelp = NewControl<QPushButton>(this, "btnHelp", CtrlKind::Button);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(btnHelp);
     buttons->addStretch(1);
@@ -185,6 +188,25 @@ TFGlobalCopyIm::TFGlobalCopyIm(QWidget* owner) : QDialog(owner)
     pickInto(btnVisuPage, 18001, &VisuPage, editVisuPage, true);
     pickInto(btnMenuRoot, 12001, &MenuRoot, editMenuRoot, false);
     pickInto(btnQueryRoot, 12201, &QueryRoot, editQueryRoot, false);
+
+    // Names typed here keep the characters of the line syntax out.
+    for (QLineEdit* e : {editVisuName, editLogName, editFolder})
+        InstallKeyFilter(e);
+    // Quick entry of the send and receive objects by group address.
+    int field = 0;
+    for (auto [fast, caption, button, target] : {std::tuple{editSendFastCObj, editSendCObj, btnSendCObj, &SendObject},
+                                                 std::tuple{editRecvFastCObj, editRecvCObj, btnRecvCObj, &RecvObject}}) {
+        TAddressEditLink link;
+        link.edit = fast;
+        link.caption = caption;
+        link.tagButton = button;
+        link.defaultButton = btnOk;
+        link.fieldNumber = ++field;
+        link.mode = 1;
+        InstallAddressEdit(link, [button, target] { *target = WidgetTag(button); });
+    }
+    // Enter in the reference list edits the selected row.
+    lvItems->installEventFilter(this);
     FormCreate();
 }
 
@@ -483,11 +505,25 @@ void TFGlobalCopyIm::ApplyMapping()
                 line = ReplaceAll(line, from, to);
 }
 
+bool TFGlobalCopyIm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == lvItems && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (lvItems->currentItem())
+                btnEditClick();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
 void TFGlobalCopyIm::btnSendCObjClick()
 {
     const int id = picker() ? picker()(this, 11002, SendObject, ChosenClient, {}) : 0;
     if (id > 0) {
         SendObject = id;
+        SetWidgetTag(btnSendCObj, id);
         editSendCObj->setText(ToQ(Project().GetObjectCaption(id, 11002)));
     }
 }
@@ -497,6 +533,7 @@ void TFGlobalCopyIm::btnRecvCObjClick()
     const int id = picker() ? picker()(this, 11002, RecvObject, ChosenClient, {}) : 0;
     if (id > 0) {
         RecvObject = id;
+        SetWidgetTag(btnRecvCObj, id);
         editRecvCObj->setText(ToQ(Project().GetObjectCaption(id, 11002)));
     }
 }

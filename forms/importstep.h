@@ -81,6 +81,9 @@ public:
     // The results as the core's importers take them.
     void FillResult(TImportStepResult& result) const;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void fillRow(QTreeWidgetItem* row, const TGlobCopyImpItem& item);
     void matchItem(TGlobCopyImpItem& item, bool sameProject);

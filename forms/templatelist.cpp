@@ -83,8 +83,9 @@ void TFTemplate::Setup(int lineType, int field, const std::string& value)
         const std::string& line = p.Lines[size_t(i)];
         if (field > 0 && TQz2Line(line).Ref(field) != value)
             continue;
+        // A template names its item or page; the row shows that one's caption.
         auto* row = new QTreeWidgetItem(lvItems);
-        row->setText(0, ToQ(p.GetLineCaption(line)));
+        row->setText(0, ToQ(p.GetRefCaption(i, 1)));
         row->setText(1, QString::number(i));
     }
     if (lvItems->topLevelItemCount() > 0)

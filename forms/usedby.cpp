@@ -29,8 +29,8 @@ TFQuerverweis::TFQuerverweis(QWidget* owner) : QDialog(owner)
     lvItems->setRootIsDecorated(false);
     lvItems->setSelectionMode(QAbstractItemView::SingleSelection);
     lvItems->header()->setStretchLastSection(true);
-    btnOk = NewControl<QPushButton>(this, "btnOk", CtrlKind::Button);
     btnHelp = NewControl<QPushButton>(this, "btnHelp", CtrlKind::Button);
+    btnOk = NewControl<QPushButton>(this, "btnOk", CtrlKind::Button);
 
     auto* top = new QHBoxLayout;
     top->addWidget(Image1, 0, Qt::AlignTop);

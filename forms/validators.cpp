@@ -3,6 +3,7 @@
 
 #include "core/line/helpers.h"
 #include "core/line/qz2line.h"
+#include "core/project/qz2project.h"
 #include "platform/qt/qtext.h"
 #include "platform/strings.h"
 
@@ -10,6 +11,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
@@ -291,22 +293,58 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == link_.edit) {
-            if (event->type() == QEvent::FocusIn) {
-                AddressEditEnter(link_.fieldNumber, link_.edit, link_.defaultButton);
-            } else if (event->type() == QEvent::FocusOut) {
-                const bool chosen = AddressEditExit(link_.fieldNumber, link_.defaultButton, link_.mode,
-                                                    link_.dataTypes, link_.tagButton, link_.caption,
-                                                    link_.edit);
-                if (link_.onExit)
-                    link_.onExit(chosen);
-            }
+        if (watched != link_.edit)
+            return false;
+        switch (event->type()) {
+        case QEvent::FocusIn:
+            AddressEditEnter(link_.fieldNumber, link_.edit, link_.defaultButton);
+            break;
+        case QEvent::FocusOut: {
+            const bool chosen = AddressEditExit(link_.fieldNumber, link_.defaultButton, link_.mode, types(),
+                                                link_.tagButton, link_.caption, link_.edit);
+            if (link_.onExit)
+                link_.onExit(chosen);
+            break;
+        }
+        case QEvent::KeyPress: {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (link_.mode != 1 || (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter))
+                break;
+            // Enter takes the entry and moves on; the dialog never sees it.
+            const bool chosen = LookupObjectByAddress(link_.edit, link_.caption, link_.tagButton, types(), true);
+            if (link_.onChosen)
+                link_.onChosen(chosen);
+            // On to the next field, as Tab would go.
+            QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+            QCoreApplication::sendEvent(link_.edit, &tab);
+            return true;
+        }
+        default:
+            break;
         }
         return false;
     }
 
 private:
+    std::vector<int> types() const { return link_.dataTypesNow ? link_.dataTypesNow() : link_.dataTypes; }
+
     TAddressEditLink link_;
+};
+
+// The open project as the quick entry's object table.
+class ProjectAddressSource : public TAddressObjectSource {
+public:
+    int LineCount() const override { return Project().LineCount(); }
+    std::string LineText(int index) const override
+    {
+        // Only communication objects are read; other lines stay unsplit.
+        const int type = Project().IDIndex.GetType(index);
+        return type == 11001 || type == 11002 ? Project().GetLine(index) : std::string();
+    }
+    std::string ObjectCaption(int index) const override
+    {
+        return Project().GetObjectCaption(Project().IDIndex.GetID(index), Project().IDIndex.GetType(index));
+    }
 };
 
 } // namespace
@@ -322,12 +360,23 @@ void InstallAddressEdit(const TAddressEditLink& link)
     edit->installEventFilter(new AddressFocusFilter(link));
     if (!edit->hasFocus())
         setBaseColour(edit, QPalette::Button);
-    if (link.mode == 1) {
-        TAddressEditLink l = link;
-        QObject::connect(edit, &QLineEdit::returnPressed, edit, [l] {
-            LookupObjectByAddress(l.edit, l.caption, l.tagButton, l.dataTypes, true);
-        });
-    }
+}
+
+void InstallAddressEdit(TAddressEditLink link, const std::function<void()>& onFound)
+{
+    auto found = [onFound](bool chosen) {
+        if (chosen && onFound)
+            onFound();
+    };
+    link.onChosen = found;
+    link.onExit = found;
+    InstallAddressEdit(link);
+}
+
+void ConnectQuickEntryToProject()
+{
+    static const ProjectAddressSource source;
+    SetAddressObjectSource(&source);
 }
 
 } // namespace qz

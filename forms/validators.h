@@ -77,9 +77,12 @@ char AddressEditKeyPress(char key, int mode, QLineEdit* edit, const std::vector<
                          QObject* tagButton, QWidget* caption);
 
 // Wires an address edit: its text is filtered on every change (in mode 1 the
-// separators become '/'), Enter runs the lookup in mode 1, and focus in and
-// out call AddressEditEnter / AddressEditExit. onExit receives the result of
-// AddressEditExit.
+// separators become '/'), and focus in and out call AddressEditEnter /
+// AddressEditExit. Enter in mode 1 takes the entry: it runs the lookup, hands
+// its result to onChosen and moves the focus on; it never reaches the dialog,
+// so it cannot close it. onExit receives the result of AddressEditExit.
+// dataTypesNow, when set, gives the data types at the time of each lookup
+// (in place of dataTypes).
 struct TAddressEditLink {
     QLineEdit* edit = nullptr;
     QWidget* caption = nullptr;
@@ -88,8 +91,16 @@ struct TAddressEditLink {
     int fieldNumber = 0;
     int mode = 1;
     std::vector<int> dataTypes;
+    std::function<std::vector<int>()> dataTypesNow;
+    std::function<void(bool chosen)> onChosen;
     std::function<void(bool chosen)> onExit;
 };
 void InstallAddressEdit(const TAddressEditLink& link);
+// The same link for onChosen and onExit: after a lookup that found an object.
+void InstallAddressEdit(TAddressEditLink link, const std::function<void()>& onFound);
+
+// Lets the quick entry look up the objects of the open project (the global
+// project object). The start-up wiring calls it once.
+void ConnectQuickEntryToProject();
 
 } // namespace qz

@@ -7,6 +7,7 @@
 #include "core/project/qz2project.h"
 #include "editors/objects/objectslauncher.h"
 #include "editors/visu/visulauncher.h"
+#include "forms/validators.h"
 #include "shell/compilerlink.h"
 #include "shell/launchers.h"
 #include "shell/settings/settingslauncher.h"
@@ -45,6 +46,7 @@ private:
 void InstallEditorWindows()
 {
     RegisterSettingsEditors();
+    ConnectQuickEntryToProject();
 
     RegisterEditor("TFKObjekt", [](const TEditorRequest& r) {
         TEditorResult res;

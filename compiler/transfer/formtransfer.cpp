@@ -219,10 +219,10 @@ TFTransfer::TFTransfer(QWidget* owner) : QDialog(owner)
     pnComStatus = panel("pnComStatus", "pbCom", "lblComTransmit", "lblComSize", pbCom, lblComTransmit, lblComSize);
 
     lbLog = NewControl<QListWidget>(this, "lbLog", CtrlKind::Other);
+    btnHelp = NewControl<QPushButton>(this, "btnHelp", CtrlKind::Button);
     btnStart = NewControl<QPushButton>(this, "btnStart", CtrlKind::Button);
     btnStop = NewControl<QPushButton>(this, "btnStop", CtrlKind::Button);
     btnCancel = NewControl<QPushButton>(this, "btnCancel", CtrlKind::Button);
-    btnHelp = NewControl<QPushButton>(this, "btnHelp", CtrlKind::Button);
     btnStart->setDefault(true);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(btnHelp);

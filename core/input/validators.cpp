@@ -39,7 +39,12 @@ bool isMainGroup(int main, bool internalAllowed)
     return (main >= 0 && main <= 15) || (internalAllowed && main >= 100 && main <= 199);
 }
 
-int parseGroupAddress(std::string_view text, bool internalAllowed)
+// Reads a bus or (when allowed) internal group address into its main group
+// and the offset within it (middle * 256 + sub, or the two-level sub). Returns
+// the value main * 2048 + offset, -1 for an empty text, -2 for anything else.
+// Internal main groups (100 to 199) take a middle group up to 15.
+int parseGroupAddress(std::string_view text, bool internalAllowed, int* mainOut = nullptr,
+                      int* offsetOut = nullptr)
 {
     if (Trim(text).empty())
         return -1;
@@ -49,23 +54,30 @@ int parseGroupAddress(std::string_view text, bool internalAllowed)
     size_t n = readDigits(text, 0, main);
     if (n == 0 || n >= text.size() || text[n] != '/' || !isMainGroup(main, internalAllowed))
         return -2;
+    const int middleMax = main >= 100 ? 15 : 7;
     size_t pos = n + 1;
     int second = 0;
     n = readDigits(text, pos, second);
-    int value = -2;
-    if (n > 0 && second <= 7 && pos + n < text.size() && text[pos + n] == '/') {
+    int offset = 0;
+    if (n > 0 && second <= middleMax && pos + n < text.size() && text[pos + n] == '/') {
         pos += n + 1;
         int sub = 0;
         n = readDigits(text, pos, sub);
         if (n == 0 || pos + n != text.size() || sub > 255)
             return -2;
-        value = main * 2048 + second * 256 + sub;
+        offset = second * 256 + sub;
     } else if (n > 0 && pos + n == text.size() && second <= 2047) {
-        value = main * 2048 + second;
+        offset = second;
     } else {
         return -2;
     }
-    return value == 0 ? -2 : value;
+    if (main == 0 && offset == 0)
+        return -2;
+    if (mainOut)
+        *mainOut = main;
+    if (offsetOut)
+        *offsetOut = offset;
+    return main * 2048 + offset;
 }
 
 bool intIn(const std::string& text, int min, int max, int* out = nullptr)
@@ -229,28 +241,22 @@ bool IsInternalAddress(std::string_view text)
 
 bool ParseAddressTriple(std::string_view text, TGroupAddress& address)
 {
-    if (text.find(' ') != std::string_view::npos)
+    int main = 0, offset = 0;
+    if (parseGroupAddress(text, true, &main, &offset) <= 0)
         return false;
-    if (IsInternalAddress(text)) {
-        const auto parts = SplitTokens(text, '/');
-        address.main = *ParseInt(parts[0]);
-        if (parts.size() == 2) {
-            const int sub = *ParseInt(parts[1]);
-            address.middle = sub / 256;
-            address.sub = sub % 256;
-        } else {
-            address.middle = *ParseInt(parts[1]);
-            address.sub = *ParseInt(parts[2]);
-        }
-        return true;
-    }
-    const int value = parseGroupAddress(text, false);
-    if (value <= 0)
-        return false;
-    address.main = value / 2048;
-    address.middle = (value % 2048) / 256;
-    address.sub = value % 256;
+    address.main = main;
+    address.middle = offset / 256;
+    address.sub = offset % 256;
     return true;
+}
+
+int64_t GroupAddressKey(std::string_view text)
+{
+    int main = 0, offset = 0;
+    const int value = parseGroupAddress(text, true, &main, &offset);
+    if (value < 0)
+        return value;
+    return int64_t(main) * 4096 + offset;
 }
 
 int ParsePhysicalAddress(std::string_view text)

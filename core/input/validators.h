@@ -51,17 +51,21 @@ struct TGroupAddress {
 };
 // main*2048 + middle*256 + sub (or main*2048 + sub); -1 for an empty text
 // (after trimming), -2 for any other text that is no valid address (main 0 to
-// 15 or 100 to 199, middle 0 to 7, sub 0 to 255, two-level sub 0 to 2047,
-// value above 0, no blank).
+// 15 or 100 to 199, middle 0 to 7 (0 to 15 for the internal main groups 100
+// to 199), sub 0 to 255, two-level sub 0 to 2047, value above 0, no blank).
+// An internal middle group above 7 makes the value run into the next main
+// group, so compare addresses by GroupAddressKey, not by this value.
 int ParseGroupAddress(std::string_view text);
 bool IsGroupAddress(std::string_view text);   // main 0 to 15, value above 0
 // main 100 to 199 and either sub 0 to 2047, or middle 0 to 15 and sub 0 to 255.
 bool IsInternalAddress(std::string_view text);
 // The (main, middle, sub) of a bus or internal address; a two-level address
-// below 2048 splits into middle and sub. False for anything else. Internal
-// addresses keep a middle group up to 15, so two addresses are the same
-// exactly when their triples are.
+// splits into middle and sub. False for anything else.
 bool ParseAddressTriple(std::string_view text, TGroupAddress& address);
+// A number that two bus or internal addresses share exactly when they name
+// the same group (1/2/3 and 1/515 do; 100/9/5 and 101/1/5 do not); -1 for an
+// empty text, -2 for no address.
+int64_t GroupAddressKey(std::string_view text);
 // area.line.device -> area*4096 + line*256 + device; -1 for any other text.
 int ParsePhysicalAddress(std::string_view text);
 bool IsIPAddress(std::string_view text);
@@ -115,7 +119,8 @@ private:
     const std::vector<std::string>& lines_;
     CaptionFn caption_;
 };
-// The source the quick entry uses (the project object installs itself);
+// The source the quick entry uses (the start-up wiring connects the open
+// project through ConnectQuickEntryToProject);
 // nullptr: no objects are found.
 void SetAddressObjectSource(const TAddressObjectSource* source);
 const TAddressObjectSource* AddressObjectSource();

@@ -315,8 +315,6 @@ TFBefehle::TFBefehle(QWidget* owner) : QDialog(owner)
     for (QLineEdit* e : {editConst, editSnmpMib, editSnmpFactor, editHour, editMin, editSec, editRandom,
                          editAgfeoNum, editTxt14Stat})
         InstallKeyFilter(e);
-    for (QLineEdit* e : {editFastCObj, editFastCobj2, editTxt14FastCObj, editDimFastObj, editSnmpFastObj})
-        InstallKeyFilter(e);
 
     ApplyFormTexts(this, "cmd");
     for (int i = 0; i < cbTyp->count(); ++i)
@@ -376,7 +374,8 @@ TFBefehle::TFBefehle(QWidget* owner) : QDialog(owner)
     connect(editSec, &QLineEdit::textChanged, this, [this] { MarkEditIntRange(editSec, 0, 59); });
     connect(editAgfeoNum, &QLineEdit::textChanged, this, [this] { MarkEditIntAtLeast(editAgfeoNum, 0); });
 
-    // Quick entries: the same data-format filter as the field's picker.
+    // Quick entries by group address, with the data-format filter of the
+    // field's picker.
     struct Quick {
         QLineEdit* edit;
         QLineEdit* caption;
@@ -384,20 +383,26 @@ TFBefehle::TFBefehle(QWidget* owner) : QDialog(owner)
         std::vector<int> formats;
         bool isSwitch;
     };
+    int field = 0;
     for (const Quick& q : {Quick{editFastCObj, editCObj, btnCObj, {}, true},
                            Quick{editFastCobj2, editCObj2, btnCObj2, {}, false},
                            Quick{editTxt14FastCObj, editTxt14CObj, btnTxt14CObj, {10}, false},
                            Quick{editDimFastObj, editDimObj, btnDimObj, {13}, false},
                            Quick{editSnmpFastObj, editSnmpObj, btnSnmpObj, {}, false}}) {
         q.edit->setMaximumWidth(70);
-        connect(q.edit, &QLineEdit::textEdited, q.edit, [e = q.edit](const QString& t) {
-            QString s = t;
-            s.replace(' ', '/').replace('.', '/').replace(',', '/');
-            if (s != t)
-                e->setText(s);
+        TAddressEditLink link;
+        link.edit = q.edit;
+        link.caption = q.caption;
+        link.tagButton = q.holder;
+        link.defaultButton = btnOk;
+        link.fieldNumber = ++field;
+        link.mode = 1;
+        link.dataTypes = q.formats;
+        InstallAddressEdit(link, [this, q] {
+            setId(q.caption, q.holder, idOf(q.holder), 11002);
+            if (q.isSwitch)
+                switchObjectChosen(false);
         });
-        connect(q.edit, &QLineEdit::editingFinished, this,
-                [this, q] { quickEntry(q.edit, q.caption, q.holder, q.formats, q.isSwitch); });
     }
 
     resetFields();
@@ -944,23 +949,6 @@ void TFBefehle::pickIPTarget()
         pick(editIPTarget, btnIPTarget, 22700, "PickIPBiConnection", -1);
     else
         pick(editIPTarget, btnIPTarget, 22500, "PickIPSendTelegram", -1);
-}
-
-void TFBefehle::quickEntry(QLineEdit* edit, QLineEdit* caption, QPushButton* holder,
-                           const std::vector<int>& formats, bool isSwitch)
-{
-    const std::string text = Trim(FromQ(edit->text()));
-    edit->clear();
-    if (text.empty())
-        return;
-    const int id = FindObjectByAddress(Project(), text, formats);
-    if (id <= 0) {
-        QApplication::beep();
-        return;
-    }
-    setId(caption, holder, id, 11002);
-    if (isSwitch)
-        switchObjectChosen(false);
 }
 
 // --- OK and the built line ---------------------------------------------------------------

@@ -118,8 +118,6 @@ private:
     void pickVisuPage();
     void pickAlarm(bool group);
     void pickIPTarget();
-    void quickEntry(QLineEdit* edit, QLineEdit* caption, QPushButton* holder, const std::vector<int>& formats,
-                    bool isSwitch);
     void setId(QLineEdit* caption, QObject* holder, int id, int lineType);
     std::string helpPage() const;
 

@@ -38,6 +38,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <tuple>
 #include <unordered_map>
 
 namespace qz {
@@ -141,6 +142,7 @@ TFKObjekt::TFKObjekt(QWidget* owner) : QDialog(owner)
     tbEib->setProperty("tag", 1);
     toolBar->addSeparator();
     tbOk = tool("tbOk");
+    tbOkAction_ = toolBar->actions().constLast();
     tbClose = tool("tbClose");
     toolBar->addSeparator();
     tbNew = tool("tbNew");
@@ -269,18 +271,27 @@ TFKObjekt::TFKObjekt(QWidget* owner) : QDialog(owner)
     layout->addWidget(splitter, 1);
     resize(760, 520);
 
+    // Tab follows the fields as the form shows them, from the tree on.
+    {
+        QWidget* chain[] = {tvData,       editCaption, editGrpAdr,   cbFormat,    editDefault, editMin,    editMax,
+                            editStep,     editList,    cbScan,       cbChange,    cbRead,     cbTransmit,
+                            cbRem,        editWatchAdr, btnWatch,    editFastObjW, editZentral, btnZentral,
+                            editFastCObjZ, editID,     editKey,      editName,    editUnit,   clbGrp,
+                            btnAllGrp,    btnNoGrp};
+        for (size_t i = 1; i < std::size(chain); ++i)
+            QWidget::setTabOrder(chain[i - 1], chain[i]);
+    }
+
     for (QLineEdit* e : {editCaption, editDefault, editMin, editMax, editStep, editList, editID, editKey, editName,
                          editUnit})
         InstallKeyFilter(e);
-    for (QLineEdit* e : {editGrpAdr, editFastObjW, editFastCObjZ}) {
-        InstallKeyFilter(e);
-        connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
-            QString s = t;
-            s.replace(' ', '/').replace('.', '/').replace(',', '/');
-            if (s != t)
-                e->setText(s);
-        });
-    }
+    InstallKeyFilter(editGrpAdr);
+    connect(editGrpAdr, &QLineEdit::textEdited, editGrpAdr, [e = editGrpAdr](const QString& t) {
+        QString s = t;
+        s.replace(' ', '/').replace('.', '/').replace(',', '/');
+        if (s != t)
+            e->setText(s);
+    });
 
     // The view state kept in the project and the settings.
     TQz2Project& p = Project();
@@ -334,7 +345,7 @@ TFKObjekt::TFKObjekt(QWidget* owner) : QDialog(owner)
     connect(mnuHelp1, &QAction::triggered, this, [] { App().ShowHelp("cobj"); });
     connect(tvData, &QTreeWidget::currentItemChanged, this, [this] { selectionChanged(); });
     connect(tvData, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* n) {
-        if (!tbOk->isHidden() && tbOk->isEnabled() && isObject(NodeItem(n)))
+        if (tbOkAction_->isVisible() && tbOk->isEnabled() && isObject(NodeItem(n)))
             tbOkClick();
     });
     connect(tvData, &QTreeWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
@@ -347,15 +358,38 @@ TFKObjekt::TFKObjekt(QWidget* owner) : QDialog(owner)
     });
     connect(btnWatch, &QPushButton::clicked, this, [this] { pickTarget(); });
     connect(btnZentral, &QPushButton::clicked, this, [this] { pickTarget(); });
-    connect(editFastObjW, &QLineEdit::returnPressed, this, [this] { quickTarget(editFastObjW); });
-    connect(editFastCObjZ, &QLineEdit::returnPressed, this, [this] { quickTarget(editFastCObjZ); });
-    for (QLineEdit* e : {editFastObjW, editFastCObjZ})
-        connect(e, &QLineEdit::editingFinished, this, [e] {
-            if (!e->text().isEmpty()) {
-                QApplication::beep();
-                e->clear();
-            }
+    // Quick entry of a watch's or central's target by group address; a
+    // central takes only objects of its owner's data format.
+    int field = 0;
+    for (auto [fast, caption, button] : {std::tuple{editFastObjW, editWatchAdr, btnWatch},
+                                         std::tuple{editFastCObjZ, editZentral, btnZentral}}) {
+        TAddressEditLink link;
+        link.edit = fast;
+        link.caption = caption;
+        link.tagButton = button;
+        link.fieldNumber = ++field;
+        link.mode = 1;
+        link.dataTypesNow = [this]() -> std::vector<int> {
+            const TQz2Item* item = NodeItem(current_);
+            if (item && item->lineType == 11004)
+                return {ObjectFormat(Project(), item->id)};
+            return {};
+        };
+        InstallAddressEdit(link, [this, button] {
+            if (isChild(NodeItem(current_)) && !readOnly_)
+                SetTarget(WidgetTag(button));
         });
+    }
+
+    // Keys of the window: Enter in a field moves on, F1 opens the help at the
+    // field, and the tree takes the commands of its popup menu and F5.
+    for (QLineEdit* e : {editCaption, editGrpAdr, editDefault, editMin, editMax, editStep, editList, editID, editKey,
+                         editName, editUnit})
+        e->installEventFilter(this);
+    for (QWidget* w : {static_cast<QWidget*>(cbFormat), static_cast<QWidget*>(clbGrp)})
+        w->installEventFilter(this);
+    tvData->installEventFilter(this);
+    installEventFilter(this);
 
     // Every change the user makes is stored at once.
     for (QLineEdit* e : {editCaption, editDefault, editMin, editMax, editStep, editList, editGrpAdr, editID, editKey,
@@ -572,6 +606,8 @@ void TFKObjekt::selectionChanged()
             editCaption->setFocus();
     }
     UpdateButtons();
+    // The tree's keys use the popup's commands, so their states follow the selection.
+    updateTreeCommands();
 }
 
 void TFKObjekt::showLine(const TQz2Item& item)
@@ -714,6 +750,50 @@ void TFKObjekt::UpdateButtons()
     tbDel->setEnabled(!readOnly_ && current_ && current_ != TreeRoot(tvData));
 }
 
+void TFKObjekt::SetPickMode(bool pick) { tbOkAction_->setVisible(pick); }
+
+bool TFKObjekt::IsPickMode() const { return tbOkAction_->isVisible(); }
+
+bool TFKObjekt::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QDialog::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_F1 && key->modifiers() == Qt::NoModifier) {
+        // The help page at the anchor of the field in hand.
+        QWidget* field = QApplication::focusWidget();
+        App().ShowHelp("cobj", field && field->window() == this ? FromQ(field->objectName()) : std::string());
+        return true;
+    }
+    if (watched == tvData) {
+        auto run = [](QAction* a) {
+            if (a->isEnabled())
+                a->trigger();
+            return true;
+        };
+        updateTreeCommands();
+        if (key->key() == Qt::Key_F5 && key->modifiers() == Qt::NoModifier) {
+            SortTree(tvData);
+            return true;
+        }
+        if (key->matches(QKeySequence::Delete) || key->key() == Qt::Key_Delete)
+            return run(mnuDelete);
+        if (key->matches(QKeySequence::Copy))
+            return run(mnuCopy);
+        if (key->matches(QKeySequence::Cut))
+            return run(mnuCut);
+        if (key->matches(QKeySequence::Paste))
+            return run(mnuPaste);
+        return false;
+    }
+    if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && watched != this) {
+        // Enter moves to the next field and never closes the window.
+        focusNextChild();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
 void TFKObjekt::tbOkClick()
 {
     if (!tbOk->isEnabled())
@@ -723,14 +803,19 @@ void TFKObjekt::tbOkClick()
     accept();
 }
 
-void TFKObjekt::PopupMenuUpdate()
+void TFKObjekt::updateTreeCommands()
 {
-    const TQz2Item* item = NodeItem(current_);
     mnuCut->setEnabled(CanCutNode(readOnly_, current_));
     mnuCopy->setEnabled(CanCopyNode(readOnly_, current_));
     mnuDelete->setEnabled(CanDeleteNode(readOnly_, current_));
     mnuPaste->setEnabled(CanPaste());
     mnuDuplicate->setEnabled(CanDuplicateNode(readOnly_, current_));
+}
+
+void TFKObjekt::PopupMenuUpdate()
+{
+    const TQz2Item* item = NodeItem(current_);
+    updateTreeCommands();
     const bool bus = item && item->lineType == 11002;
     mnuDelCentral->setVisible(!readOnly_ && bus && current_->childCount() > 0);
     mnuDelCentral->setEnabled(!readOnly_);
@@ -862,8 +947,19 @@ void TFKObjekt::DeleteUnused()
 
 // --- Clipboard ------------------------------------------------------------------------------
 
-void TFKObjekt::Cut() { SetTreeClipboard(clip_, TTreeClipItem::Cut, current_); }
-void TFKObjekt::Copy() { SetTreeClipboard(clip_, TTreeClipItem::Copy, current_); }
+void TFKObjekt::Cut()
+{
+    if (CanCutNode(readOnly_, current_))
+        SetTreeClipboard(clip_, TTreeClipItem::Cut, current_);
+    updateTreeCommands();
+}
+
+void TFKObjekt::Copy()
+{
+    if (CanCopyNode(readOnly_, current_))
+        SetTreeClipboard(clip_, TTreeClipItem::Copy, current_);
+    updateTreeCommands();
+}
 
 bool TFKObjekt::CanPaste() const
 {
@@ -935,23 +1031,6 @@ void TFKObjekt::pickTarget()
     std::vector<int> v{WidgetTag(watch ? btnWatch : btnZentral), format, 11002};
     if (RunPicker(this, "PickCommObject", v) && v[0] > 0)
         SetTarget(v[0]);
-}
-
-void TFKObjekt::quickTarget(QLineEdit* edit)
-{
-    const TQz2Item* item = NodeItem(current_);
-    const std::string text = FromQ(edit->text());
-    edit->clear();
-    if (!isChild(item) || readOnly_)
-        return;
-    std::vector<int> formats;
-    if (item->lineType == 11004)
-        formats.push_back(ObjectFormat(Project(), item->id));
-    const int id = FindObjectByAddress(Project(), text, formats);
-    if (id > 0)
-        SetTarget(id);
-    else if (!text.empty())
-        QApplication::beep();
 }
 
 // --- Sort, jump and search --------------------------------------------------------------------
@@ -1033,7 +1112,7 @@ void TFKObjekt::CsvExport()
     std::string path;
     if (!CurrentUi().SaveFile(spec, path))
         return;
-    if (!WriteFileAtomic(path, JoinLines(rows) + "\r\n"))
+    if (!WriteFileAtomic(path, CsvFileText(rows)))
         App().ShowFileNotFound(path);
 }
 

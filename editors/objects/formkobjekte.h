@@ -57,6 +57,9 @@ public:
     void PopupMenuUpdate();
     void UpdateButtons();
     void tbOkClick();
+    // Picker: OK shown; editor: OK hidden.
+    void SetPickMode(bool pick);
+    bool IsPickMode() const;
 
     QTreeWidget* tvData;
     QWidget* pnLeft;
@@ -79,8 +82,12 @@ public:
         *mnuPaste, *mnuDuplicate, *mnuNewFolder, *mnuRenameFolder, *mnuUsed, *mnuSortGrpAdr, *mnuJumpGrp,
         *mnuSearch, *mnuHelp1;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void selectionChanged();
+    void updateTreeCommands(); // enabled states of cut, copy, paste, duplicate, delete
     void showLine(const TQz2Item& item);
     void storeLine();
     void formatChange();
@@ -89,10 +96,10 @@ private:
     std::string nodeCaption(const std::string& line) const;
     void recaptionBusObjects();
     void pickTarget();
-    void quickTarget(QLineEdit* edit);
     void renameFolder();
     void saveState();
 
+    QAction* tbOkAction_ = nullptr;
     QTreeWidgetItem* current_ = nullptr;
     int page_ = 1;
     int ids_[2] = {0, 0};

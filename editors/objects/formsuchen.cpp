@@ -80,6 +80,14 @@ TFSuchen::TFSuchen(QWidget* owner) : QDialog(owner)
     layout->addLayout(sum);
     layout->addLayout(buttons);
     resize(560, 420);
+    // Tab as the rows show the fields: text and its button, then the options,
+    // the hits and the buttons below.
+    {
+        QWidget* chain[] = {editSearch, btnSearch, cbSearchIn, cbCase, cbWords, cbPath, lvSearch, btnGoto, btnCancel,
+                            btnHelp};
+        for (size_t i = 1; i < std::size(chain); ++i)
+            QWidget::setTabOrder(chain[i - 1], chain[i]);
+    }
 
     ApplyFormTexts(this, "search");
     sumNone_ = App().GetText("search", "msg_sum_null");

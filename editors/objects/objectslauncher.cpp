@@ -53,7 +53,7 @@ int RunObjectsEditor(QWidget* owner, bool pick, int preselectId, int formatFilte
     readOnly = readOnly || g_openObjectWindows > 0;
     OpenCount count;
     TFKObjekt f(owner);
-    f.tbOk->setVisible(pick);
+    f.SetPickMode(pick);
     f.Setup(readOnly, preselectId, lineType, formatFilter);
     CurrentUi().ShowModal(f);
     return f.Chosen() ? f.GetSelectedId() : 0;

@@ -101,30 +101,6 @@ std::string AddressSortKey(std::string_view address)
     return {};
 }
 
-int FindObjectByAddress(const TQz2Project& p, const std::string& text, const std::vector<int>& formats)
-{
-    const int value = ParseGroupAddress(text);
-    if (value <= 0)
-        return 0;
-    for (int i = 0; i < p.LineCount(); ++i) {
-        if (!isObjectType(p.IDIndex.GetType(i)))
-            continue;
-        TQz2Line l(p.GetLine(i));
-        if (ParseGroupAddress(l.Ref(15)) != value)
-            continue;
-        if (!formats.empty()) {
-            const int f = l.GetIntDef(4, -1);
-            bool ok = false;
-            for (int x : formats)
-                ok = ok || x == f;
-            if (!ok)
-                return 0;
-        }
-        return l.GetIntDef(2, 0);
-    }
-    return 0;
-}
-
 std::string CleanText(std::string_view text) { return FilterText(text); }
 
 std::string CleanPath(std::string_view path)
@@ -198,9 +174,10 @@ TImportCounts ImportGroupList(TQz2Project& p, const TImportLanguage& lang, const
         keywords.emplace(k, f);
 
     // Bus objects by address (first in table order); created ones join it, so
-    // a repeated address in one printout makes one object.
+    // a repeated address in one printout makes one object, not two objects
+    // that the compiler would refuse as duplicates.
     std::unordered_map<std::string, int> byAddress;
-    std::unordered_set<int> createdHere, touched;
+    std::unordered_set<int> createdHere;
     for (int i = 0; i < p.LineCount(); ++i)
         if (p.IDIndex.GetType(i) == 11002)
             byAddress.emplace(TQz2Line(p.GetLine(i)).GetStr(15), i);
@@ -238,11 +215,17 @@ TImportCounts ImportGroupList(TQz2Project& p, const TImportLanguage& lang, const
         const auto found = byAddress.find(groupAddress);
         if (found != byAddress.end()) {
             const int index = found->second;
-            if (createdHere.count(index) || !touched.insert(index).second) {
+            TQz2Line l(p.GetLine(index));
+            if (createdHere.count(index)) {
+                // A repeat of a group made by this import: no second object,
+                // but its further addresses still link.
                 ++counts.skipped;
+                if (!further.empty())
+                    queue.push_back({l.GetIntDef(2, -1), l.GetIntDef(4, -1), further, false});
                 return;
             }
-            TQz2Line l(p.GetLine(index));
+            // An object that existed before is synced and linked for every
+            // group that names its address.
             if (options.sync) {
                 applyFormat(l, format);
                 p.SetLineEx(index, l.GetText(), false);
@@ -491,6 +474,8 @@ std::string BuildCsvRow(const std::string& objectLine)
            + q(15) + ";" + i(16) + ";" + i(17) + ";" + i(18) + ";" + i(19) + ";" + i(20);
 }
 
+std::string CsvFileText(const std::vector<std::string>& rows) { return JoinLines(rows, "\r\n"); }
+
 std::vector<std::string> SplitCsvRow(std::string_view row)
 {
     std::vector<std::string> out(1);
@@ -548,8 +533,12 @@ TCsvSyncCounts SyncObjectsCsv(TQz2Project& p, const std::vector<std::string>& li
             ++counts.created;
             continue;
         }
-        const auto id = ParseInt(unquote(c[0]));
-        const auto it = id ? byId.find(*id) : byId.end();
+        // The ID as the export writes it, bare or in double quotes: "05" or
+        // "+5" names no object.
+        const std::string idText = unquote(c[0]);
+        const auto id = ParseInt(idText);
+        const bool exact = id && std::to_string(*id) == idText;
+        const auto it = exact ? byId.find(*id) : byId.end();
         if (it == byId.end() || !update) {
             ++counts.skipped;
             continue;

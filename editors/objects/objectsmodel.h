@@ -25,10 +25,6 @@ int ObjectFormat(const TQz2Project& p, int id);
 std::string PadZeros(std::string_view text, int width);
 // "01/2/003" for 1/2/3, "01/0300" for 1/300; empty for any other form.
 std::string AddressSortKey(std::string_view address);
-// The ID of the first object (11001 or 11002, table order) whose field 15 has
-// the address value of text; when formats is not empty it must also have one
-// of them (the first object with the address decides). 0 when none.
-int FindObjectByAddress(const TQz2Project& p, const std::string& text, const std::vector<int>& formats);
 // The input rule of typed text applied to imported text: no CR, LF, '"', '\'',
 // '\\' or '|'. A path keeps '\' as its separator; its segments are cleaned.
 std::string CleanText(std::string_view text);
@@ -70,6 +66,8 @@ extern const char* const kCsvHeaderBare;
 std::string CsvHeaderQuoted();
 // The row of an object line (empty for a line that is no object).
 std::string BuildCsvRow(const std::string& objectLine);
+// The file of the rows: each line ended by CR LF, no empty line after the last.
+std::string CsvFileText(const std::vector<std::string>& rows);
 // Splits at every ';' outside double quotes; empty fields count.
 std::vector<std::string> SplitCsvRow(std::string_view row);
 

@@ -32,9 +32,9 @@ TFIPTrans::TFIPTrans(QWidget* owner) : QDialog(owner)
     lblValue = NewControl<QLabel>(this, "lblValue", CtrlKind::Label);
     lblNewValue = NewControl<QLabel>(this, "lblNewValue", CtrlKind::Label);
     editValue = NewSettingsEdit(this, "editValue");
-    editNewValue = NewSettingsEdit(this, "editNewValue");
     rbTranslate = NewControl<QRadioButton>(this, "rbTranslate", CtrlKind::RadioButton);
     rbDelete = NewControl<QRadioButton>(this, "rbDelete", CtrlKind::RadioButton);
+    editNewValue = NewSettingsEdit(this, "editNewValue");
     auto* grid = new QGridLayout;
     grid->addWidget(lblValue, 0, 0);
     grid->addWidget(editValue, 0, 1);

@@ -138,8 +138,8 @@ QGroupBox* TFProject::buildStatusPage()
     QLabel* guardLabel = NewControl<QLabel>(p, "lblIsdnGuardObj", CtrlKind::Label);
     for (int n = 0; n < kStatusCount; ++n) {
         const std::string suffix = kStatusSuffixes[n];
-        btnStatus[size_t(n)] = NewPickButton(p, ("btn" + suffix).c_str());
         editStatus[size_t(n)] = NewCaptionEdit(p, ("edit" + suffix).c_str());
+        btnStatus[size_t(n)] = NewPickButton(p, ("btn" + suffix).c_str());
         btnDelStatus[size_t(n)] = NewClearButton(p, ("btnDel" + suffix).c_str());
         QPushButton* b = btnStatus[size_t(n)];
         QLineEdit* e = editStatus[size_t(n)];

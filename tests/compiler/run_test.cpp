@@ -165,3 +165,32 @@ TEST_F(RunTest, ARunWithoutScanDiffersOnlyInTheScanFlags)
         }
     EXPECT_EQ(differing, 1);
 }
+
+TEST_F(RunTest, DuplicateInternalAddressesWithHighMiddleGroupsGetError126)
+{
+    auto internal = [](int id, const std::string& address) {
+        return "11001|" + std::to_string(id) + "|Intern\\I" + std::to_string(id) + "|0|0|0|1|1||0|0|0|0|0|" + address
+               + "|0|0|0|0|0|0";
+    };
+    struct Case {
+        const char* a;
+        const char* b;
+        bool duplicate;
+    } cases[] = {
+        {"100/8/1", "100/8/1", true},     {"100/15/255", "100/15/255", true}, {"199/9/0", "199/9/0", true},
+        {"100/9/5", "101/1/5", false},    {"100/8/0", "100/0/0", false},      {"100/7/255", "100/2047", true},
+        {"150/12/3", "150/12/4", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.a) + " " + c.b);
+        std::vector<std::string> lines = kBase;
+        lines.push_back(internal(100, c.a));
+        lines.push_back(internal(101, c.b));
+        qz::TQz2Project p;
+        ASSERT_TRUE(loadLines(p, lines));
+        const qz::TCompileResult r = qz::CompileProject(p, false, true, nullptr);
+        ASSERT_TRUE(r.ok) << r.exceptionText;
+        EXPECT_EQ(countCode(r.errorLines, 126), c.duplicate ? 2 : 0);
+        EXPECT_EQ(countCode(r.errorLines, 1), 0) << "both addresses are valid internal addresses";
+    }
+}

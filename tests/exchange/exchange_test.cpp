@@ -294,6 +294,15 @@ TEST_F(ExchangeTest, SharedEditorServices)
         EXPECT_EQ(TQz2Project::GetVisuTargetField(v.line), v.field) << v.line;
     const int hex = add("22501|1|5|0|0|2|41420D0A");
     EXPECT_EQ(p.GetIPListRowTexts(hex)[2], "CRLF");
+    // Kind names and the length format come from the language file.
+    const int any = add("22001|2|5|0|0|0|0|0");
+    const int fixed = add("22001|3|5|0|0|8|12|0");
+    const int skip = add("22001|4|5|0|0|99|0|0");
+    EXPECT_EQ(p.GetIPListRowTexts(any)[0], "Beliebige Daten");
+    EXPECT_EQ(p.GetIPListRowTexts(hex)[0], "Fester Text");
+    EXPECT_EQ(p.GetIPListRowTexts(skip)[0], "Wert \xFC" "berspringen");
+    EXPECT_EQ(p.GetIPListRowTexts(fixed)[0], "Feste L\xE4nge");
+    EXPECT_EQ(p.GetIPListRowTexts(fixed)[1], App().GetWord(4) + " (L\xE4nge 12)");
     const int t = add("22500|2|0|0|T|0|0|10.0.0.1|80|0");
     struct {
         std::string answer;

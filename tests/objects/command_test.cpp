@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTest>
 
 using namespace qz;
 
@@ -163,30 +164,30 @@ TEST_F(CommandTest, QuickEntriesUseThePickersFormatFilter)
     TFBefehle f;
     f.LoadLineText("14011|5|1|12|0|0|0");
     f.editDimFastObj->setText("1/2/3"); // a 1-bit object, no dimmer
-    emit f.editDimFastObj->editingFinished();
+    QTest::keyClick(f.editDimFastObj, Qt::Key_Return);
     EXPECT_EQ(WidgetTag(f.btnDimObj), 0);
     EXPECT_TRUE(f.editDimFastObj->text().isEmpty());
     f.editDimFastObj->setText("1/2/5");
-    emit f.editDimFastObj->editingFinished();
+    QTest::keyClick(f.editDimFastObj, Qt::Key_Return);
     EXPECT_EQ(WidgetTag(f.btnDimObj), 12);
 
     f.LoadLineText("14011|5|1|6|0|0|0|x|0");
     f.editTxt14FastCObj->setText("1/2/3");
-    emit f.editTxt14FastCObj->editingFinished();
+    QTest::keyClick(f.editTxt14FastCObj, Qt::Key_Return);
     EXPECT_EQ(WidgetTag(f.btnTxt14CObj), 0);
     f.editTxt14FastCObj->setText("1/2/4");
-    emit f.editTxt14FastCObj->editingFinished();
+    QTest::keyClick(f.editTxt14FastCObj, Qt::Key_Return);
     EXPECT_EQ(WidgetTag(f.btnTxt14CObj), 11);
 
     // The switch object: a numeric object after a text object sets "0",
     // a constant above the range is clamped to the maximum.
     f.LoadLineText("14011|5|1|0|11|0|Hallo|11");
     f.editFastCObj->setText("1/2/3");
-    emit f.editFastCObj->editingFinished();
+    QTest::keyClick(f.editFastCObj, Qt::Key_Return);
     EXPECT_EQ(f.editConst->text(), "0");
     f.editConst->setText("500");
     f.editFastCObj->setText("1/2/6");
-    emit f.editFastCObj->editingFinished();
+    QTest::keyClick(f.editFastCObj, Qt::Key_Return);
     EXPECT_EQ(f.editConst->text(), "100");
     EXPECT_EQ(f.BuildLine(), "14011|5|1|0|13|0|100|6");
 }

@@ -193,7 +193,7 @@ TEST_F(ImportTest, GroupAddressPrintoutGivesTheExpectedLines)
     c = ImportGroupList(Project(), langs[0], file, {true, false, true});
     EXPECT_EQ(c.created, 0);
     EXPECT_EQ(c.centrals, 0);
-    EXPECT_EQ(c.synced, 3);
+    EXPECT_EQ(c.synced, 4) << "1/2/3 is named by two groups, each syncs it";
     EXPECT_EQ(objectLines(), expected);
     c = ImportGroupList(Project(), langs[0], file, {false, true, false});
     EXPECT_EQ(c.created, 1);
@@ -274,4 +274,76 @@ TEST_F(ImportTest, CsvExportEditSyncRoundTrip)
 
     EXPECT_FALSE(SyncObjectsCsv(p, {"ID,Text"}, 11002, true, true).headerOk);
     EXPECT_TRUE(SyncObjectsCsv(p, {kCsvHeaderBare}, 11002, true, true).headerOk);
+}
+
+TEST_F(ImportTest, AnExistingObjectNamedByTwoGroupsIsSyncedAndLinkedForEach)
+{
+    const auto langs = ParseImportTable(*ReadCp1252Lines(RealPath("dat\\import.txt")));
+    add("11002|1|Alt\\Licht|5|0|0|1|0||OBJ1|OBJ1|||1|1/2/3|0|0|0|1|0|0");
+    add("11002|2|Alt\\Ziel A|0|0|0|1|0||OBJ2|OBJ2|||1|1/2/7|0|0|0|1|0|0");
+    add("11002|3|Alt\\Ziel B|0|0|0|1|0||OBJ3|OBJ3|||1|1/2/8|0|0|0|1|0|0");
+    Project().LastID = 3;
+    const std::vector<std::string> file{
+        "Hauptgruppe;Haus;1",
+        "Gruppenadresse;Licht;1/2/3",
+        ";1.1.1;Schaltaktor;EIS 1;1/2/3 1/2/7",
+        "Gruppenadresse;Licht auch;1/2/3",
+        ";1.1.2;Schaltaktor;EIS 1;1/2/3 1/2/8",
+    };
+    const TImportCounts c = ImportGroupList(Project(), langs[0], file, {true, false, true});
+    EXPECT_EQ(c.created, 0);
+    EXPECT_EQ(c.synced, 2);
+    EXPECT_EQ(c.centrals, 2) << "the second group's further address links as well";
+    EXPECT_EQ(lineOfId(1), "11002|1|Alt\\Licht|0|0|0|1|0||OBJ1|OBJ1|||1|1/2/3|0|0|0|1|0|0");
+    std::vector<std::string> centrals;
+    for (const std::string& l : Project().Lines)
+        if (StartsWith(l, "11004"))
+            centrals.push_back(l);
+    EXPECT_EQ(centrals, (std::vector<std::string>{"11004|0|1|2", "11004|0|1|3"}));
+}
+
+TEST_F(ImportTest, CsvExportThenSyncOfTheUnchangedFileReportsNothing)
+{
+    add("11002|1|Haus\\Licht|0|0|0|1|0||OBJ1|OBJ1|||1|1/1/1|1|0|0|1|0|0");
+    add("11002|2|Haus\\Heizung|7|0|-10|40|0.5||OBJ2|OBJ2|||1|1/1/2|0|1|0|1|1|5");
+    add("11002|3|Keller\\Pumpe|1|1|0|1|0|0,1|OBJ3|OBJ3|||1|2/0/1|0|0|1|1|0|0");
+    const std::vector<std::string> before = Project().Lines;
+    const std::string file = tmp / "objekte.csv";
+    TFKObjekt f;
+    f.Setup(false, 1, 11002, -1);
+    ui.fileAnswers.push_back(file);
+    f.CsvExport();
+    const std::string text = *ReadFile(file);
+    EXPECT_TRUE(EndsWith(text, "\r\n"));
+    EXPECT_FALSE(EndsWith(text, "\r\n\r\n")) << "no empty line after the last row";
+    EXPECT_EQ(SplitLines(text).size(), 4u);
+
+    ui.fileAnswers.push_back(file);
+    f.CsvSync(true, true);
+    EXPECT_EQ(Project().Lines, before);
+    EXPECT_EQ(messageTexts().back(), App().GetTextFmt("cobj", "msg_csv_sync2", 0, 0, 0));
+}
+
+TEST_F(ImportTest, CsvIdsMatchOnlyAsTheExportWritesThem)
+{
+    add("11002|5|Licht|0|0|0|1|0||OBJ5|OBJ5|||1|1/1/5|0|0|0|1|0|0");
+    struct Case {
+        const char* id;
+        bool updates;
+    } cases[] = {
+        {"5", true}, {"\"5\"", true}, {"05", false}, {"\"05\"", false}, {"+5", false}, {"\"+5\"", false},
+        {" 5", false}, {"5.0", false}, {"\"5", false}, {"", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        Project().SetLineEx(Project().IDIndex.FindID(5), "11002|5|Licht|0|0|0|1|0||OBJ5|OBJ5|||1|1/1/5|0|0|0|1|0|0",
+                            false);
+        const std::vector<std::string> rows{
+            CsvHeaderQuoted(),
+            std::string(c.id) + ";\"Neu\";0;\"0\";\"0\";\"1\";\"0\";\"\";\"1/1/5\";0;0;0;1;0"};
+        const TCsvSyncCounts n = SyncObjectsCsv(Project(), rows, 11002, true, true);
+        EXPECT_EQ(n.updated, c.updates ? 1 : 0);
+        EXPECT_EQ(n.created, 0);
+        EXPECT_EQ(TQz2Line(lineOfId(5)).GetStr(3), c.updates ? "Neu" : "Licht");
+    }
 }

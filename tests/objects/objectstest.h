@@ -4,6 +4,7 @@
 #include "project/projecttest.h"
 
 #include "core/line/qz2line.h"
+#include "forms/validators.h"
 
 namespace qztest {
 
@@ -15,6 +16,8 @@ protected:
         qz::SetProgramFolder(QZ_APP_DIR "/");
         qz::App().ReadDataTypes();
         qz::Project().Reset();
+        // As the start-up wiring does: quick entry finds the project's objects.
+        qz::ConnectQuickEntryToProject();
     }
     void TearDown() override
     {

@@ -4,6 +4,7 @@
 #include "forms/picturedlg.h"
 #include "forms/progressdlg.h"
 #include "forms/templatelist.h"
+#include "platform/qt/qtext.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -62,9 +63,13 @@ TEST_F(DialogTest, ProgressWindow)
 TEST_F(DialogTest, TemplateListMovesAndDeletesWhatTheRowShows)
 {
     TQz2Project& p = Project();
-    p.AddLine("12002|1|Alpha", false);
-    p.AddLine("12002|2|Beta", false);
-    p.AddLine("12002|3|Gamma", false);
+    // Menu items, then their templates (type, 0, the item's ID).
+    p.AddLine("12001|11|0|0|Alpha", false);
+    p.AddLine("12001|12|0|0|Beta", false);
+    p.AddLine("12001|13|0|0|Gamma", false);
+    const int first = p.AddLine("12002|0|11", false);
+    p.AddLine("12002|0|12", false);
+    p.AddLine("12002|0|13", false);
     TFTemplate f;
     f.SetupMenuTemplates();
     EXPECT_EQ(captions(f), (QStringList{"Alpha", "Beta", "Gamma"}));
@@ -76,13 +81,14 @@ TEST_F(DialogTest, TemplateListMovesAndDeletesWhatTheRowShows)
     f.btnUp->click();
     EXPECT_EQ(captions(f), (QStringList{"Beta", "Alpha", "Gamma"}));
     EXPECT_EQ(f.lvItems->currentItem()->text(0), "Beta");
-    EXPECT_EQ(p.GetLineCaption(p.Lines[1]), "Beta");
+    EXPECT_EQ(p.GetRefCaption(first, 1), "Beta");
 
     ui.messageAnswers.push_back(MsgResult::Yes);
     f.btnDel->click();
     EXPECT_EQ(captions(f), (QStringList{"Alpha", "Gamma"}));
-    EXPECT_EQ(p.IDIndex.FindID(2), -1) << "Beta was deleted";
-    EXPECT_NE(p.IDIndex.FindID(1), -1);
+    EXPECT_EQ(p.Lines[size_t(first)], "") << "the template of Beta was deleted";
+    EXPECT_EQ(p.Lines[size_t(first + 1)], "12002|0|11");
+    EXPECT_NE(p.IDIndex.FindID(12), -1) << "the item itself stays";
 
     f.lvItems->setCurrentItem(f.lvItems->topLevelItem(1));
     EXPECT_FALSE(f.btnDown->isEnabled());
@@ -92,14 +98,19 @@ TEST_F(DialogTest, TemplateListMovesAndDeletesWhatTheRowShows)
 TEST_F(DialogTest, TemplateListRefusesAUsedTemplateAndFiltersByDesign)
 {
     TQz2Project& p = Project();
-    p.AddLine("18201|1|Design|A", false);
-    p.AddLine("18201|2|design|B", false);
-    p.AddLine("18201|3|Design|C", false);
+    // Pages (field 4 the caption), their templates (field 3 the client's
+    // design, field 4 the page's ID), and a template whose page is gone.
+    p.AddLine("18001|21|Design|Startseite", false);
+    p.AddLine("18001|22|design|Keller", false);
+    p.AddLine("18201|1|Design|21", false);
+    p.AddLine("18201|2|design|22", false);
+    const int third = p.AddLine("18201|3|Design|22", false);
+    p.AddLine("18201|5|Design|99", false);
     p.AddLine("12002|4|1", false); // names template 1
     TFTemplate f;
     f.SetupVisuTemplates("Design");
-    EXPECT_EQ(captions(f), (QStringList{"Design", "Design"}));
-    EXPECT_EQ(f.lvItems->topLevelItem(1)->text(1), "3");
+    EXPECT_EQ(captions(f), (QStringList{"Startseite", "Keller", ToQ(App().GetWord(4))}));
+    EXPECT_EQ(f.lvItems->topLevelItem(1)->text(1), QString::number(third));
     f.btnDel->click();
     EXPECT_EQ(ui.calls.back().text, App().GetTextByKey("msg.listitem_used"));
     EXPECT_NE(p.IDIndex.FindID(1), -1);

@@ -95,7 +95,8 @@ TEST(Validators, GroupAddresses)
         {"", -1}, {"   ", -1}, {"1/ 2/3", -2}, {"1/2/3 ", -2}, {"1/8/3", -2}, {"16/1/1", -2},
         {"1/2/256", -2}, {"1/2048", -2}, {"1", -2}, {"1/", -2}, {"/1/2", -2}, {"1/2/", -2},
         {"1/2/3/4", -2}, {"a/b/c", -2}, {"15/7/255", 15 * 2048 + 7 * 256 + 255}, {"199/2047", 199 * 2048 + 2047},
-        {"100/9/1", -2}, {"99/0/1", -2}, {"200/0/1", -2},
+        {"100/9/1", 100 * 2048 + 9 * 256 + 1}, {"199/15/255", 199 * 2048 + 15 * 256 + 255},
+        {"100/16/1", -2}, {"99/0/1", -2}, {"200/0/1", -2}, {"15/8/1", -2},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ParseGroupAddress(c.text), c.value) << c.text;
@@ -113,7 +114,7 @@ TEST(Validators, GroupAddresses)
     } triples[] = {
         {"1/2/3", true, {1, 2, 3}}, {"1/515", true, {1, 2, 3}}, {"100/9/1", true, {100, 9, 1}},
         {"101/1/1", true, {101, 1, 1}}, {"100/2047", true, {100, 7, 255}}, {"1/8/3", false, {}},
-        {"0/0/0", false, {}}, {"", false, {}}, {"100/ 9/1", false, {}},
+        {"0/0/0", false, {}}, {"", false, {}}, {"100/ 9/1", false, {}}, {"100/16/1", false, {}},
     };
     for (const auto& t : triples) {
         TGroupAddress a;
@@ -122,6 +123,27 @@ TEST(Validators, GroupAddresses)
             EXPECT_EQ(a, t.a) << t.text;
         }
     }
+}
+
+TEST(Validators, AddressKeysNameTheSameGroupExactly)
+{
+    struct Case {
+        const char* a;
+        const char* b;
+        bool same;
+    } cases[] = {
+        {"1/2/3", "1/515", true},     {"1/2/3", "1/2/3", true},      {"100/9/5", "100/9/5", true},
+        {"100/9/5", "101/1/5", false}, {"100/15/255", "101/0/0", false}, {"100/8/0", "100/2048", false},
+        {"100/7/255", "100/2047", true}, {"1/2/3", "101/2/3", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.a) + " " + c.b);
+        EXPECT_GT(GroupAddressKey(c.a), 0);
+        EXPECT_EQ(GroupAddressKey(c.a) == GroupAddressKey(c.b), c.same);
+    }
+    EXPECT_EQ(GroupAddressKey(""), -1);
+    EXPECT_EQ(GroupAddressKey("1/8/3"), -2);
+    EXPECT_EQ(GroupAddressKey("100/2048"), -2);
 }
 
 TEST(Validators, PhysicalIpMacHost)

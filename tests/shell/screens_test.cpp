@@ -117,6 +117,10 @@ protected:
         for (const auto& e : empty)
             list += " " + e;
         EXPECT_TRUE(empty.empty()) << name << ": empty texts:" << list;
+        std::string steps;
+        for (const auto& f : qztest::TabOrderFaults(form))
+            steps += " " + f;
+        EXPECT_TRUE(steps.empty()) << name << ": Tab goes against the order the window shows:" << steps;
     }
 };
 

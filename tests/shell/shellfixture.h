@@ -8,6 +8,8 @@
 #include "platform/ui.h"
 
 #include <QDialog>
+#include <QPoint>
+#include <QRect>
 #include <QWidget>
 #include <cstdlib>
 #include <filesystem>
@@ -97,6 +99,41 @@ protected:
         return false;
     }
 };
+
+// Where the Tab chain of a shown window leaves the order in which the window
+// shows its fields: of two fields that Tab visits one after the other within
+// the same panel, the second must stand to the right on the same row or
+// below. One text per step out of order.
+inline std::vector<std::string> TabOrderFaults(QWidget* form)
+{
+    std::vector<std::string> faults;
+    QWidget* start = nullptr;
+    auto takesTab = [form](QWidget* w) {
+        return w->window() == form && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)
+            && !w->objectName().isEmpty() && !w->objectName().startsWith("qt_");
+    };
+    for (QWidget* w = form->nextInFocusChain(); w && w != form; w = w->nextInFocusChain())
+        if (takesTab(w)) {
+            start = w;
+            break;
+        }
+    if (!start)
+        return faults;
+    QWidget* prev = start;
+    for (QWidget* w = start->nextInFocusChain(); w && w != start; w = w->nextInFocusChain()) {
+        if (!takesTab(w) || w == form)
+            continue;
+        if (w->parentWidget() == prev->parentWidget()) {
+            const QRect a(prev->mapTo(form, QPoint(0, 0)), prev->size());
+            const QRect b(w->mapTo(form, QPoint(0, 0)), w->size());
+            const bool sameRow = b.center().y() >= a.top() && b.center().y() <= a.bottom();
+            if (sameRow ? b.left() < a.left() : b.top() < a.top())
+                faults.push_back(prev->objectName().toStdString() + " -> " + w->objectName().toStdString());
+        }
+        prev = w;
+    }
+    return faults;
+}
 
 template <class T>
 T* Find(QWidget* form, const char* name)
