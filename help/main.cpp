@@ -2,18 +2,18 @@
 #include "core/app/helplink.h"
 #include "help/helpwindow.h"
 #include "platform/instancelock.h"
+#include "platform/qt/applook.h"
 #include "platform/qt/qtext.h"
 #include "platform/qt/qtui.h"
 #include "platform/strings.h"
 
 #include <QApplication>
-#include <clocale>
 #include <cstdlib>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    std::setlocale(LC_NUMERIC, "C");
+    qz::SetUpApplicationLook(app);
     QApplication::setApplicationName("Hilfe");
     qz::QtUi ui;
     qz::SetUi(&ui);
