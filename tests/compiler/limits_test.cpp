@@ -23,17 +23,20 @@ int nextId = 1000;
 
 std::string simulation(int64_t size)
 {
-    return "19201|" + std::to_string(++nextId) + "|Sim|" + std::to_string(size) + "|1|1|0|0|0|0|" + std::to_string(nextId);
+    const std::string id = std::to_string(++nextId);
+    return "19201|" + id + "|Sim|" + std::to_string(size) + "|1|1|0|0|0|0|" + id;
 }
 
 std::string camArchive(int64_t size)
 {
-    return "16100|" + std::to_string(++nextId) + "|Kam|0|" + std::to_string(size) + "|0||||" + std::to_string(nextId);
+    const std::string id = std::to_string(++nextId);
+    return "16100|" + id + "|Kam|0|" + std::to_string(size) + "|0||||" + id;
 }
 
 std::string msgArchive(int64_t size)
 {
-    return "16300|" + std::to_string(++nextId) + "|Meld|" + std::to_string(size) + "|" + std::to_string(nextId);
+    const std::string id = std::to_string(++nextId);
+    return "16300|" + id + "|Meld|" + std::to_string(size) + "|" + id;
 }
 
 // A data archive of the given size with its items.
@@ -41,8 +44,10 @@ void dataArchive(Lines& out, int64_t size, int items)
 {
     const int id = ++nextId;
     out.push_back("16200|" + std::to_string(id) + "|Archiv|" + std::to_string(size) + "|0|0|0|" + std::to_string(id));
-    for (int k = 0; k < items; ++k)
-        out.push_back("16201|" + std::to_string(++nextId) + "|" + std::to_string(id) + "|P|0|0|x|" + std::to_string(nextId));
+    for (int k = 0; k < items; ++k) {
+        const std::string item = std::to_string(++nextId);
+        out.push_back("16201|" + item + "|" + std::to_string(id) + "|P|0|0|x|" + item);
+    }
 }
 
 const std::set<std::string> kLimitCodes = {"83", "156", "169", "184", "205", "209", "248", "256", "274", "275", "276"};
