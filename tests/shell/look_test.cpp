@@ -221,13 +221,17 @@ TEST_F(LookTest, TheNetworkPageFieldsStartAndEndAlike)
     form.show();
     QApplication::processEvents();
     const QRect ip(form.editQzIP->mapTo(&form, QPoint(0, 0)), form.editQzIP->size());
-    for (QLineEdit* e : {form.editDefaultGW, form.editDNS1, form.editDNS2}) {
+    int compared = 0;
+    for (QLineEdit* e : {form.editDefaultGW, form.editDNS1, form.editDNS2, form.editRouter, form.editRouterDNS1,
+                         form.editMSN, form.editDynDomain}) {
         if (!e->isVisibleTo(&form))
             continue;
+        ++compared;
         const QRect r(e->mapTo(&form, QPoint(0, 0)), e->size());
         EXPECT_EQ(r.left(), ip.left()) << e->objectName().toStdString();
         EXPECT_EQ(r.width(), ip.width()) << e->objectName().toStdString();
     }
+    EXPECT_GE(compared, 3);
 }
 
 // Red fields of every settings page of the open project. The ISDN guard's
