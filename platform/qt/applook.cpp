@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QHash>
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -92,8 +93,17 @@ template <class F> void forEachLine(const QFont& font, const QString& caption, i
 
 int AccentRoom(const QFontMetrics& metrics)
 {
+    // Asked for every row of big trees: measured once per font size and
+    // shape (GUI thread only).
+    static QHash<quint64, int> known;
+    const quint64 key = (quint64(metrics.ascent()) << 48) | (quint64(metrics.height()) << 32)
+                        | (quint64(metrics.averageCharWidth()) << 16) | quint64(metrics.xHeight());
+    if (auto it = known.constFind(key); it != known.constEnd())
+        return *it;
     const QRect ink = metrics.tightBoundingRect(QStringLiteral("\u00C4\u00D6\u00DC\u00C5\u00C9"));
-    return std::max(0, -ink.top() - metrics.ascent()) + 1;
+    const int room = std::max(0, -ink.top() - metrics.ascent()) + 1;
+    known.insert(key, room);
+    return room;
 }
 
 int LongestWordWidth(const QFont& font, const QString& caption)
