@@ -1,15 +1,15 @@
 // The client viewer: logs into a server and shows its pages.
 #include "client/form1.h"
+#include "platform/qt/applook.h"
 #include "platform/qt/qtui.h"
 #include "platform/ui.h"
 
 #include <QApplication>
-#include <clocale>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    std::setlocale(LC_NUMERIC, "C");
+    qz::SetUpApplicationLook(app);
     qz::QtUi ui;
     qz::UiScope scope(ui);
     std::vector<std::string> args;

@@ -36,7 +36,7 @@ function(qz_test area)
   add_executable(${exe} ${srcs} ${CMAKE_SOURCE_DIR}/tests/common/main.cpp)
   set_target_properties(${exe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_include_directories(${exe} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
-  target_link_libraries(${exe} PRIVATE ${A_DEPS} GTest::gtest GTest::gmock Qt6::Test Qt6::Widgets)
+  target_link_libraries(${exe} PRIVATE ${A_DEPS} qzplatformqt GTest::gtest GTest::gmock Qt6::Test Qt6::Widgets)
   target_compile_definitions(${exe} PRIVATE
     QZ_SOURCE_DIR="${CMAKE_SOURCE_DIR}" QZ_APP_DIR="${QZ_APP_DIR}"
     QZ_TEST_DIR="${CMAKE_SOURCE_DIR}/tests/${area}")

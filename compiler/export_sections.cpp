@@ -59,6 +59,7 @@ void TQz2Export::runSections()
     WriteObjects();                                                        // 1
     WriteSysObj();                                                         // 2
     titlesOnly({"Anwesenheits-Simulation"}, "check_sim");                  // 3
+    TestSimulationLimits();
     titlesOnly({"Szenen"}, "check_scene");                                 // 4
     titlesOnly({"SMS-Dienst"});                                            // 5
     titlesOnly({"Empf\xE4ngergruppen"}, "check_recv"); // 6 (Windows-1252)
@@ -79,10 +80,14 @@ void TQz2Export::runSections()
     WriteDialIn();                                                         // 20
     WriteDateTime();                                                       // 21
     titlesOnly({"Archiv"}, "check_archive");                               // 22
+    TestDataArchiveLimits();
     titlesOnly({"Meldungen"}, "check_archive");                            // 23
+    TestMsgArchiveLimits();
     titlesOnly({"Status-Seite"}, "check_archive");                         // 24
     titlesOnly({"Kamera-Archiv"}, "check_archive");                        // 25
+    TestCamArchiveLimits();
     titlesOnly({"EIB-Monitor"});                                           // 26
+    TestBusMonitorLimit();
     titlesOnly({"Listen HTTP-Abruf"});                                     // 27
     titlesOnly({"Listen Mail-Versand"});                                   // 28
     titlesOnly({"Listen FTP-Versand"});                                    // 29

@@ -84,6 +84,7 @@ int TQz2Export::Run(bool writeMode, bool withScan)
     writeMode_ = writeMode;
     withScan_ = withScan;
     numbers_.assign(size_t(project_.LineCount()), std::string());
+    DataArchiveSum = MsgArchiveSum = CamArchiveSum = 0;
     try {
         numberPass();
         buildCommandTable();

@@ -96,6 +96,13 @@ public:
     int CheckPortConflict(int lineIndex, const std::string& port, int kind) const;
     int GetNetworkType() const;
     void TestEditionLimits();
+    // Limits of single archives, simulations and the telegram log; the
+    // archive tests fill the three sums below.
+    void TestSimulationLimits();
+    void TestDataArchiveLimits();
+    void TestMsgArchiveLimits();
+    void TestCamArchiveLimits();
+    void TestBusMonitorLimit();
     void ShowProgress(std::string_view key);
     void ShowProgressFmt(std::string_view key, const FormatArgs& args);
 
@@ -145,6 +152,8 @@ private:
     void WriteDelays(int index);
     void CopyPlugins();
     void dropRunLists();
+    // The size field of a line, checked against [min, max] (else error code).
+    int64_t checkedSize(int index, int type, int field, int min, int max, int code);
 
     const TQz2Project& project_;
     TCompileLimits limits_;

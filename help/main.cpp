@@ -3,19 +3,19 @@
 #include "help/helpwindow.h"
 #include "help/translng.h"
 #include "platform/instancelock.h"
+#include "platform/qt/applook.h"
 #include "platform/qt/qtext.h"
 #include "platform/qt/qtui.h"
 #include "platform/strings.h"
 #include "platform/udp.h"
 
 #include <QApplication>
-#include <clocale>
 #include <cstdlib>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    std::setlocale(LC_NUMERIC, "C");
+    qz::SetUpApplicationLook(app);
     QApplication::setApplicationName(qz::kHelpTitle);
     qz::QtUi ui;
     qz::SetUi(&ui);

@@ -2,6 +2,7 @@
 
 #include "forms/controls.h"
 #include "platform/files.h"
+#include "platform/qt/applook.h"
 #include "platform/qt/qtext.h"
 #include "platform/strings.h"
 
@@ -9,8 +10,15 @@
 #include <QHash>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QStyle>
+#include <algorithm>
 
 namespace qz {
+
+namespace {
+// The designed cell of a bar entry; FitIconGrid widens it for long captions.
+const QSize kBarCell(120, 60);
+} // namespace
 
 void TEditorBarTable::Clear()
 {
@@ -95,7 +103,7 @@ int TEditorBar::AddGroup(const std::string& caption)
     list->setWrapping(false);
     list->setMovement(QListView::Static);
     list->setIconSize(QSize(32, 32));
-    list->setGridSize(QSize(120, 60));
+    list->setGridSize(kBarCell);
     list->setWordWrap(true);
     list->setSelectionMode(QAbstractItemView::NoSelection);
     list->setFrameShape(QFrame::NoFrame);
@@ -115,6 +123,27 @@ void TEditorBar::AddItem(int group, const std::string& caption, const QIcon& ico
     auto* item = new QListWidgetItem(icon, ToQ(caption), list);
     item->setTextAlignment(Qt::AlignHCenter);
     item->setHidden(!visible);
+    FitIconGrid(*list, kBarCell);
+}
+
+void FitIconGrid(QListWidget& list, QSize designed)
+{
+    const QFont font = list.font();
+    const QFontMetrics fm(font);
+    // The item view's text margins on both sides, and some air.
+    const int margin = 2 * (list.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &list) + 1) + 8;
+    int width = designed.width();
+    for (int i = 0; i < list.count(); ++i)
+        width = std::max(width, LongestWordWidth(font, list.item(i)->text()) + margin);
+    int lines = 1;
+    for (int i = 0; i < list.count(); ++i)
+        lines = std::max(lines, WrappedLineCount(font, list.item(i)->text(), width - margin));
+    const int height = std::max(designed.height(), list.iconSize().height() + lines * fm.lineSpacing()
+                                                        + 2 * AccentRoom(fm) + 12);
+    if (list.gridSize() != QSize(width, height))
+        list.setGridSize(QSize(width, height));
+    const int scrollBar = list.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &list);
+    list.setMinimumWidth(width + 2 * list.frameWidth() + scrollBar);
 }
 
 QListWidget* TEditorBar::GroupList(int group) const

@@ -71,6 +71,11 @@ protected:
 QIcon BarPicture(int index);
 QIcon RowPicture(int index);
 
+// Widens the grid of an icon list (editor bar, desktop) beyond its designed
+// cell so that every caption shows whole: no word is cut, every wrapped
+// line has room. The list is kept at least one cell wide.
+void FitIconGrid(QListWidget& list, QSize designed);
+
 // Fills the bar from the table: stops at the first group captioned "." and,
 // in a group, at the first entry with code 0 or less; entries 103 and 112
 // are hidden (but placed) without their project flag.

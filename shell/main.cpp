@@ -1,16 +1,15 @@
+#include "platform/qt/applook.h"
 #include "platform/qt/qtui.h"
 #include "shell/startup.h"
 
 #include <QApplication>
-#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    // Project data always writes numbers with '.'.
-    std::setlocale(LC_NUMERIC, "C");
+    qz::SetUpApplicationLook(app);
     qz::QtUi qtUi;
     // Unattended runs (tests, scripted sessions): every question gets its
     // default answer without a window and is logged on stderr.

@@ -48,6 +48,14 @@ namespace {
 TFMain* g_main = nullptr;
 
 constexpr int kMaxHistoryRows = 200;
+
+// A history row's time: the short date and long time of the locale the
+// user sees.
+QString historyTime(const QDateTime& when)
+{
+    const QLocale locale;
+    return locale.toString(when.date(), QLocale::ShortFormat) + " " + locale.toString(when.time(), QLocale::LongFormat);
+}
 constexpr int kImgCompilerRow = 8;
 constexpr int kImgCrossRefRow = 9;
 constexpr int kImgHistoryRow = 10;
@@ -156,7 +164,9 @@ QTreeWidget* TFMain::newRowList(const char* name)
     list->setUniformRowHeights(true);
     list->setColumnWidth(colCaption, 360);
     list->setColumnWidth(colSub1, 260);
-    list->setColumnWidth(colSub2, 130);
+    // Wide enough for the longest date and time of the year.
+    const QString longest = historyTime(QDateTime(QDate(2026, 12, 28), QTime(23, 58, 58)));
+    list->setColumnWidth(colSub2, std::max(130, list->fontMetrics().horizontalAdvance(longest) + 24));
     for (int c = colId; c <= colExtra; ++c)
         list->setColumnWidth(c, 60);
     return list;
@@ -761,6 +771,7 @@ void TFMain::RefreshDesktop()
         auto* item = new QListWidgetItem(BarPicture(e->image), ToQ(e->caption), lvDesktop);
         item->setData(Qt::UserRole, QString::number(code));
     }
+    FitIconGrid(*lvDesktop, QSize(110, 72));
     lvDesktop->setUpdatesEnabled(true);
 }
 
@@ -869,10 +880,7 @@ void TFMain::AddHistoryEntry(const std::string& caption, int id, int type, int e
 {
     if (lvHistory->topLevelItemCount() >= kMaxHistoryRows)
         delete lvHistory->takeTopLevelItem(lvHistory->topLevelItemCount() - 1);
-    const QLocale locale;
-    const QDateTime now = QDateTime::currentDateTime();
-    const std::string when = FromQ(locale.toString(now.date(), QLocale::ShortFormat) + " " +
-                                   locale.toString(now.time(), QLocale::LongFormat));
+    const std::string when = FromQ(historyTime(QDateTime::currentDateTime()));
     lvHistory->insertTopLevelItem(0, newRow(caption, App().GetTypeCaption(type), when, id, type, extra, kImgHistoryRow));
 }
 

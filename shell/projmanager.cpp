@@ -321,7 +321,13 @@ void TFProjManager::btnOpenClick()
 
 void TFProjManager::btnAddClick()
 {
-    const std::string name = App().AskNewProjectName();
+    // A refused name is offered again for correction; only Cancel (or an
+    // empty answer) ends the question.
+    std::string name, refused;
+    do {
+        const std::string again = refused;
+        name = App().AskNewProjectName(again, &refused);
+    } while (name.empty() && !refused.empty());
     if (name.empty())
         return;
     // A fresh object: the project that is open stays as it is until the main

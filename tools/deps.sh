@@ -7,7 +7,7 @@ PKGS=(
   qt6-base-dev libgl-dev
   zlib1g-dev libjpeg-dev libpng-dev libgif-dev libzip-dev libexpat1-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-liberation
+  fonts-liberation qt6-translations-l10n
   zip unzip socat lrzsz python3 xvfb xauth
 )
 missing=()

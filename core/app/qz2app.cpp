@@ -163,20 +163,28 @@ void TQz2App::ShowFileNotFound(const std::string& name) const
                             + " not found.");
 }
 
-std::string TQz2App::AskNewProjectName() const
+std::string TQz2App::AskNewProjectName(const std::string& start, std::string* refused) const
 {
-    std::string name = AskText("msg.proj_new_caption", "msg.proj_new_prompt", "");
-    if (name.empty())
+    if (refused)
+        refused->clear();
+    // Cancel gives nothing, also when the box offered a refused name again.
+    std::string name = start;
+    if (!CurrentUi().InputQuery(GetTextByKey("msg.proj_new_caption"), GetTextByKey("msg.proj_new_prompt"), name)
+        || name.empty())
         return {};
     for (char c : name) {
         if (!isProjectNameChar(c)) {
             ShowMsgFmt("msg.proj_wrong_name", "\r\n");
+            if (refused)
+                *refused = name;
             return {};
         }
     }
     // RealPath finds the file in any case, as the Windows file system would.
     if (FileExists(RealPath("proj\\" + name + ".qz3"))) {
         ShowMsg("msg.proj_exist");
+        if (refused)
+            *refused = name;
         return {};
     }
     return name;

@@ -102,7 +102,9 @@ public:
     void ShowFileNotFound(const std::string& name) const;
 
     // A new project name, or empty (refused with a message, or cancelled).
-    std::string AskNewProjectName() const;
+    // start: the text the box offers; refused: the answer, when a message
+    // refused it (empty after Cancel or an accepted name).
+    std::string AskNewProjectName(const std::string& start = {}, std::string* refused = nullptr) const;
 
     // Caption of the kind of a line type; empty for types without one.
     std::string GetTypeCaption(int lineType);

@@ -159,6 +159,10 @@ std::string TQz2Project::GetObjectCaptionDef(int id, int type, const std::string
         return GetCaptionByTypeID(type, id, 4, def);
     if (type == 17102)
         return GetCaptionByTypeID(17101, id, 4, def);
+    // Watches and centrals have no ID of their own; their rows name the
+    // owning bus object.
+    if (type == 11003 || type == 11004)
+        return GetObjectCaptionDef(id, 11002, def);
     auto byId = [&]() -> const std::string* {
         int i = IDIndex.FindID(id);
         return i < 0 ? nullptr : &Lines[size_t(i)];

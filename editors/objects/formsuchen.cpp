@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -137,17 +138,37 @@ void TFSuchen::SetupEx(int lineType, int pathField, const std::string& filterTex
     cbSearchIn->blockSignals(was);
     cbPath->setEnabled(true);
 
-    const int w = (lvSearch->viewport()->width() - 40) / (int(captions.size()) + 1);
     QStringList headers{ToQ(App().GetText("field", "found_in"))};
     for (const std::string& c : captions)
         headers << ToQ(App().GetText("field", c));
     headers << QString(); // the ID, beyond the visible columns
     lvSearch->setColumnCount(headers.size());
     lvSearch->setHeaderLabels(headers);
-    lvSearch->setColumnWidth(0, w + 10);
-    for (int i = 1; i <= int(captions.size()); ++i)
-        lvSearch->setColumnWidth(i, w);
     lvSearch->setColumnHidden(headers.size() - 1, true);
+    applyColumnWidths();
+}
+
+void TFSuchen::applyColumnWidths()
+{
+    const int entries = int(fields_.size());
+    if (entries == 0)
+        return;
+    // Before the first showing the viewport still has Qt's default size.
+    int clientWidth = lvSearch->viewport()->width();
+    if (!isVisible()) {
+        layout()->activate();
+        clientWidth = lvSearch->width() - 2 * lvSearch->frameWidth();
+    }
+    const int w = (clientWidth - 40) / (entries + 1);
+    lvSearch->setColumnWidth(0, w + 10);
+    for (int i = 1; i <= entries; ++i)
+        lvSearch->setColumnWidth(i, w);
+}
+
+void TFSuchen::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    applyColumnWidths();
 }
 
 bool TFSuchen::pathActive() const { return cbPath->isEnabled() && cbPath->isChecked(); }

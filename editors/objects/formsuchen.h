@@ -33,8 +33,14 @@ public:
     QTreeWidget* lvSearch;
     QLabel *lblSum, *lblSearch, *lblOptions, *lblSearchSum, *lblSearchIn;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     bool pathActive() const;
+    // The width rule over the list's client width; again when the dialog
+    // shows, since its layout settles only then.
+    void applyColumnWidths();
 
     int lineType_ = 0, pathField_ = 0, filterField_ = -1;
     std::string filterText_;

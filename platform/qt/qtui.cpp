@@ -7,6 +7,7 @@
 #include <QColorDialog>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QProcess>
@@ -14,10 +15,33 @@
 
 namespace qz {
 
-MsgResult QtUi::Message(MsgKind kind, const std::string& caption, const std::string& text)
+namespace {
+
+// The width a dialog needs so that its title bar does not cut the title:
+// title bars use a bold font, and the frame's icon and buttons take about
+// 120 pixels.
+int titleWidth(const QWidget& box)
 {
-    QWidget* parent = QApplication::activeWindow();
-    QMessageBox box(parent);
+    QFont bold = box.font();
+    bold.setBold(true);
+    return QFontMetrics(bold).horizontalAdvance(box.windowTitle()) + 120;
+}
+
+// A message box sizes itself from its layout; a spacer row widens it.
+void fitTitle(QMessageBox& box)
+{
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(titleWidth(box), 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+}
+
+} // namespace
+
+std::unique_ptr<QMessageBox> NewMessageBox(MsgKind kind, const std::string& caption, const std::string& text,
+                                           QWidget* parent)
+{
+    auto owned = std::make_unique<QMessageBox>(parent);
+    QMessageBox& box = *owned;
     box.setWindowTitle(ToQ(caption));
     box.setText(ToQ(text));
     box.setTextFormat(Qt::PlainText);
@@ -44,7 +68,26 @@ MsgResult QtUi::Message(MsgKind kind, const std::string& caption, const std::str
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         break;
     }
-    int r = box.exec();
+    fitTitle(box);
+    return owned;
+}
+
+std::unique_ptr<QInputDialog> NewInputBox(const std::string& caption, const std::string& prompt,
+                                          const std::string& value, QWidget* parent)
+{
+    auto box = std::make_unique<QInputDialog>(parent);
+    box->setWindowTitle(ToQ(caption));
+    box->setLabelText(ToQ(prompt));
+    box->setInputMode(QInputDialog::TextInput);
+    box->setTextValue(ToQ(value));
+    box->setMinimumWidth(std::max(box->minimumSizeHint().width(), titleWidth(*box)));
+    return box;
+}
+
+MsgResult QtUi::Message(MsgKind kind, const std::string& caption, const std::string& text)
+{
+    std::unique_ptr<QMessageBox> owned = NewMessageBox(kind, caption, text, QApplication::activeWindow());
+    int r = owned->exec();
     switch (r) {
     case QMessageBox::Yes: return MsgResult::Yes;
     case QMessageBox::No: return MsgResult::No;
@@ -55,12 +98,11 @@ MsgResult QtUi::Message(MsgKind kind, const std::string& caption, const std::str
 
 bool QtUi::InputQuery(const std::string& caption, const std::string& prompt, std::string& value)
 {
-    bool ok = false;
-    QString r = QInputDialog::getText(QApplication::activeWindow(), ToQ(caption), ToQ(prompt),
-                                      QLineEdit::Normal, ToQ(value), &ok);
-    if (ok)
-        value = FromQ(r);
-    return ok;
+    std::unique_ptr<QInputDialog> box = NewInputBox(caption, prompt, value, QApplication::activeWindow());
+    if (box->exec() != QDialog::Accepted)
+        return false;
+    value = FromQ(box->textValue());
+    return true;
 }
 
 QString QtFilter(const std::string& filter)

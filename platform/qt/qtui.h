@@ -2,6 +2,11 @@
 #include "platform/ui.h"
 
 #include <QString>
+#include <memory>
+
+class QInputDialog;
+class QMessageBox;
+class QWidget;
 
 namespace qz {
 
@@ -19,6 +24,12 @@ public:
     bool StartProgram(const std::string& program, const std::vector<std::string>& args) override;
     int ShowModal(QDialog& dialog) override;
 };
+
+// The boxes Message and InputQuery show, built but not yet shown.
+std::unique_ptr<QMessageBox> NewMessageBox(MsgKind kind, const std::string& caption, const std::string& text,
+                                           QWidget* parent = nullptr);
+std::unique_ptr<QInputDialog> NewInputBox(const std::string& caption, const std::string& prompt,
+                                          const std::string& value, QWidget* parent = nullptr);
 
 // Turns a filter text "Name (*.a)|*.a|All|*.*" into Qt's ";;" form.
 QString QtFilter(const std::string& filter);

@@ -26,10 +26,13 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QSplitter>
+#include <QStyle>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace qz {
 
@@ -131,9 +134,11 @@ TFProject::TFProject(QWidget* owner) : QDialog(owner)
     pageLayout->addStretch();
     // Once all pages exist, so that the page frames get their titles too.
     ApplyFormTexts(this, "project");
+    FitHeaderCaptions(this);
     defineBinds();
 
     RestoreWindowPos("project", this, tvData);
+    treeWidth_ = splitter->sizes().value(0, 220);
     helpKey_ = "project";
 
     connect(tvData, &QTreeWidget::currentItemChanged, this, [this] { tvDataChange(); });
@@ -391,6 +396,10 @@ void TFProject::LoadSettings(int pageCode)
     loading_ = false;
     BuildPageTree(pageCode);
     tvData->expandAll();
+    // No stored or dragged width cuts a page caption.
+    const int scrollBar = tvData->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, tvData);
+    const int widest = static_cast<const QAbstractItemView*>(tvData)->sizeHintForColumn(0);
+    tvData->setMinimumWidth(std::max(160, widest + 2 * tvData->frameWidth() + scrollBar + 4));
 }
 
 void TFProject::loadObjectLine(int index, int type, const std::string& text)
@@ -538,6 +547,8 @@ void TFProject::ShowPage(int pageCode)
 {
     for (auto& [code, box] : pages)
         box->setVisible(false);
+    // The "no settings" box is in no page map entry of its own.
+    gbElse->setVisible(false);
     QGroupBox* shown = nullptr;
     if (pageCode == 777)
         shown = gbElse;
@@ -554,6 +565,7 @@ void TFProject::tvDataChange()
         currentPage_ = -1;
         for (auto& [code, box] : pages)
             box->setVisible(false);
+        gbElse->setVisible(false);
         return;
     }
     currentPage_ = item->id;
@@ -629,8 +641,9 @@ QGroupBox* TFProject::buildProjectPage()
         if (!userChanged(editProjCaption))
             return;
         Project().Caption = FromQ(editProjCaption->text());
-        // One settings entry per keystroke, so a run of edits renames the
-        // newest history row instead of adding two rows each time.
+        // The caption's own entry, then the settings entry: each change adds
+        // two rows, so the caption's history stays visible.
+        Project().AddHistory(0, 99001, -1);
         MarkSettingsChanged(10001);
     });
     connect(memComment, &QPlainTextEdit::textChanged, this, [this] {
@@ -700,6 +713,17 @@ void TFProject::FormClose()
         return;
     closed_ = true;
     storeCommentAtClose();
+}
+
+void TFProject::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (treeWidth_ <= 0)
+        return;
+    auto* splitter = qobject_cast<QSplitter*>(tvData->parentWidget());
+    const int width = std::max(treeWidth_, tvData->minimumWidth());
+    splitter->setSizes({width, std::max(1, splitter->width() - splitter->handleWidth() - width)});
+    treeWidth_ = 0;
 }
 
 void TFProject::closeEvent(QCloseEvent* event)

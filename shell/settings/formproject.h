@@ -259,9 +259,13 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The tree width wanted when the window shows (stored or designed): a
+    // split set before the layout would be scaled by it.
+    int treeWidth_ = 0;
     // One field of a settings line and the control it lives in.
     struct Bind {
         int field;

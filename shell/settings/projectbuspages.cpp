@@ -198,8 +198,8 @@ QGroupBox* TFProject::buildSnmpPage()
             if (!loading_)
                 SaveSnmpAgent();
         });
-    // SNMP listens on a UDP port: 0 and anything above 65535 are marked.
-    onEdit(editSnmpPort, [this] { MarkEditIntRange(editSnmpPort, 1, 65535); }, [this] { SaveSnmpAgent(); });
+    // 0 lets the server choose the agent's port; the trap port must be named.
+    onEdit(editSnmpPort, [this] { MarkEditIntAtLeast(editSnmpPort, 0); }, [this] { SaveSnmpAgent(); });
     connect(btnSnmpAdd, &QPushButton::clicked, this, [this] { btnSnmpAddClick(); });
     connect(btnSnmpEdit, &QPushButton::clicked, this, [this] { btnSnmpEditClick(); });
     connect(lvSnmp, &QTreeWidget::itemDoubleClicked, this, [this] { btnSnmpEditClick(); });
@@ -311,7 +311,7 @@ QGroupBox* TFProject::buildTrapPage()
 
     onCheck(cbAllowSnmpTrap, [this] { cbAllowSnmpTrapClick(); });
     onEdit(editSnmpTrapIP, [this] { MarkEditIPAddress(editSnmpTrapIP); }, [this] { SaveSnmpTrap(); });
-    onEdit(editSnmpTrapPort, [this] { MarkEditIntRange(editSnmpTrapPort, 1, 65535); }, [this] { SaveSnmpTrap(); });
+    onEdit(editSnmpTrapPort, [this] { MarkEditIntAtLeast(editSnmpTrapPort, 1); }, [this] { SaveSnmpTrap(); });
     for (QLineEdit* e : {editSnmpTrapMIB, editSnmpTrapComm})
         onEdit(e, nullptr, [this] { SaveSnmpTrap(); });
     onCheck(cbSnmpTrapCS, [this] {

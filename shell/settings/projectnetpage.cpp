@@ -144,6 +144,7 @@ QGroupBox* TFProject::buildNetPage()
     buttons->addStretch();
     v->addLayout(buttons);
     ApplyFormTexts(gbNet, "project");
+    AlignGridColumns(gbNet);
 
     // Handlers.
     for (QLineEdit* e : {editQzIP, editNetMask})

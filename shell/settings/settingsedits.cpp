@@ -6,10 +6,12 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
 #include <QStyle>
+#include <QTreeWidget>
 #include <QValidator>
 #include <algorithm>
 
@@ -146,6 +148,33 @@ void AddGridRow(QGridLayout* grid, QWidget* label, QWidget* field, QWidget* extr
         grid->addWidget(extra1, row, 2);
     if (extra2)
         grid->addWidget(extra2, row, 3);
+}
+
+void AlignGridColumns(QWidget* page)
+{
+    for (QWidget* panel : page->findChildren<QWidget*>())
+        if (panel->objectName().startsWith("pn") && panel->layout())
+            panel->layout()->setContentsMargins(0, 0, 0, 0);
+    const QList<QGridLayout*> grids = page->findChildren<QGridLayout*>();
+    int widest = 0;
+    for (QGridLayout* g : grids)
+        for (int r = 0; r < g->rowCount(); ++r)
+            if (QLayoutItem* it = g->itemAtPosition(r, 0); it && it->widget())
+                widest = std::max(widest, it->widget()->sizeHint().width());
+    for (QGridLayout* g : grids)
+        g->setColumnMinimumWidth(0, widest);
+}
+
+void FitHeaderCaptions(QWidget* form)
+{
+    for (QTreeWidget* list : form->findChildren<QTreeWidget*>()) {
+        if (list->isHeaderHidden())
+            continue;
+        QHeaderView* header = list->header();
+        for (int c = 0; c < list->columnCount(); ++c)
+            if (!list->isColumnHidden(c))
+                list->setColumnWidth(c, std::max(list->columnWidth(c), header->sectionSizeHint(c)));
+    }
 }
 
 } // namespace qz

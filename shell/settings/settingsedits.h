@@ -27,6 +27,14 @@ QLineEdit* NewCaptionEdit(QWidget* parent, const char* name);
 // One row of a page's grid: label, field and up to two extra controls.
 void AddGridRow(QGridLayout* grid, QWidget* label, QWidget* field, QWidget* extra1 = nullptr,
                 QWidget* extra2 = nullptr);
+// Lines up the grids of a page with those of its panels ("pn…"): the panels
+// add no margins of their own and every first column is as wide as the
+// widest, so that the fields of all panels start and end alike.
+void AlignGridColumns(QWidget* page);
+
+// Widens every visible column of the lists below a form to show its
+// header caption whole.
+void FitHeaderCaptions(QWidget* form);
 
 // Red text when invalid, the normal text colour otherwise.
 void SetEditMark(QLineEdit* edit, bool valid);

@@ -212,6 +212,11 @@ TEST_F(ModelTest, Captions)
     EXPECT_EQ(p.GetObjectCaption(5, 11002), "Flur");
     EXPECT_EQ(p.GetLineCaption(p.Lines[size_t(obj)]), "Flur, ");
     EXPECT_EQ(p.GetObjectCaption(7, 12345), "??? [ID:7,TYPE:12345]");
+    // A watch or central row carries its owner's ID and names the owner.
+    p.AddLine("11003|0|5|", false);
+    EXPECT_EQ(p.GetObjectCaption(5, 11003), "Flur");
+    EXPECT_EQ(p.GetObjectCaption(5, 11004), "Flur");
+    EXPECT_EQ(p.GetObjectCaptionDef(99, 11003, "-"), "-");
     EXPECT_EQ(p.GetObjectCaption(0, 11002), App().GetWord(4));
     EXPECT_EQ(TQz2Project::CutAtBreak("  Erste<BREAK/>Zweite "), "Erste...");
 

@@ -26,6 +26,7 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 #include <memory>
+#include <tuple>
 
 namespace {
 
@@ -153,7 +154,7 @@ TEST_F(SettingsTest, RemembersThePageShownLast)
     EXPECT_EQ(form->CurrentPage(), 10032);
 }
 
-TEST_F(SettingsTest, CaptionKeystrokesRenameTheNewestHistoryRow)
+TEST_F(SettingsTest, EachCaptionChangeAddsTwoHistoryRowsOtherEditsRenameTheNewest)
 {
     open();
     link.rows.clear();
@@ -162,9 +163,25 @@ TEST_F(SettingsTest, CaptionKeystrokesRenameTheNewestHistoryRow)
     type("editProjCaption", "AB");
     type("editCoord1", "1.5");
     EXPECT_EQ(Project().Caption, "AB");
-    ASSERT_EQ(link.rows.size(), 1u);
-    EXPECT_EQ(link.rows[0], std::make_pair(1, 99001));
+    const std::vector<std::pair<int, int>> expected = {{1, 99001}, {0, 99001}, {1, 99001}, {0, 99001}};
+    EXPECT_EQ(link.rows, expected);
     EXPECT_TRUE(Project().Modified);
+}
+
+TEST_F(SettingsTest, TheNoSettingsBoxShowsOnlyOnItsOwnPage)
+{
+    open(777);
+    ASSERT_TRUE(form->gbElse->isVisibleTo(form.get()));
+    for (auto& [code, box] : form->pages) {
+        form->ShowPage(code);
+        EXPECT_FALSE(form->gbElse->isVisibleTo(form.get())) << code;
+        EXPECT_TRUE(box->isVisibleTo(form.get())) << code;
+    }
+    form->ShowPage(777);
+    EXPECT_TRUE(form->gbElse->isVisibleTo(form.get()));
+    // A click on an empty area of the tree hides every box.
+    form->tvData->setCurrentItem(nullptr);
+    EXPECT_FALSE(form->gbElse->isVisibleTo(form.get()));
 }
 
 TEST_F(SettingsTest, CommentIsStoredAtCloseWithOnlyTheFirstLineTrimmed)
@@ -356,13 +373,16 @@ TEST_F(SettingsTest, ExternBoxesNeedServiceAndExternNet)
 TEST_F(SettingsTest, PortsAreMarkedOutsideTheirRange)
 {
     open();
-    for (const char* name : {"editQzPort", "editSnmpPort", "editSnmpTrapPort"}) {
-        type(name, "0");
-        EXPECT_TRUE(IsEditMarkedInvalid(find<QLineEdit>(name))) << name;
-        type(name, "65536");
-        EXPECT_TRUE(IsEditMarkedInvalid(find<QLineEdit>(name))) << name;
-        type(name, "161");
-        EXPECT_FALSE(IsEditMarkedInvalid(find<QLineEdit>(name))) << name;
+    // name, text, marked
+    const std::tuple<const char*, const char*, bool> cases[] = {
+        {"editQzPort", "0", true},          {"editQzPort", "65536", true},       {"editQzPort", "161", false},
+        {"editSnmpPort", "0", false},       {"editSnmpPort", "-1", true},        {"editSnmpPort", "70000", false},
+        {"editSnmpPort", "x", true},        {"editSnmpTrapPort", "0", true},     {"editSnmpTrapPort", "1", false},
+        {"editSnmpTrapPort", "70000", false}, {"editSnmpTrapPort", "162", false},
+    };
+    for (const auto& [name, text, marked] : cases) {
+        type(name, text);
+        EXPECT_EQ(IsEditMarkedInvalid(find<QLineEdit>(name)), marked) << name << " " << text;
     }
 }
 

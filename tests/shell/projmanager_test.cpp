@@ -178,6 +178,34 @@ TEST_F(ProjManagerTest, NewCreatesAndOpens)
     EXPECT_TRUE(Project().FileName.empty()); // the open project is not touched
 }
 
+TEST_F(ProjManagerTest, ARefusedNameIsOfferedAgainForCorrection)
+{
+    TFProjManager m;
+    m.Setup();
+    // A blank, then an existing project, then a good name.
+    ui.inputAnswers = {"Neu bau", "alpha", "Neubau"};
+    m.btnAdd->click();
+    std::vector<std::string> offered;
+    for (const auto& c : ui.calls)
+        if (c.what == "input")
+            offered.push_back(c.args.at(0));
+    EXPECT_EQ(offered, (std::vector<std::string>{"", "Neu bau", "alpha"}));
+    EXPECT_TRUE(Shown("msg.proj_wrong_name"));
+    EXPECT_TRUE(Shown("msg.proj_exist"));
+    EXPECT_TRUE(m.OpenFlag());
+    EXPECT_EQ(m.SelectedPath(), dir + "proj/Neubau.qz3");
+}
+
+TEST_F(ProjManagerTest, CancelOnTheOfferedAgainBoxCreatesNothing)
+{
+    TFProjManager m;
+    m.Setup();
+    ui.inputAnswers = {"Neu bau"}; // then Cancel
+    m.btnAdd->click();
+    EXPECT_FALSE(m.OpenFlag());
+    EXPECT_FALSE(FileExists(dir + "proj/Neu bau.qz3"));
+}
+
 TEST_F(ProjManagerTest, EmptyFolderDisablesCommands)
 {
     for (const char* f : {"alpha.qz3", "Beta.qz3", "gamma.qz3", "fremd.qz3"})

@@ -30,6 +30,7 @@
 #include "shell/settings/formiptrans.h"
 #include "shell/settings/formproject.h"
 #include "shell/settings/formrefresh.h"
+#include "accentprobe.h"
 #include "shellfixture.h"
 
 #include <QAbstractButton>
@@ -109,6 +110,9 @@ protected:
         QApplication::processEvents();
         std::filesystem::create_directories(screens);
         EXPECT_TRUE(form->grab().save(QString::fromStdString(screens + name + ".png"))) << name;
+        // Capital umlauts show whole in every row, label and title.
+        for (const std::string& cut : qztest::CutAccents(form))
+            ADD_FAILURE() << name << ": accents cut in " << cut;
         if (captioned) {
             EXPECT_FALSE(form->windowTitle().trimmed().isEmpty()) << name << ": no caption";
         }
