@@ -52,11 +52,6 @@ std::string RequestPads::RequestCode(std::string_view tan, std::string_view mess
 
 namespace {
 
-bool IsNameChar(char c)
-{
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.';
-}
-
 // Case-insensitive find of an ASCII marker.
 size_t FindNoCase(std::string_view text, std::string_view marker, size_t from = 0)
 {
@@ -82,17 +77,15 @@ size_t FindNoCase(std::string_view text, std::string_view marker, size_t from = 
 
 } // namespace
 
-bool IsLoginName(std::string_view name)
+std::optional<char> ForbiddenNameChar(std::string_view name)
 {
-    if (name.empty())
-        return false;
     for (char c : name)
-        if (!IsNameChar(c))
-            return false;
-    return true;
+        if (c == '\r' || c == '"' || c == '\'' || c == '\\' || c == '|')
+            return c;
+    return std::nullopt;
 }
 
-bool IsHostNameText(std::string_view name) { return IsLoginName(name) && name.size() <= 253; }
+std::string NameCharText(char c) { return c == '\r' ? std::string("CR") : std::string(1, c); }
 
 bool IsSessionToken(std::string_view token)
 {
