@@ -120,13 +120,21 @@ def run_leg(master, argv, cwd, log, to_peer, from_peer, limit):
 
 def compare_sz(args, log):
     """lrzsz's own sender against rz through the same faults: prints the
-    bytes sz put on the line ("SZBYTES <n>") and both exit codes."""
+    bytes sz put on the line ("SZBYTES <n>") and rz's exit code."""
     sender, sproc = spawn(["sz", "-b", args.sz], args.work, log)
     receiver, rproc = spawn(["rz", "-b", "-y"] + args.rz_args.split(), args.work, log)
     to_rz = Fault(args.up_corrupt, args.up_drop, args.up_flip_every)
     back = Fault(-1, -1)
     end = time.monotonic() + args.limit
-    while time.monotonic() < end and (sproc.poll() is None or rproc.poll() is None):
+    # Until rz has the whole file; the closing headers after it (which a
+    # flipped bit may make both sides repeat for a while) carry no data.
+    target = os.path.join(args.work, os.path.basename(args.sz))
+    size = os.path.getsize(args.sz)
+
+    def complete():
+        return os.path.exists(target) and os.path.getsize(target) == size
+
+    while time.monotonic() < end and rproc.poll() is None and not complete():
         r, _, _ = select.select([sender, receiver], [], [], 0.05)
         for src, dst, fault in ((sender, receiver, to_rz), (receiver, sender, back)):
             if src in r:
@@ -134,8 +142,10 @@ def compare_sz(args, log):
     for p in (sproc, rproc):
         if p.poll() is None:
             p.kill()
+    sproc.wait()
+    rc = rproc.wait()
     out("SZBYTES %d" % to_rz.count)
-    out("SZ %d RZ %d" % (sproc.wait(), rproc.wait()))
+    out("RECEIVED" if complete() and rc in (0, -9) else "RZ %d" % rc)
     return 0
 
 

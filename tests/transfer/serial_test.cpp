@@ -527,7 +527,10 @@ TEST(SerialTransfer, NoisyLineCostsNoMoreThanSz)
     args.insert(args.end(), noise.begin(), noise.end());
     qztest::PeerProcess sz("serial_relay.py", args);
     const std::string szOut = sz.output(70000);
-    EXPECT_NE(szOut.find("SZ 0 RZ 0"), std::string::npos) << szOut;
+    EXPECT_NE(szOut.find("RECEIVED"), std::string::npos) << szOut;
+    got = qz::ReadFile(rig.work + "/qzup.zip");
+    ASSERT_TRUE(got);
+    EXPECT_TRUE(*got == rig.upload);
     const int64_t theirs = Figure(szOut, "SZBYTES");
     ASSERT_GT(theirs, static_cast<int64_t>(rig.upload.size()));
     std::printf("bytes on the noisy line for %zu: ours %lld, sz %lld\n", rig.upload.size(),
