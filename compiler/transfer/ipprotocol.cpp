@@ -1,3 +1,4 @@
+#include <cstdio>
 #include "compiler/transfer/ipprotocol.h"
 
 #include "platform/md5.h"
@@ -79,13 +80,30 @@ size_t FindNoCase(std::string_view text, std::string_view marker, size_t from = 
 
 std::optional<char> ForbiddenNameChar(std::string_view name)
 {
-    for (char c : name)
-        if (c == '\r' || c == '"' || c == '\'' || c == '\\' || c == '|')
+    // Besides what no edit field keeps: what would end the request line or
+    // add a parameter to it (control characters, blank, '&', '?', '#', '%').
+    for (char c : name) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7F || std::string_view("\"'\\| &?#%").find(c) != std::string_view::npos)
             return c;
+    }
     return std::nullopt;
 }
 
-std::string NameCharText(char c) { return c == '\r' ? std::string("CR") : std::string(1, c); }
+std::string NameCharText(char c)
+{
+    if (c == '\r')
+        return "CR";
+    if (c == '\n')
+        return "LF";
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u == 0x7F || c == ' ') {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "0x%02X", u);
+        return hex;
+    }
+    return std::string(1, c);
+}
 
 bool IsSessionToken(std::string_view token)
 {

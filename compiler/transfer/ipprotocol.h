@@ -35,11 +35,14 @@ private:
     std::string inner_;
 };
 
-// User and portal server names go into the request as typed; only the
-// characters that no edit field keeps are refused (CR, '"', '\'', '\\', '|').
+// User and portal server names go into the request as typed; refused are
+// the characters that no edit field keeps (CR, '"', '\'', '\\', '|') and
+// those that would change the request line (control characters, blank,
+// '&', '?', '#', '%').
 // The first such character of the name, or nothing.
 std::optional<char> ForbiddenNameChar(std::string_view name);
-// The character as the log names it ("CR" for the carriage return).
+// The character as the log names it ("CR", "LF", other control characters
+// and the blank as "0x20").
 std::string NameCharText(char c);
 // A TAN or handle: not empty, at most 99 characters, no blank, no control
 // character, nothing that would change the request line ('&', '?', '#', '%').

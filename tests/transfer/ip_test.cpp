@@ -211,14 +211,16 @@ TEST(IpProtocol, RepliesAndChecks)
     EXPECT_FALSE(ParseInitReply("<QZ TAN=\"a\">"));
     EXPECT_FALSE(ParseInitReply("<QZ TAN=\"a\"><HND>" + std::string(120, '1') + "</HND>"));
 
-    for (const char* ok : {"", "admin", "a.b-C9", "max_m", "a@b", "M\xfcller", "a b", "haus_1"})
+    for (const char* ok : {"", "admin", "a.b-C9", "max_m", "a@b", "M\xfcller", "haus_1"})
         EXPECT_FALSE(ForbiddenNameChar(ok)) << ok;
     struct Bad {
         const char* name;
         char c;
         const char* text;
     } bads[] = {{"a\rb", '\r', "CR"}, {"a\"b", '"', "\""}, {"it's", '\'', "'"},
-                {"a\\b", '\\', "\\"}, {"a|b", '|', "|"}, {"x|'", '|', "|"}};
+                {"a\\b", '\\', "\\"}, {"a|b", '|', "|"}, {"x|'", '|', "|"},
+                {"a\nb", '\n', "LF"}, {"a b", ' ', "0x20"}, {"a\tb", '\t', "0x09"},
+                {"a&cmd=x", '&', "&"}, {"a?b", '?', "?"}, {"a#b", '#', "#"}, {"a%41", '%', "%"}};
     for (const Bad& b : bads) {
         EXPECT_EQ(ForbiddenNameChar(b.name).value_or(0), b.c) << b.name;
         EXPECT_EQ(NameCharText(b.c), b.text) << b.name;
@@ -424,7 +426,7 @@ TEST(IpLeg, UserNamesAsTyped)
     EXPECT_EQ(qz::ReadFile(f.path + "/store/init_users").value_or(""), seen);
 
     std::remove((f.path + "/store/init_users").c_str());
-    for (const char* bad : {"max\rm", "a\"b", "o'neil", "dom\\user", "a|b"}) {
+    for (const char* bad : {"max\rm", "a\"b", "o'neil", "dom\\user", "a|b", "a&cmd=x", "a b", "a\nb"}) {
         RecordingHost host;
         EXPECT_FALSE(RunIpLeg(TypedInput(f, server.port, bad), host).success) << bad;
         ASSERT_EQ(host.keys, Keys{"err_user_char"}) << bad;
@@ -460,12 +462,12 @@ TEST(IpLeg, PortalRoute)
     EXPECT_TRUE(RunIpLeg(input("haus_1"), underscore).success);
     EXPECT_EQ(underscore.keys, expected);
 
-    for (const char* name : {"withport", "unknown", "bad name"}) {
+    for (const char* name : {"withport", "unknown"}) {
         RecordingHost bad;
         EXPECT_FALSE(RunIpLeg(input(name), bad).success);
         EXPECT_EQ(bad.keys, (Keys{"msg_net_portal", "err_net_online", "err_ip_port"})) << name;
     }
-    for (const char* name : {"haus|1", "haus\"1"}) {
+    for (const char* name : {"haus|1", "haus\"1", "bad name"}) {
         RecordingHost bad;
         EXPECT_FALSE(RunIpLeg(input(name), bad).success);
         EXPECT_EQ(bad.keys, Keys{"err_name_char"}) << name;
