@@ -920,11 +920,11 @@ void TFTransfer::FinishTransfer()
         App().ShowMsg("transfer.msg_ver_err2");
         break;
     case ServerVersion::Missing:
-    case ServerVersion::Unreadable:
-        // A version file of another shape says no more than a missing one.
         Log("msg_ver_err3");
         App().ShowMsg("transfer.msg_ver_err3");
         break;
+    case ServerVersion::Unreadable:
+        break; // another number of lines: nothing to report
     }
 
     std::vector<std::string> report;

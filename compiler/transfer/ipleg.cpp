@@ -26,13 +26,10 @@ std::string AddressByRoute(const IpLegInput& in, IpLegHost& host)
     case IpRoute::Portal: {
         host.Log("msg_net_portal");
         std::string address;
-        // Names go into the request line only when they are plain host names.
-        if (IsHostNameText(in.portalHost) && IsHostNameText(in.portalName)) {
-            std::string reply = HttpExchange(in.portalHost, BuildPortalRequest(in.portalHost, in.portalName),
-                                             in.portalHttpPort, host.Hooks(), in.timeouts);
-            if (auto a = ParsePortalReply(reply))
-                address = *a;
-        }
+        std::string reply = HttpExchange(in.portalHost, BuildPortalRequest(in.portalHost, in.portalName),
+                                         in.portalHttpPort, host.Hooks(), in.timeouts);
+        if (auto a = ParsePortalReply(reply))
+            address = *a;
         if (address.empty())
             host.Log("err_net_online");
         return address;
@@ -78,6 +75,18 @@ IpLegResult RunIpLeg(const IpLegInput& in, IpLegHost& host)
     }
     if (!credentials)
         return result;
+    // A name no edit field keeps is refused here, by name, before anything
+    // is sent: the network is not to blame.
+    if (auto c = ForbiddenNameChar(in.user)) {
+        host.Log("err_user_char", NameCharText(*c));
+        return result;
+    }
+    if (in.route == IpRoute::Portal) {
+        if (auto c = ForbiddenNameChar(in.portalName)) {
+            host.Log("err_name_char", NameCharText(*c));
+            return result;
+        }
+    }
 
     const int port = PortByRoute(in);
     const std::string address = AddressByRoute(in, host);
@@ -95,10 +104,9 @@ IpLegResult RunIpLeg(const IpLegInput& in, IpLegHost& host)
         throw std::out_of_range("port " + std::to_string(port) + " out of range");
     RequestPads pads(in.password);
 
-    // Init. A user name that logins cannot have never goes into the line.
-    std::string reply;
-    if (IsLoginName(in.user))
-        reply = HttpExchange(address, BuildInitRequest(in.user, DummyStamp()), port, host.Hooks(), in.timeouts);
+    // Init: the user name goes in as typed.
+    std::string reply =
+        HttpExchange(address, BuildInitRequest(in.user, DummyStamp()), port, host.Hooks(), in.timeouts);
     if (reply.empty() || reply == kNoConn) {
         host.Log("err_net_connect");
         return result;

@@ -1,3 +1,4 @@
+#include <cstdio>
 #include "compiler/transfer/ipprotocol.h"
 
 #include "platform/md5.h"
@@ -52,11 +53,6 @@ std::string RequestPads::RequestCode(std::string_view tan, std::string_view mess
 
 namespace {
 
-bool IsNameChar(char c)
-{
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.';
-}
-
 // Case-insensitive find of an ASCII marker.
 size_t FindNoCase(std::string_view text, std::string_view marker, size_t from = 0)
 {
@@ -82,17 +78,32 @@ size_t FindNoCase(std::string_view text, std::string_view marker, size_t from = 
 
 } // namespace
 
-bool IsLoginName(std::string_view name)
+std::optional<char> ForbiddenNameChar(std::string_view name)
 {
-    if (name.empty())
-        return false;
-    for (char c : name)
-        if (!IsNameChar(c))
-            return false;
-    return true;
+    // Besides what no edit field keeps: what would end the request line or
+    // add a parameter to it (control characters, blank, '&', '?', '#', '%').
+    for (char c : name) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7F || std::string_view("\"'\\| &?#%").find(c) != std::string_view::npos)
+            return c;
+    }
+    return std::nullopt;
 }
 
-bool IsHostNameText(std::string_view name) { return IsLoginName(name) && name.size() <= 253; }
+std::string NameCharText(char c)
+{
+    if (c == '\r')
+        return "CR";
+    if (c == '\n')
+        return "LF";
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u == 0x7F || c == ' ') {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "0x%02X", u);
+        return hex;
+    }
+    return std::string(1, c);
+}
 
 bool IsSessionToken(std::string_view token)
 {

@@ -35,10 +35,15 @@ private:
     std::string inner_;
 };
 
-// Login names: A-Z, a-z, 0-9, '-' and '.', not empty.
-bool IsLoginName(std::string_view name);
-// Host and server names by the same rule (a dotted address passes too).
-bool IsHostNameText(std::string_view name);
+// User and portal server names go into the request as typed; refused are
+// the characters that no edit field keeps (CR, '"', '\'', '\\', '|') and
+// those that would change the request line (control characters, blank,
+// '&', '?', '#', '%').
+// The first such character of the name, or nothing.
+std::optional<char> ForbiddenNameChar(std::string_view name);
+// The character as the log names it ("CR", "LF", other control characters
+// and the blank as "0x20").
+std::string NameCharText(char c);
 // A TAN or handle: not empty, at most 99 characters, no blank, no control
 // character, nothing that would change the request line ('&', '?', '#', '%').
 bool IsSessionToken(std::string_view token);

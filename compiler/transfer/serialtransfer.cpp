@@ -63,15 +63,23 @@ bool SerialTransfer::Start(int64_t nowMs)
     return true;
 }
 
-void SerialTransfer::Flush()
+void SerialTransfer::Flush(int64_t nowMs)
 {
     if (!port_.IsOpen()) {
         pending_.clear();
         return;
     }
-    long n = port_.Write(pending_, 0);
+    long n = pending_.empty() ? 0 : port_.Write(pending_, 0);
     if (n > 0)
         pending_.erase(0, static_cast<size_t>(n));
+    if (n > 0 || pending_.empty())
+        lastWrite_ = nowMs;
+}
+
+void SerialTransfer::DropPending()
+{
+    pending_.clear();
+    port_.DiscardOutput();
 }
 
 void SerialTransfer::Stop()
@@ -81,10 +89,13 @@ void SerialTransfer::Stop()
     if (xmodem_ && !xmodem_->Finished())
         xmodem_->Cancel();
     if (port_.IsOpen()) {
-        if (zmodem_)
-            pending_ += zmodem_->TakeOutput();
-        if (xmodem_)
-            pending_ += xmodem_->TakeOutput();
+        for (zmodem::Transfer* t : {static_cast<zmodem::Transfer*>(zmodem_.get()),
+                                    static_cast<zmodem::Transfer*>(xmodem_.get())}) {
+            if (t && t->TakeDiscard())
+                DropPending();
+            if (t)
+                pending_ += t->TakeOutput();
+        }
         if (!pending_.empty())
             port_.Write(pending_, 500);
     }
@@ -130,6 +141,7 @@ void SerialTransfer::StartUpload(int64_t nowMs)
     std::string drop;
     port_.Read(drop, 0);
     state_ = State::Uploading;
+    lastWrite_ = nowMs;
     zmodem_->Start(nowMs);
 }
 
@@ -233,7 +245,8 @@ void SerialTransfer::Poll(int64_t nowMs, int waitMs)
             StartDownload();
             if (xmodem_)
                 xmodem_->Start(nowMs);
-            Flush();
+            lastWrite_ = nowMs;
+            Flush(nowMs);
         }
         return;
     case State::Uploading:
@@ -250,11 +263,17 @@ void SerialTransfer::Poll(int64_t nowMs, int waitMs)
         if (n > 0)
             t->Receive(in, nowMs);
         t->Tick(nowMs);
+        if (t->TakeDiscard())
+            DropPending(); // a resend request: the backlog is stale
         // Take more only when the line has taken the last: a ZRPOS then
         // never waits behind a long backlog.
         if (pending_.size() < 8192 || t->Finished())
             pending_ += t->TakeOutput();
-        Flush();
+        Flush(nowMs);
+        if (!pending_.empty() && nowMs - lastWrite_ >= cfg_.lineStallMs && !t->Finished()) {
+            Fail(state_ == State::Uploading ? "err_com_send" : "err_com_recv", std::to_string(zmodem::kTimeout));
+            return;
+        }
         if (t->Progress() != lastShown_) {
             lastShown_ = t->Progress();
             if (state_ == State::Downloading)

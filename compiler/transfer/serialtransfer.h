@@ -43,6 +43,9 @@ struct SerialConfig {
     int64_t uploadDelayMs = 5000;     // Timer1
     int64_t downloadDelayMs = 3000;   // Timer3
     int xmodemTimeoutMs = 120000;
+    // A line that takes no byte for this long ends the run (a peer that
+    // stopped reading).
+    int64_t lineStallMs = 120000;
     // Protocol waits (tests shorten them).
     int zmodemRetryMs = 10000;
     int xmodemBlockWaitMs = 10000;
@@ -86,7 +89,8 @@ private:
     void StartDownload();
     void FinishUpload(int code, int64_t nowMs);
     void FinishDownload(int code);
-    void Flush();
+    void Flush(int64_t nowMs);
+    void DropPending();
 
     SerialConfig cfg_;
     SerialHost& host_;
@@ -99,6 +103,7 @@ private:
     std::unique_ptr<zmodem::ZModemSender> zmodem_;
     std::unique_ptr<zmodem::XModemReceiver> xmodem_;
     std::string pending_; // protocol output not yet taken by the port
+    int64_t lastWrite_ = 0; // the line last took a byte (or had none to take)
     int64_t lastShown_ = -1;
 };
 

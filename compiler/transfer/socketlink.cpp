@@ -69,6 +69,20 @@ void CheckPort(int port)
         throw std::out_of_range("port " + std::to_string(port) + " out of range");
 }
 
+// Acknowledge what arrived at once. A server that writes its frames with
+// Nagle on holds each frame until its previous one is acknowledged; our
+// delayed ACK would then stall every chunk for tens of milliseconds. Linux
+// drops quick-ACK mode again by itself, so it is set after every read.
+void QuickAck(int sock)
+{
+#ifdef TCP_QUICKACK
+    int one = 1;
+    ::setsockopt(sock, IPPROTO_TCP, TCP_QUICKACK, &one, sizeof one);
+#else
+    (void)sock;
+#endif
+}
+
 int64_t Elapsed(Clock::time_point since)
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - since).count();
@@ -201,6 +215,7 @@ bool WaitUploadAck(int sock, uint32_t expected, const LinkHooks& hooks, const Li
             continue;
         if (n <= 0)
             return false;
+        QuickAck(sock);
         frame.append(buf, static_cast<size_t>(n));
         if (frame.size() < 6)
             continue;

@@ -156,6 +156,12 @@ bool SerialPort::OutputEmpty() const
     return queued == 0;
 }
 
+void SerialPort::DiscardOutput()
+{
+    if (fd_ >= 0)
+        ::tcflush(fd_, TCOFLUSH);
+}
+
 std::vector<std::string> ListSerialPorts()
 {
     struct Entry {

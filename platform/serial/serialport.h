@@ -30,6 +30,8 @@ public:
     long Write(std::string_view data, int timeoutMs);
     // True when the output queue has gone out to the line.
     bool OutputEmpty() const;
+    // Drops what is queued for the line and not yet sent.
+    void DiscardOutput();
 
 private:
     int fd_ = -1;

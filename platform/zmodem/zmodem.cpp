@@ -21,7 +21,7 @@ enum Frame {
 };
 constexpr char ZCRCE = 'h', ZCRCG = 'i', ZCRCW = 'k';
 // Flags of ZRINIT (ZF0 is the fourth header byte).
-constexpr uint8_t CANFC32 = 0x20, ESCCTL = 0x40;
+constexpr uint8_t CANFC32 = 0x20, ESCCTL = 0x40, ESC8 = 0x80;
 
 const std::array<uint16_t, 256>& Crc16Table()
 {
@@ -96,6 +96,7 @@ uint32_t Crc32Update(std::string_view data, uint32_t crc)
 ZModemSender::ZModemSender(std::string fileName, std::string data, int64_t mtime)
     : name_(std::move(fileName)), data_(std::move(data)), mtime_(mtime)
 {
+    SetEscapes(0);
 }
 
 void ZModemSender::HexHeader(int type, const uint8_t b[4])
@@ -113,22 +114,35 @@ void ZModemSender::HexHeader(int type, const uint8_t b[4])
     lastSent_ = 0;
 }
 
+void ZModemSender::SetEscapes(uint8_t flags)
+{
+    // ZDLE and the flow-control bytes always; CR after '@' (a modem's escape
+    // sequence); every control character when the receiver asks for it
+    // (ESCCTL), the upper-half ones also on ESC8.
+    for (int c = 0; c < 256; ++c) {
+        Escape e = Escape::No;
+        switch (c) {
+        case 0x18: case 0x10: case 0x11: case 0x13: case 0x90: case 0x91: case 0x93:
+            e = Escape::Always;
+            break;
+        default:
+            if ((c & 0x60) == 0) {
+                if ((flags & ESCCTL) || ((flags & ESC8) && (c & 0x80)))
+                    e = Escape::Always;
+                else if (c == 0x0D || c == 0x8D)
+                    e = Escape::AfterAt;
+            }
+        }
+        escapes_[static_cast<size_t>(c)] = e;
+    }
+}
+
 void ZModemSender::Escaped(std::string_view bytes)
 {
     for (char ch : bytes) {
         auto c = static_cast<uint8_t>(ch);
-        bool esc = false;
-        switch (c) {
-        case 0x18: case 0x10: case 0x11: case 0x13: case 0x90: case 0x91: case 0x93:
-            esc = true;
-            break;
-        case 0x0D: case 0x8D:
-            esc = (static_cast<uint8_t>(lastSent_) & 0x7F) == '@';
-            break;
-        default:
-            esc = escCtl_ && (c & 0x60) == 0;
-        }
-        if (esc) {
+        const Escape e = escapes_[c];
+        if (e == Escape::Always || (e == Escape::AfterAt && (static_cast<uint8_t>(lastSent_) & 0x7F) == '@')) {
             out_.push_back(ZDLE);
             ch = static_cast<char>(c ^ 0x40);
         }
@@ -228,6 +242,8 @@ void ZModemSender::Cancel()
 {
     if (finished_)
         return;
+    out_.clear(); // nothing queued goes out after the cancel
+    discard_ = true;
     out_ += std::string(8, CAN) + std::string(8, BS);
     Finish(kStopped);
 }
@@ -254,6 +270,10 @@ void ZModemSender::Reposition(uint32_t pos)
     pos_ = pos;
     sinceAck_ = 0;
     waitAck_ = false;
+    // What is queued and not yet written lies past the damage: drop it, so
+    // the receiver gets the new position at once.
+    out_.clear();
+    discard_ = true;
     Header(ZDATA, pos_, false);
     state_ = State::Sending;
     progress_ = pos_;
@@ -293,7 +313,7 @@ void ZModemSender::OnHeader(int type, const uint8_t b[4])
     case ZRINIT:
         if (state_ == State::WaitInit) {
             crc32_ = (b[3] & CANFC32) != 0;
-            escCtl_ = (b[3] & ESCCTL) != 0;
+            SetEscapes(b[3]);
             window_ = b[0] | static_cast<uint32_t>(b[1]) << 8;
             SendFileHeader();
         } else if (state_ == State::WaitEof) {
@@ -476,6 +496,8 @@ void XModemReceiver::Cancel()
 {
     if (finished_)
         return;
+    out_.clear(); // nothing queued goes out after the cancel
+    discard_ = true;
     out_ += "\x18\x18";
     Finish(kStopped);
 }

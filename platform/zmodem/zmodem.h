@@ -5,6 +5,7 @@
 // So the GUI thread can drive them from a timer, show progress, time them
 // out and stop them; Cancel() queues the protocol's cancel sequence, and
 // after the end every further event is ignored.
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -40,6 +41,14 @@ public:
         return out;
     }
     bool HasOutput() const { return !out_.empty(); }
+    // True once after the protocol dropped output it had queued (a resend
+    // request): the caller drops what it holds of earlier output too.
+    bool TakeDiscard()
+    {
+        const bool d = discard_;
+        discard_ = false;
+        return d;
+    }
     // Queues the cancel sequence and ends with kStopped (no-op once ended).
     virtual void Cancel() = 0;
     bool Finished() const { return finished_; }
@@ -54,6 +63,7 @@ protected:
         exitCode_ = code;
     }
     std::string out_;
+    bool discard_ = false;
     bool finished_ = false;
     int exitCode_ = -1;
     int64_t progress_ = 0;
@@ -80,6 +90,8 @@ private:
     void Header(int type, uint32_t pos, bool hex);
     void HexHeader(int type, const uint8_t b[4]);
     void BinHeader(int type, const uint8_t b[4]);
+    enum class Escape : uint8_t { No, Always, AfterAt };
+    void SetEscapes(uint8_t receiverFlags);
     void Escaped(std::string_view bytes);
     void DataPacket(std::string_view bytes, char end);
     void SendFileHeader();
@@ -96,7 +108,7 @@ private:
     int64_t mtime_;
     State state_ = State::Idle;
     bool crc32_ = false;
-    bool escCtl_ = false;
+    std::array<Escape, 256> escapes_{};
     uint32_t window_ = 0;     // receiver's buffer, 0 = streams
     uint32_t pos_ = 0;        // next byte to frame
     uint32_t sinceAck_ = 0;   // bytes since the last ZCRCW (window mode)

@@ -7,7 +7,10 @@ reopen the port between the legs. Plays the server: announces "#QZUP#" until
 "#QZUPOK#" comes back, then runs `rz` (receives our ZModem upload) and `sx`
 (sends our XModem download) on a second pseudo-terminal, relaying the bytes
 and, where asked, corrupting or dropping one byte at a chosen offset of a leg.
-Prints "UP <rc>" and "DOWN <rc>" with the exit codes of rz and sx.
+Prints "UP <rc>" and "DOWN <rc>" with the exit codes of rz and sx, and
+"UPBYTES <n>", the bytes our side put on the line during the upload.
+With --sz it serves no side of ours: lrzsz's sz sends to rz through the same
+faults, for comparison.
 """
 import argparse
 import os
@@ -47,8 +50,11 @@ def handshake(master, pieces, limit):
 
 
 class Fault:
-    def __init__(self, corrupt, drop):
-        self.corrupt, self.drop, self.count = corrupt, drop, 0
+    """Corrupts or drops one byte at an offset, or flips one bit of every
+    n-th byte (a noisy line at a fixed rate); counts the bytes it saw."""
+
+    def __init__(self, corrupt, drop, flip_every=0):
+        self.corrupt, self.drop, self.flip_every, self.count = corrupt, drop, flip_every, 0
 
     def apply(self, data):
         res = bytearray()
@@ -59,39 +65,44 @@ class Fault:
                 continue
             if i == self.corrupt:
                 b ^= 0x55
+            if self.flip_every and (i + 1) % self.flip_every == 0:
+                b ^= 0x04
             res.append(b)
         return bytes(res)
 
 
-def run_leg(master, argv, cwd, log, to_peer, from_peer, limit):
+def spawn(argv, cwd, log):
     pm, ps = os.openpty()
     tty.setraw(ps)
     proc = subprocess.Popen(argv, stdin=ps, stdout=ps, stderr=log, cwd=cwd)
     os.close(ps)
+    return pm, proc
+
+
+def pass_on(src, dst, fault):
+    """Moves what src has through the fault to dst."""
+    try:
+        data = os.read(src, 65536)
+    except OSError:
+        data = b""
+    if data:
+        data = fault.apply(data)
+        if data:
+            try:
+                os.write(dst, data)
+            except OSError:
+                pass
+
+
+def run_leg(master, argv, cwd, log, to_peer, from_peer, limit):
+    pm, proc = spawn(argv, cwd, log)
     end = time.monotonic() + limit
     while time.monotonic() < end:
         r, _, _ = select.select([master, pm], [], [], 0.05)
         if master in r:
-            try:
-                data = os.read(master, 65536)
-            except OSError:
-                data = b""
-            if data:
-                data = to_peer.apply(data)
-                if data:
-                    try:
-                        os.write(pm, data)
-                    except OSError:
-                        pass
+            pass_on(master, pm, to_peer)
         if pm in r:
-            try:
-                data = os.read(pm, 65536)
-            except OSError:
-                data = b""
-            if data:
-                data = from_peer.apply(data)
-                if data:
-                    os.write(master, data)
+            pass_on(pm, master, from_peer)
         if proc.poll() is not None:
             # Pass on what the program wrote last.
             while True:
@@ -107,6 +118,37 @@ def run_leg(master, argv, cwd, log, to_peer, from_peer, limit):
     return rc
 
 
+def compare_sz(args, log):
+    """lrzsz's own sender against rz through the same faults: prints the
+    bytes sz put on the line ("SZBYTES <n>") and rz's exit code."""
+    sender, sproc = spawn(["sz", "-b", args.sz], args.work, log)
+    receiver, rproc = spawn(["rz", "-b", "-y"] + args.rz_args.split(), args.work, log)
+    to_rz = Fault(args.up_corrupt, args.up_drop, args.up_flip_every)
+    back = Fault(-1, -1)
+    end = time.monotonic() + args.limit
+    # Until rz has the whole file; the closing headers after it (which a
+    # flipped bit may make both sides repeat for a while) carry no data.
+    target = os.path.join(args.work, os.path.basename(args.sz))
+    size = os.path.getsize(args.sz)
+
+    def complete():
+        return os.path.exists(target) and os.path.getsize(target) == size
+
+    while time.monotonic() < end and rproc.poll() is None and not complete():
+        r, _, _ = select.select([sender, receiver], [], [], 0.05)
+        for src, dst, fault in ((sender, receiver, to_rz), (receiver, sender, back)):
+            if src in r:
+                pass_on(src, dst, fault)
+    for p in (sproc, rproc):
+        if p.poll() is None:
+            p.kill()
+    sproc.wait()
+    rc = rproc.wait()
+    out("SZBYTES %d" % to_rz.count)
+    out("RECEIVED" if complete() and rc in (0, -9) else "RZ %d" % rc)
+    return 0
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--work", required=True, help="rz receives here; log file")
@@ -117,8 +159,13 @@ def main():
     ap.add_argument("--up-drop", type=int, default=-1)
     ap.add_argument("--down-corrupt", type=int, default=-1)
     ap.add_argument("--down-drop", type=int, default=-1)
+    ap.add_argument("--up-flip-every", type=int, default=0, help="flip a bit of every n-th upload byte")
+    ap.add_argument("--rz-args", default="", help="extra rz options, blank-separated (for example -e)")
+    ap.add_argument("--sz", default="", help="send this file with sz instead of serving our side")
     ap.add_argument("--limit", type=float, default=60)
     args = ap.parse_args()
+    if args.sz:
+        return compare_sz(args, open(os.path.join(args.work, "relay.log"), "ab"))
 
     master, slave = os.openpty()
     tty.setraw(slave)
@@ -129,8 +176,10 @@ def main():
         out("NOHANDSHAKE")
         return 1
     if "up" in legs:
-        rc = run_leg(master, ["rz", "-b", "-y"], args.work, log,
-                     Fault(args.up_corrupt, args.up_drop), Fault(-1, -1), args.limit)
+        to_rz = Fault(args.up_corrupt, args.up_drop, args.up_flip_every)
+        rc = run_leg(master, ["rz", "-b", "-y"] + args.rz_args.split(), args.work, log,
+                     to_rz, Fault(-1, -1), args.limit)
+        out("UPBYTES %d" % to_rz.count)
         out("UP %d" % rc)
     # Whatever our side says between the legs ("OO") is no XModem.
     read_some(master, 0.1)

@@ -5,8 +5,8 @@ Not an HTTP server: it answers the two lower-case requests of the editor,
   get /qzadmin?cmd=init&user=<user>&dummy=<n> http/1.0 CR LF CR LF
   get /qzadmin?cmd=upload&hnd=<handle>&code=<code> http/1.0 CR LF CR LF <body>
 acknowledges the upload body with 6-byte frames ('x', 32-bit little-endian
-count of body bytes received so far, 'y') and replies with a package and its
-request code.
+count of body bytes received so far, 'y'), one frame per read, and replies
+with a package and its request code.
 
 Prints "PORT <n>" once it listens on 127.0.0.1 and serves until killed.
 """
@@ -67,7 +67,8 @@ class Server:
         return buf.getvalue()
 
     def handle(self, conn):
-        conn.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
+        if not self.args.nagle:
+            conn.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
         data = b""
         while b"\r\n\r\n" not in data:
             piece = conn.recv(65536)
@@ -93,7 +94,11 @@ class Server:
 
     def init(self, conn, fields):
         sc = self.args.scenario
-        user = fields.get(b"user", b"").decode("latin-1")
+        raw_user = fields.get(b"user", b"")
+        if self.store:
+            with self.lock, open(os.path.join(self.store, "init_users"), "ab") as f:
+                f.write(raw_user + b"\n")
+        user = raw_user.decode("cp1252", "replace")
         if sc == "silent_init":
             time.sleep(self.args.silence)
             return
@@ -130,7 +135,7 @@ class Server:
         got = len(rest)
         total = None
         held = b""  # split mode: the tail of the last frame, sent with the next
-        piece = (1 << 20) if sc != "split_ack" else 1500
+        piece = self.args.recv_size if sc != "split_ack" else 1500
 
         def ack():
             nonlocal held
@@ -193,6 +198,9 @@ def main():
     ap.add_argument("--users", default="admin:secret")
     ap.add_argument("--store", default="")
     ap.add_argument("--silence", type=float, default=30.0)
+    # A simple server: Nagle left on, and one small acknowledgement per read.
+    ap.add_argument("--nagle", action="store_true", help="leave TCP_NODELAY off")
+    ap.add_argument("--recv-size", type=int, default=1 << 20, help="largest read of the upload body")
     args = ap.parse_args()
     server = Server(args)
     ls = socket.socket(socket.AF_INET, socket.SOCK_STREAM)

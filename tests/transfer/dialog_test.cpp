@@ -368,8 +368,10 @@ TEST_F(TransferDialog, ServerVersionFile)
         {"107 and empty lines", "107\r\n\r\n\r\n", {"msg_ver_ok"}, nullptr},
         {"108", "108", {"msg_ver_err0"}, "transfer.msg_ver_err1"},
         {"106", "106\r\n", {"msg_ver_err0"}, "transfer.msg_ver_err2"},
-        {"two lines", "107\r\n108\r\n", {"msg_ver_err3"}, "transfer.msg_ver_err3"},
-        {"empty", "", {"msg_ver_err3"}, "transfer.msg_ver_err3"},
+        // Another number of lines than one is not reported at all.
+        {"two lines", "107\r\n108\r\n", {}, nullptr},
+        {"two lines, first matching", "107\r\n107\r\n", {}, nullptr},
+        {"empty", "", {}, nullptr},
         {"missing", std::nullopt, {"msg_ver_err3"}, "transfer.msg_ver_err3"},
     };
     MakeFolders(root + "trecv");

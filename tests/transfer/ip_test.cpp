@@ -3,6 +3,7 @@
 #include "compiler/transfer/ipleg.h"
 #include "compiler/transfer/ipprotocol.h"
 #include "compiler/transfer/socketlink.h"
+#include "platform/cp1252.h"
 #include "platform/files.h"
 #include "platform/strings.h"
 #include "platform/zip.h"
@@ -210,10 +211,20 @@ TEST(IpProtocol, RepliesAndChecks)
     EXPECT_FALSE(ParseInitReply("<QZ TAN=\"a\">"));
     EXPECT_FALSE(ParseInitReply("<QZ TAN=\"a\"><HND>" + std::string(120, '1') + "</HND>"));
 
-    for (const char* ok : {"admin", "a.b-C9"})
-        EXPECT_TRUE(IsLoginName(ok)) << ok;
-    for (const char* bad : {"", "a b", "a&cmd=x", "a\r\n", "\xe4"})
-        EXPECT_FALSE(IsLoginName(bad)) << bad;
+    for (const char* ok : {"", "admin", "a.b-C9", "max_m", "a@b", "M\xfcller", "haus_1"})
+        EXPECT_FALSE(ForbiddenNameChar(ok)) << ok;
+    struct Bad {
+        const char* name;
+        char c;
+        const char* text;
+    } bads[] = {{"a\rb", '\r', "CR"}, {"a\"b", '"', "\""}, {"it's", '\'', "'"},
+                {"a\\b", '\\', "\\"}, {"a|b", '|', "|"}, {"x|'", '|', "|"},
+                {"a\nb", '\n', "LF"}, {"a b", ' ', "0x20"}, {"a\tb", '\t', "0x09"},
+                {"a&cmd=x", '&', "&"}, {"a?b", '?', "?"}, {"a#b", '#', "#"}, {"a%41", '%', "%"}};
+    for (const Bad& b : bads) {
+        EXPECT_EQ(ForbiddenNameChar(b.name).value_or(0), b.c) << b.name;
+        EXPECT_EQ(NameCharText(b.c), b.text) << b.name;
+    }
     EXPECT_TRUE(IsSessionToken("Tn01"));
     for (const char* bad : {"", "a b", "a\tb", "a&b", "a\x7f"})
         EXPECT_FALSE(IsSessionToken(bad)) << bad;
@@ -377,7 +388,6 @@ TEST(IpLeg, InputChecksBeforeTheNetwork)
         {"typed port empty", [](IpLegInput& in) { in.typedPort.clear(); }, {"err_ip_port"}},
         {"typed port text", [](IpLegInput& in) { in.typedPort = "8o"; }, {"err_ip_port"}},
         {"remote without line", [](IpLegInput& in) { in.route = IpRoute::Remote; }, {"err_ip_port"}},
-        {"user not a login name", [](IpLegInput& in) { in.user = "a&cmd=x"; }, {"msg_net_connect", "err_net_connect"}},
         {"nothing listens", [](IpLegInput& in) { in.typedPort = "1"; }, {"msg_net_connect", "err_net_connect"}},
     };
     for (const Case& c : cases) {
@@ -393,11 +403,44 @@ TEST(IpLeg, InputChecksBeforeTheNetwork)
     EXPECT_EQ(host.keys, Keys{"msg_net_connect"});
 }
 
+// Names reach the server as typed; only the characters no edit field keeps
+// are refused, each by its own message, and then nothing is sent.
+TEST(IpLeg, UserNamesAsTyped)
+{
+    Folder f;
+    const std::vector<std::string> names{"max_m", "a@b", "M\xfcller", "a.b-C9"};
+    std::string users;
+    for (const std::string& n : names)
+        users += (users.empty() ? "" : ",") + qz::Cp1252ToUtf8(n) + ":secret";
+    qztest::PeerProcess server("transfer_server.py", {"--users", users, "--store", f.path + "/store"});
+    ASSERT_GT(server.port, 0);
+    for (const std::string& n : names) {
+        RecordingHost host;
+        EXPECT_TRUE(RunIpLeg(TypedInput(f, server.port, n), host).success) << n;
+        EXPECT_EQ(host.keys, kSuccess) << n;
+        std::remove((f.path + "/trecv/qzdn.zip").c_str());
+    }
+    std::string seen;
+    for (const std::string& n : names)
+        seen += n + "\n";
+    EXPECT_EQ(qz::ReadFile(f.path + "/store/init_users").value_or(""), seen);
+
+    std::remove((f.path + "/store/init_users").c_str());
+    for (const char* bad : {"max\rm", "a\"b", "o'neil", "dom\\user", "a|b", "a&cmd=x", "a b", "a\nb"}) {
+        RecordingHost host;
+        EXPECT_FALSE(RunIpLeg(TypedInput(f, server.port, bad), host).success) << bad;
+        ASSERT_EQ(host.keys, Keys{"err_user_char"}) << bad;
+        EXPECT_EQ(host.args, std::vector<std::string>{NameCharText(*ForbiddenNameChar(bad))}) << bad;
+    }
+    EXPECT_FALSE(qz::ReadFile(f.path + "/store/init_users"));
+}
+
 TEST(IpLeg, PortalRoute)
 {
     Folder f;
     qztest::PeerProcess server("transfer_server.py", {"--store", f.path + "/store"});
     qztest::PeerProcess portal("portal.py", {"--answer", "good=hello\\nurl=http://127.0.0.1/start\\n",
+                                             "--answer", "haus_1=url=http://127.0.0.1/\\n",
                                              "--answer", "withport=url=http://127.0.0.1:8080/\\n"});
     ASSERT_GT(portal.port, 0);
     auto input = [&](const std::string& name) {
@@ -415,10 +458,19 @@ TEST(IpLeg, PortalRoute)
     expected.insert(expected.end(), kSuccess.begin(), kSuccess.end());
     EXPECT_EQ(ok.keys, expected);
 
-    for (const char* name : {"withport", "unknown", "bad name"}) {
+    RecordingHost underscore;
+    EXPECT_TRUE(RunIpLeg(input("haus_1"), underscore).success);
+    EXPECT_EQ(underscore.keys, expected);
+
+    for (const char* name : {"withport", "unknown"}) {
         RecordingHost bad;
         EXPECT_FALSE(RunIpLeg(input(name), bad).success);
         EXPECT_EQ(bad.keys, (Keys{"msg_net_portal", "err_net_online", "err_ip_port"})) << name;
+    }
+    for (const char* name : {"haus|1", "haus\"1", "bad name"}) {
+        RecordingHost bad;
+        EXPECT_FALSE(RunIpLeg(input(name), bad).success);
+        EXPECT_EQ(bad.keys, Keys{"err_name_char"}) << name;
     }
 }
 

@@ -9,7 +9,9 @@
 #include "transfer/peer.h"
 
 #include <QTemporaryDir>
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pty.h>
@@ -63,6 +65,106 @@ TEST(Zmodem, CancelSequencesAndSilenceAfterEnd)
     EXPECT_EQ(x.TakeOutput(), "\x18\x18");
     x.Tick(1000000);
     EXPECT_FALSE(x.HasOutput());
+}
+
+std::string HexHeader(int type, uint8_t b0, uint8_t b1, uint8_t b2, uint8_t b3)
+{
+    const uint8_t raw[5] = {static_cast<uint8_t>(type), b0, b1, b2, b3};
+    const uint16_t crc = qz::zmodem::Crc16(std::string_view(reinterpret_cast<const char*>(raw), 5));
+    char hex[32];
+    std::snprintf(hex, sizeof hex, "%02x%02x%02x%02x%02x%02x%02x", raw[0], raw[1], raw[2], raw[3], raw[4], crc >> 8,
+                  crc & 0xFF);
+    return std::string("**\x18" "B") + hex + "\r\x8a\x11";
+}
+
+// The bytes that went out raw although they are control characters (ZDLE
+// itself and what it escapes aside).
+std::string RawControls(const std::string& wire)
+{
+    std::string raw;
+    for (size_t i = 0; i < wire.size(); ++i) {
+        const auto c = static_cast<uint8_t>(wire[i]);
+        if (c == 0x18) {
+            ++i;
+            continue;
+        }
+        if ((c & 0x60) == 0)
+            raw.push_back(static_cast<char>(c));
+    }
+    return raw;
+}
+
+TEST(Zmodem, EscapesFollowTheReceiversFlags)
+{
+    // Every control character, and CR right after '@'.
+    std::string data;
+    for (int round = 0; round < 20; ++round) {
+        for (int c = 0; c < 32; ++c) {
+            data.push_back(static_cast<char>(c));
+            data.push_back(static_cast<char>(c | 0x80));
+        }
+        data += "@\r@\x8d";
+    }
+    auto has = [](const std::string& raw, char c) { return raw.find(c) != std::string::npos; };
+    auto anyHigh = [](const std::string& raw) {
+        return std::any_of(raw.begin(), raw.end(), [](char c) { return static_cast<uint8_t>(c) & 0x80; });
+    };
+    struct Case {
+        const char* name;
+        uint8_t flags; // ZF0 of ZRINIT (CANFC32 always)
+        bool lowRaw, highRaw;
+    } cases[] = {
+        {"no flags", 0x20, true, true},
+        {"ESC8", 0x20 | 0x80, true, false},
+        {"ESCCTL", 0x20 | 0x40, false, false},
+        {"ESCCTL and ESC8", 0x20 | 0x40 | 0x80, false, false},
+    };
+    for (const Case& c : cases) {
+        qz::zmodem::ZModemSender z("ctl.bin", data);
+        z.Start(0);
+        z.Receive(HexHeader(1, 0, 0, 0, c.flags), 1); // ZRINIT
+        z.TakeOutput();                                 // ZFILE
+        z.Receive(HexHeader(9, 0, 0, 0, 0), 2);         // ZRPOS 0
+        const std::string wire = z.TakeOutput();
+        ASSERT_GT(wire.size(), data.size()) << c.name;
+        const std::string raw = RawControls(wire);
+        EXPECT_EQ(has(raw, '\x01'), c.lowRaw) << c.name;
+        EXPECT_EQ(has(raw, '\r'), c.lowRaw) << c.name;
+        EXPECT_EQ(has(raw, '\x8d'), c.highRaw) << c.name;
+        EXPECT_EQ(anyHigh(raw), c.highRaw) << c.name;
+        // Flow control is escaped always, CR after '@' too.
+        for (char flow : {'\x10', '\x11', '\x13', '\x90', '\x91', '\x93'})
+            EXPECT_FALSE(has(raw, flow)) << c.name;
+        EXPECT_EQ(wire.find("@\r"), std::string::npos) << c.name;
+        EXPECT_EQ(wire.find("@\x8d"), std::string::npos) << c.name;
+    }
+}
+
+TEST(Zmodem, ResendRequestDropsWhatIsQueued)
+{
+    qz::zmodem::ZModemSender z("f.bin", Noise(200000, 3));
+    z.Start(0);
+    z.Receive(HexHeader(1, 0, 0, 0, 0x20), 1);
+    z.TakeOutput();
+    z.Receive(HexHeader(9, 0, 0, 0, 0), 2);
+    z.TakeDiscard();
+    ASSERT_GT(z.TakeOutput().size(), z.maxPending - 2048); // written
+    z.Tick(3);
+    ASSERT_GT(z.TakeOutput().size(), z.maxPending - 2048); // written
+    z.Tick(4);
+    ASSERT_GT(z.TakeOutput().size(), 0u);
+    z.Tick(5);
+    ASSERT_TRUE(z.HasOutput()); // queued, not yet written
+    EXPECT_FALSE(z.TakeDiscard());
+    z.Receive(HexHeader(9, 0x00, 0x10, 0, 0), 6); // ZRPOS 4096
+    EXPECT_TRUE(z.TakeDiscard());
+    EXPECT_FALSE(z.TakeDiscard());
+    const std::string out = z.TakeOutput();
+    // The new ZDATA header comes first, then at most one queue of new data.
+    EXPECT_EQ(out.substr(0, 4), std::string("*\x18" "C\x0a", 4));
+    EXPECT_LT(out.size(), z.maxPending + 2 * z.subpacket);
+    EXPECT_GT(z.Progress(), 4096);
+    EXPECT_LT(z.Progress(), static_cast<int64_t>(4096 + z.maxPending + z.subpacket));
 }
 
 TEST(Zmodem, XModemBlocksDuplicatesAndDamage)
@@ -244,6 +346,11 @@ struct SerialRig {
         w.Commit();
         reply = *qz::ReadFile(path + "/reply.zip");
     }
+    void SetUpload(std::string data)
+    {
+        upload = std::move(data);
+        qz::WriteFileAtomic(path + "/tsrc/qzup.zip", upload);
+    }
     SerialConfig Config(const std::string& device) const
     {
         SerialConfig cfg;
@@ -351,6 +458,115 @@ TEST(SerialTransfer, StopInTheMiddleOfEachLeg)
         EXPECT_EQ(out.find("DOWN 0"), std::string::npos) << out;
         EXPECT_FALSE(qz::ReadFile(rig.path + "/trecv/qzdn.zip"));
     }
+}
+
+// The upload leg alone: drives the run until rz has the file (or not).
+std::string UploadOnly(SerialRig& rig, const std::vector<std::string>& relayArgs, RecordingSerialHost& host)
+{
+    std::vector<std::string> args{"--work", rig.work, "--legs", "handshake,up", "--limit", "60"};
+    args.insert(args.end(), relayArgs.begin(), relayArgs.end());
+    qztest::PeerProcess relay("serial_relay.py", args);
+    EXPECT_FALSE(relay.link.empty());
+    SerialTransfer run(rig.Config(relay.link), host);
+    EXPECT_TRUE(run.Start(NowMs()));
+    Drive(run, 90000, [&] { return host.successes > 0; });
+    std::string out;
+    for (int i = 0; i < 100 && out.find("UP ") == std::string::npos; ++i)
+        out = relay.output(100);
+    return out;
+}
+
+int64_t Figure(const std::string& out, const std::string& word)
+{
+    size_t p = out.find(word + " ");
+    if (p == std::string::npos)
+        return -1;
+    p += word.size() + 1;
+    size_t e = out.find_first_not_of("0123456789", p);
+    return qz::ParseInt64(out.substr(p, e == std::string::npos ? std::string::npos : e - p)).value_or(-1);
+}
+
+TEST(SerialTransfer, RzAskingForEscapedControlsGetsEveryByte)
+{
+    // Control characters of both halves, CR and 0x8D among them, some after '@'.
+    std::string data;
+    for (int i = 0; i < 60000; ++i) {
+        const int c = i % 67;
+        data.push_back(c == 64 ? '@' : c == 65 ? '\r' : c == 66 ? '\x8d' : static_cast<char>(c < 32 ? c : c + 96));
+    }
+    SerialRig rig(0);
+    rig.SetUpload(data);
+    RecordingSerialHost host;
+    const std::string out = UploadOnly(rig, {"--rz-args=-e"}, host);
+    EXPECT_NE(out.find("UP 0"), std::string::npos) << out;
+    EXPECT_EQ(host.successes, 1);
+    auto got = qz::ReadFile(rig.work + "/qzup.zip");
+    ASSERT_TRUE(got);
+    EXPECT_TRUE(*got == data) << got->size();
+    const std::string log = qz::ReadFile(rig.work + "/relay.log").value_or("");
+    EXPECT_EQ(log.find("Bad CRC"), std::string::npos) << log;
+}
+
+// A line that flips a bit of every n-th byte: after each resend request the
+// sender goes back at once instead of finishing its backlog, so it needs
+// about as many bytes as lrzsz's own sender.
+TEST(SerialTransfer, NoisyLineCostsNoMoreThanSz)
+{
+    SerialRig rig(600000);
+    const std::vector<std::string> noise{"--up-flip-every", "40000"};
+    RecordingSerialHost host;
+    const std::string out = UploadOnly(rig, noise, host);
+    EXPECT_NE(out.find("UP 0"), std::string::npos) << out;
+    auto got = qz::ReadFile(rig.work + "/qzup.zip");
+    ASSERT_TRUE(got);
+    EXPECT_TRUE(*got == rig.upload);
+    const int64_t ours = Figure(out, "UPBYTES");
+
+    std::remove((rig.work + "/qzup.zip").c_str());
+    std::vector<std::string> args{"--work", rig.work, "--sz", rig.path + "/tsrc/qzup.zip", "--limit", "60"};
+    args.insert(args.end(), noise.begin(), noise.end());
+    qztest::PeerProcess sz("serial_relay.py", args);
+    const std::string szOut = sz.output(70000);
+    EXPECT_NE(szOut.find("RECEIVED"), std::string::npos) << szOut;
+    got = qz::ReadFile(rig.work + "/qzup.zip");
+    ASSERT_TRUE(got);
+    EXPECT_TRUE(*got == rig.upload);
+    const int64_t theirs = Figure(szOut, "SZBYTES");
+    ASSERT_GT(theirs, static_cast<int64_t>(rig.upload.size()));
+    std::printf("bytes on the noisy line for %zu: ours %lld, sz %lld\n", rig.upload.size(),
+                static_cast<long long>(ours), static_cast<long long>(theirs));
+    EXPECT_GT(ours, static_cast<int64_t>(rig.upload.size()));
+    EXPECT_LE(ours * 2, theirs * 3) << "ours " << ours << ", sz " << theirs;
+}
+
+// The peer stops reading in the middle of the stream: the run ends with its
+// error once the line has taken nothing for the stall time.
+TEST(SerialTransfer, BlockedLineEndsTheRun)
+{
+    SerialRig rig(4 << 20);
+    qztest::PeerProcess peer("blocked_line.py", {});
+    ASSERT_FALSE(peer.link.empty());
+    RecordingSerialHost host;
+    SerialConfig cfg = rig.Config(peer.link);
+    cfg.lineStallMs = 1500;
+    SerialTransfer run(cfg, host);
+    ASSERT_TRUE(run.Start(NowMs()));
+    int64_t uploading = 0;
+    const int64_t end = NowMs() + 30000;
+    while (run.Running() && NowMs() < end) {
+        run.Poll(NowMs(), 20);
+        if (!uploading && run.state() == SerialTransfer::State::Uploading)
+            uploading = NowMs();
+    }
+    ASSERT_GT(uploading, 0);
+    EXPECT_FALSE(run.Running());
+    const int64_t took = NowMs() - uploading;
+    EXPECT_GE(took, cfg.lineStallMs);
+    EXPECT_LT(took, cfg.lineStallMs + 5000);
+    EXPECT_EQ(host.keys, (std::vector<std::string>{"msg_com_wait", "msg_com_open", "err_com_send:2"}));
+    EXPECT_EQ(host.resets, 1);
+    EXPECT_EQ(host.successes, 0);
+    EXPECT_NE(peer.output(300).find("BLOCKED"), std::string::npos);
 }
 
 } // namespace

@@ -1,11 +1,16 @@
-// Upload of a 20 MB package to the loopback server through the real socket
-// link: throughput and number of chunks. Run by hand:
+// Upload of a 5 and a 20 MB package to the loopback server through the real
+// socket link: throughput and number of chunks, against our own peer and
+// against a simple one. Run by hand:
 //   build/bench/upload_bench
 #include "compiler/transfer/ipprotocol.h"
 #include "compiler/transfer/socketlink.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <csignal>
+#include <map>
+#include <vector>
 #include <cstdio>
 #include <string>
 #include <sys/wait.h>
@@ -17,7 +22,9 @@ namespace {
 struct Server {
     pid_t pid = -1;
     int port = 0;
-    Server()
+    // simple: Nagle on and one 6-byte acknowledgement per 8 KiB read, as a
+    // plain server written without care for latency does it.
+    explicit Server(bool simple)
     {
         int fd[2];
         if (::pipe(fd) != 0)
@@ -26,8 +33,13 @@ struct Server {
         if (pid == 0) {
             ::dup2(fd[1], 1);
             ::close(fd[0]);
-            ::execl(::access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "/bin/python3", "python3", QZ_SOURCE_DIR "/tests/peers/transfer_server.py", "--users",
-                     "admin:secret", static_cast<char*>(nullptr));
+            const char* python = ::access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "/bin/python3";
+            const char* script = QZ_SOURCE_DIR "/tests/peers/transfer_server.py";
+            if (simple)
+                ::execl(python, "python3", script, "--users", "admin:secret", "--nagle", "--recv-size", "8192",
+                        static_cast<char*>(nullptr));
+            else
+                ::execl(python, "python3", script, "--users", "admin:secret", static_cast<char*>(nullptr));
             _exit(127);
         }
         ::close(fd[1]);
@@ -47,9 +59,15 @@ struct Server {
     }
 };
 
-void BM_Upload20MB(benchmark::State& state)
+// Median MB/s of the runs, by peer and size in MB, for the summary.
+std::map<std::pair<std::string, int>, double>& Medians()
 {
-    static Server server;
+    static std::map<std::pair<std::string, int>, double> m;
+    return m;
+}
+
+void Upload(benchmark::State& state, Server& server, const std::string& peer)
+{
     if (server.port <= 0) {
         state.SkipWithError("loopback server did not start");
         return;
@@ -63,6 +81,7 @@ void BM_Upload20MB(benchmark::State& state)
     }
     qz::transfer::RequestPads pads("secret");
     qz::transfer::UploadStats stats;
+    std::vector<double> rates;
     for (auto _ : state) {
         state.PauseTiming();
         std::string init = qz::transfer::HttpExchange("127.0.0.1", qz::transfer::BuildInitRequest("admin", 1),
@@ -74,7 +93,10 @@ void BM_Upload20MB(benchmark::State& state)
         }
         std::string request = qz::transfer::BuildUploadRequest(pads, *session, package);
         state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
         std::string reply = qz::transfer::UploadExchange("127.0.0.1", request, 120, server.port, {}, {}, &stats);
+        rates.push_back(static_cast<double>(size) / 1e6
+                        / std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         if (qz::transfer::CheckUploadReply(pads, session->tan, reply) != qz::transfer::ReplyCheck::Ok) {
             state.SkipWithError("upload failed");
             return;
@@ -83,9 +105,44 @@ void BM_Upload20MB(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(size));
     state.counters["chunks"] = stats.chunks;
     state.counters["last_chunk_KiB"] = stats.lastChunkSize / 1024.0;
+    std::sort(rates.begin(), rates.end());
+    if (!rates.empty())
+        Medians()[{peer, static_cast<int>(state.range(0))}] = rates[rates.size() / 2];
 }
 
 } // namespace
 
-BENCHMARK(BM_Upload20MB)->Arg(5)->Arg(20)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK_MAIN();
+// Our own peer, and a simple one (Nagle on, many small acknowledgements):
+// the second row must stay close to the first.
+void BM_UploadOwnPeer(benchmark::State& state)
+{
+    static Server server(false);
+    Upload(state, server, "own");
+}
+
+void BM_UploadSimplePeer(benchmark::State& state)
+{
+    static Server server(true);
+    Upload(state, server, "simple");
+}
+
+BENCHMARK(BM_UploadOwnPeer)->Arg(5)->Arg(20)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_UploadSimplePeer)->Arg(5)->Arg(20)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    // Median of the runs, the simple peer beside our own, and the growth
+    // from 5 to 20 MB (time grows x4 when the rate holds).
+    auto& m = Medians();
+    for (int size : {5, 20}) {
+        if (m.count({"own", size}) && m.count({"simple", size}))
+            std::printf("upload %d MB: own peer %.1f MB/s, simple peer %.1f MB/s (%.0f %%)\n", size,
+                        m[{"own", size}], m[{"simple", size}], 100.0 * m[{"simple", size}] / m[{"own", size}]);
+    }
+    for (const char* peer : {"own", "simple"})
+        if (m.count({peer, 5}) && m.count({peer, 20}))
+            std::printf("  growth x4 size, %s peer: time x%.2f\n", peer, 4.0 * m[{peer, 5}] / m[{peer, 20}]);
+    return 0;
+}
