@@ -45,11 +45,23 @@ TForm1::TForm1(std::vector<std::string> args, std::string workFolder, QWidget* p
     fpara = std::make_unique<Tfpara>(this);
     flist = std::make_unique<Tflist>(S.WorkFolder + "qzcl1.ini", *fpara, this);
     fLogin = std::make_unique<TfLogin>(S.WorkFolder, *flist, this);
+
+    Cams = std::make_unique<TCamThreads>(
+        this, [this](int n, const QRect& r, const QImage& pic) { drawVisuCam(n, r, pic); },
+        [this](const QRect& r, const QImage& pic) { drawLiveCam(r, pic); });
 }
 
 TForm1::~TForm1()
 {
     S.Link.Events = nullptr;
+    stopThreads();
+}
+
+void TForm1::stopThreads()
+{
+    stopAnimations();
+    Cams->CamStopVisu();
+    Cams->CamStopLive();
 }
 
 void TForm1::showEvent(QShowEvent* e)
@@ -68,6 +80,9 @@ void TForm1::doStart()
     S.reset();
     PageKind = BackKind = PageID = PageStart = MaskKind = MaskID = 0;
     Canvas.clearClickAreas();
+    Cams->CamPauseVisu();
+    Cams->CamPauseLive();
+    Cams->CamClearVisuSlots();
     doLogin();
 }
 
@@ -119,6 +134,12 @@ void TForm1::doLogin()
 
 void TForm1::applyLayout()
 {
+    // Logged in: the camera threads fetch from this server with these keys.
+    Cams->Source.ServerAddr = S.Link.ServerAddr;
+    Cams->Source.ServerPort = S.Link.ServerPort;
+    Cams->Source.Keys = &S.Link.Keys;
+    Cams->Source.TimeoutMs = S.Link.TimeoutMs;
+    Cams->CamCreateLive();
     Canvas.resize();
     setFixedSize(S.Layout.ClientW, S.Layout.ClientH);
     DrawPage.DrawLines.assign(static_cast<size_t>(S.Layout.LLINEC), TDrawListLine{});
@@ -255,25 +276,6 @@ void TForm1::getVisuUpdate(bool force)
     startTimer3();
 }
 
-void TForm1::getMaske(int kind, int id)
-{
-    // Masks are drawn by their own page kind, which is not part of this
-    // window yet; the request is not sent so the page stays as it is.
-    (void)kind;
-    (void)id;
-}
-
-void TForm1::doDrawVisu()
-{
-    // Visualisation pages get their drawer with the camera threads; until
-    // then the record is loaded and the picture stays as it is.
-}
-
-void TForm1::doClickVisu(const TClickArea& a)
-{
-    (void)a;
-}
-
 // --- Commands --------------------------------------------------------------
 
 void TForm1::doBefehl(const TClickArea& a)
@@ -356,6 +358,8 @@ void SetNav(TDrawPage& P, int k, const char* pic, int action)
 
 void TForm1::doDrawListe()
 {
+    stopAnimations();
+    Cams->CamPauseVisu();
     Verlauf.add(PageID, PageStart);
     TDrawPage& P = DrawPage;
     const TListPage& L = S.List;
@@ -373,6 +377,8 @@ void TForm1::doDrawListe()
 
 void TForm1::doDrawQuery()
 {
+    stopAnimations();
+    Cams->CamPauseVisu();
     Verlauf.add(PageID, PageStart);
     TDrawPage& P = DrawPage;
     const TQueryPage& Q = S.Query;
@@ -471,7 +477,8 @@ void TForm1::doClick(int x, int y)
         case 1: doClickListPage(a); break;
         case 2: doClickQuery(a); break;
         case 3: doClickVisu(a); break;
-        default: break;   // masks come with their own handlers
+        case 10: doClickMaske(a); break;
+        default: break;
         }
     }
     QGuiApplication::restoreOverrideCursor();
@@ -484,7 +491,12 @@ void TForm1::doRefresh()
     case 1: getListeUpdate(false); break;
     case 2: getQueryUpdate(false); break;
     case 3: getVisuUpdate(false); break;
-    case 10: cmdDum(S.Link); break;
+    case 10:
+        if (MaskKind == 16)
+            getGrafPic();
+        else
+            cmdDum(S.Link);
+        break;
     default: break;
     }
     startTimer3();
@@ -493,6 +505,7 @@ void TForm1::doRefresh()
 void TForm1::doClear()
 {
     Timer3.stop();
+    stopThreads();
     S.IconCache.clear();
     S.BGCache.clear();
     for (TVisuElement& e : S.Visu.Elements)
