@@ -9,12 +9,6 @@ namespace qz::client {
 
 namespace {
 
-void Nav(TDrawPage& P, int k, const std::string& pic, int action)
-{
-    P.NavPic[static_cast<size_t>(k - 1)] = pic;
-    P.NavAction[static_cast<size_t>(k - 1)] = action;
-}
-
 void Title(TDrawPage& P, const TMaskHead& m, int lines)
 {
     P.TitleIco = m.Ico;
@@ -41,9 +35,6 @@ void Line(TDrawPage& P, int n, const char* ico, const std::string& t1, const std
     l.Click = true;
     l.Action = action;
 }
-
-const char* const kDigits[13] = {"", "xx011", "xx021", "xx031", "xx041", "xx051", "xx061",
-                                 "xx071", "xx081", "xx091", "xx100", "xx111", "xx120"};
 
 // Among the template's "_" places before the text's first "_", the last becomes "_" again.
 void DeleteEntered(std::string& text, const std::string& tmpl, bool pairs)
@@ -75,12 +66,8 @@ void TForm1::doDrawMaskeUhr(int dir)
         const TUhrLine& e = m.Lines[static_cast<size_t>(n - 1)];
         Line(P, n, "xz002", e.Zeit + m.Trenn + e.Datum, e.Filter + m.Trenn + e.Aktion, n);
     }
-    Nav(P, 1, "xln11", 101);
-    Nav(P, 2, m.PgUp ? "xln21" : "xln22", 102);
-    Nav(P, 3, m.PgDn ? "xln31" : "xln32", 103);
-    Nav(P, 4, "xz003", 104);
-    Nav(P, 5, m.Aktiv ? "xz004" : "xz005", 105);
-    Nav(P, 6, "xln62", 0);
+    P.setNavs({{"xln11", 101}, {m.PgUp ? "xln21" : "xln22", 102}, {m.PgDn ? "xln31" : "xln32", 103},
+               {"xz003", 104}, {m.Aktiv ? "xz004" : "xz005", 105}, {"xln62", 0}});
     Canvas.doDrawListBase(S.Layout, P);
     update();
 }
@@ -106,12 +93,7 @@ void TForm1::doDrawMaskeUhrEvent(int n)
     Line(P, 2, "xz101", e.EvtZeit, e.TxtZeit, 2);
     Line(P, 3, "xz101", e.EvtFilter, e.TxtFilter, 3);
     Line(P, 4, "xz101", e.EvtAktion, e.TxtAktion, 4);
-    Nav(P, 1, "xz108", 101);
-    Nav(P, 2, "xz109", 102);
-    Nav(P, 3, "xz110", 103);
-    Nav(P, 4, "xln42", 0);
-    Nav(P, 5, "xln52", 0);
-    Nav(P, 6, "xln62", 0);
+    P.setNavs({{"xz108", 101}, {"xz109", 102}, {"xz110", 103}, {"xln42", 0}, {"xln52", 0}, {"xln62", 0}});
     Canvas.doDrawListBase(S.Layout, P);
     update();
 }
@@ -123,21 +105,9 @@ void TForm1::doDrawMaskeUhrZeit(int kase)
     if (kase < 9)
         cmdGetUhrZeit(S.Link, MaskID, kase, M.UhrZeit);
     TMaskFrame& F = MaskFrame;
-    F = TMaskFrame{};
-    F.TitleIco = m.Ico;
-    F.Title1 = m.Txt1;
-    F.Title2 = m.Txt2;
-    F.InputFont = 1;
-    F.StatusPic = "xt001";
-    for (int k = 1; k <= 12; ++k) {
-        F.KeyPic[static_cast<size_t>(k)] = kDigits[k];
-        F.KeyOn[static_cast<size_t>(k)] = k <= 9 || k == 11;
-    }
-    const char* nav[] = {"", "xz108", "xz501", "xz502", "xtn42", "xtn52", "xz901"};
-    for (int k = 1; k <= 6; ++k) {
-        F.NavPic[static_cast<size_t>(k)] = nav[k];
-        F.NavOn[static_cast<size_t>(k)] = k <= 3 || k == 6;
-    }
+    F.begin(m, 1, "xt001");
+    F.digits(true);
+    F.nav({"xz108", "xz501", "xz502", "xtn42", "xtn52", "xz901"}, "1236");
     F.Input1 = M.UhrZeit.Value;
     doDrawMaskBase();
 }
@@ -150,12 +120,7 @@ void TForm1::doDrawMaskeUhrDatum(int kase)
     if (kase < 9)
         cmdGetUhrDatum(S.Link, MaskID, kase, d);
     TMaskFrame& F = MaskFrame;
-    F = TMaskFrame{};
-    F.TitleIco = m.Ico;
-    F.Title1 = m.Txt1;
-    F.Title2 = m.Txt2;
-    F.InputFont = 1;
-    F.StatusPic = "xt001";
+    F.begin(m, 1, "xt001");
     if (d.Typ == 1) {
         std::string names;
         for (int k = 1; k <= 7; ++k) {
@@ -167,24 +132,15 @@ void TForm1::doDrawMaskeUhrDatum(int kase)
         }
         for (int k = 8; k <= 12; ++k)
             F.KeyPic[static_cast<size_t>(k)] = "xt110";
-        const char* nav[] = {"", "xz108", "xz109", "xtn33", "xtn42", "xtn52", "xz901"};
-        for (int k = 1; k <= 6; ++k) {
-            F.NavPic[static_cast<size_t>(k)] = nav[k];
-            F.NavOn[static_cast<size_t>(k)] = k <= 2 || k == 6;
-        }
+        F.nav({"xz108", "xz109", "xtn33", "xtn42", "xtn52", "xz901"}, "126");
         F.Input1 = names;
     } else {
-        for (int k = 1; k <= 12; ++k) {
-            F.KeyPic[static_cast<size_t>(k)] = kDigits[k];
-            F.KeyOn[static_cast<size_t>(k)] = k <= 9 || k == 11 || (d.Typ == 3 && k == 10);
-        }
-        if (d.Typ == 3)
+        F.digits(true);
+        if (d.Typ == 3) {
             F.KeyPic[10] = "xz902";
-        const char* nav[] = {"", "xz108", "xz501", "xz502", "xtn42", "xtn52", "xz901"};
-        for (int k = 1; k <= 6; ++k) {
-            F.NavPic[static_cast<size_t>(k)] = nav[k];
-            F.NavOn[static_cast<size_t>(k)] = k <= 3 || k == 6;
+            F.KeyOn[10] = true;
         }
+        F.nav({"xz108", "xz501", "xz502", "xtn42", "xtn52", "xz901"}, "1236");
         F.Input1 = d.Value;
     }
     doDrawMaskBase();
@@ -216,12 +172,8 @@ void TForm1::doDrawMaskeUhrChoice(int view, int first)
         const TUhrChoice& it = c.Items[static_cast<size_t>(i - 1)];
         Line(P, n, "xz303", it.Text, "", 1000 + (view == 5 ? i : it.Id));
     }
-    Nav(P, 1, "xln11", 101);
-    Nav(P, 2, c.First >= 2 ? "xln21" : "xln22", 102);
-    Nav(P, 3, c.First + lc <= count ? "xln31" : "xln32", 103);
-    Nav(P, 4, "xln42", 0);
-    Nav(P, 5, "xln52", 0);
-    Nav(P, 6, "xln62", 0);
+    P.setNavs({{"xln11", 101}, {c.First >= 2 ? "xln21" : "xln22", 102},
+               {c.First + lc <= count ? "xln31" : "xln32", 103}, {"xln42", 0}, {"xln52", 0}, {"xln62", 0}});
     Canvas.doDrawListBase(S.Layout, P);
     update();
 }

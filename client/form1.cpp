@@ -347,13 +347,6 @@ void BeginLinePage(TDrawPage& P, const std::string& ico, const std::string& txt1
     FillLines(P, lines, lineCount);
 }
 
-// Navigation button k (1 to 6): its picture and the action of a click.
-void SetNav(TDrawPage& P, int k, const char* pic, int action)
-{
-    P.NavPic[static_cast<size_t>(k - 1)] = pic;
-    P.NavAction[static_cast<size_t>(k - 1)] = action;
-}
-
 } // namespace
 
 void TForm1::doDrawListe()
@@ -364,7 +357,7 @@ void TForm1::doDrawListe()
     TDrawPage& P = DrawPage;
     const TListPage& L = S.List;
     BeginLinePage(P, L.Ico, L.Txt1, L.Txt2, L.Lines, S.Layout.LLINEC);
-    auto nav = [&](int k, const char* pic, int action) { SetNav(P, k, pic, action); };
+    auto nav = [&](int k, const char* pic, int action) { P.setNav(k, pic, action); };
     if (Verlauf.canGoBack()) nav(1, "xln11", 101); else nav(1, "xln12", 0);
     if (PageStart < 2) nav(2, "xln22", 0); else nav(2, "xln21", 102);
     if (L.PgDn) nav(3, "xln31", 103); else nav(3, "xln32", 0);
@@ -383,7 +376,7 @@ void TForm1::doDrawQuery()
     TDrawPage& P = DrawPage;
     const TQueryPage& Q = S.Query;
     BeginLinePage(P, Q.Ico, Q.Txt1, Q.Txt2, Q.Lines, S.Layout.LLINEC);
-    auto nav = [&](int k, const char* pic, int action) { SetNav(P, k, pic, action); };
+    auto nav = [&](int k, const char* pic, int action) { P.setNav(k, pic, action); };
     if (Verlauf.canGoBack()) nav(1, "xln11", 101); else nav(1, "xln12", 0);
     if (Q.PgPos < 2) nav(2, "xln22", 0); else nav(2, "xln21", 102);
     if (Q.PgDn) nav(3, "xln31", 103); else nav(3, "xln32", 0);

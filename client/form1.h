@@ -116,6 +116,16 @@ public:
         std::array<bool, 7> NavOn{};
         std::string TitleIco, Title1, Title2, Input1, Input2;
         int InputFont = 1;
+
+        // A fresh frame with the mask's title, the input font and status picture.
+        void begin(const TMaskHead& m, int font, std::string status);
+        // Keys 1 to 12 as digit keys; on: the digits 1 to 9 and 0 are clickable.
+        void digits(bool on);
+        // The six navigation pictures and the buttons that are on ("145").
+        void nav(std::initializer_list<const char*> pics, const char* on);
+        // Entering the first (state 11) or second (12) of two inputs a, b:
+        // the digit keys, the navigation of prefix ("xtn") and the input line.
+        void entry(const char* prefix, int state, const std::string& a, const char* sep, const std::string& b);
     } MaskFrame;
 
     // Clock masks.

@@ -11,34 +11,6 @@ namespace qz::client {
 
 namespace {
 
-const char* const kDigits[13] = {"", "xx011", "xx021", "xx031", "xx041", "xx051", "xx061",
-                                 "xx071", "xx081", "xx091", "xx100", "xx111", "xx120"};
-
-void SetDigits(TForm1::TMaskFrame& F, bool on)
-{
-    for (int n = 1; n <= 12; ++n) {
-        F.KeyPic[static_cast<size_t>(n)] = kDigits[n];
-        F.KeyOn[static_cast<size_t>(n)] = on && (n <= 9 || n == 11);
-    }
-}
-
-// Navigation pictures and which of them are on ("1456": buttons 1, 4, 5, 6).
-void SetNav(TForm1::TMaskFrame& F, std::initializer_list<const char*> pics, const char* on)
-{
-    int k = 1;
-    for (const char* p : pics)
-        F.NavPic[static_cast<size_t>(k++)] = p;
-    F.NavOn = {};
-    for (const char* c = on; *c; ++c)
-        F.NavOn[static_cast<size_t>(*c - '0')] = true;
-}
-
-void SetNavDraw(TDrawPage& P, int k, const std::string& pic, int action)
-{
-    P.NavPic[static_cast<size_t>(k - 1)] = pic;
-    P.NavAction[static_cast<size_t>(k - 1)] = action;
-}
-
 // The entry of a time or date: digit keys, delete, and the end of the entry.
 // Returns true when the entry ended with a valid value (written to value).
 bool EnterDigit(std::string& input, int key, bool date)
@@ -57,7 +29,72 @@ bool EnterDigit(std::string& input, int key, bool date)
     return true;
 }
 
+// States 11 and 12 of a mask with two inputs: 13 back is the caller's; 16
+// deletes, 17 / 18 clear the input being entered, digits fill it. True when
+// the entry ended with a valid value.
+bool EntryClick(int& state, std::string& a, std::string& b, int k, bool date)
+{
+    std::string& t = state == 11 ? a : b;
+    const char* tmpl = date ? kDateTemplate : kTimeTemplate;
+    if (k == 16)
+        KeyDelete(t, date ? '.' : ':');
+    else if ((k == 17 && state == 11) || (k == 18 && state == 12))
+        t = tmpl;
+    else if (EnterDigit(t, k, date))
+        return state = 1, true;
+    return false;
+}
+
+const char* const kDigits[13] = {"", "xx011", "xx021", "xx031", "xx041", "xx051", "xx061",
+                                 "xx071", "xx081", "xx091", "xx100", "xx111", "xx120"};
+
 } // namespace
+
+void TForm1::TMaskFrame::begin(const TMaskHead& m, int font, std::string status)
+{
+    *this = TMaskFrame{};
+    TitleIco = m.Ico;
+    Title1 = m.Txt1;
+    Title2 = m.Txt2;
+    InputFont = font;
+    StatusPic = std::move(status);
+}
+
+void TForm1::TMaskFrame::digits(bool on)
+{
+    for (int n = 1; n <= 12; ++n) {
+        KeyPic[static_cast<size_t>(n)] = kDigits[n];
+        KeyOn[static_cast<size_t>(n)] = on && (n <= 9 || n == 11);
+    }
+}
+
+void TForm1::TMaskFrame::nav(std::initializer_list<const char*> pics, const char* on)
+{
+    int k = 1;
+    for (const char* p : pics)
+        NavPic[static_cast<size_t>(k++)] = p;
+    NavOn = {};
+    for (const char* c = on; *c; ++c)
+        NavOn[static_cast<size_t>(*c - '0')] = true;
+}
+
+void TForm1::TMaskFrame::entry(const char* prefix, int state, const std::string& a, const char* sep,
+                               const std::string& b)
+{
+    digits(true);
+    const std::string p = prefix;
+    if (state == 11) {
+        nav({(p + "11").c_str(), (p + "20").c_str(), (p + "30").c_str(), (p + "41").c_str(), (p + "51").c_str(),
+             (p + "60").c_str()},
+            "145");
+        Input1 = "[ " + a + " ]" + sep + b;
+    } else {
+        nav({(p + "11").c_str(), (p + "20").c_str(), (p + "30").c_str(), (p + "41").c_str(), (p + "50").c_str(),
+             (p + "61").c_str()},
+            "146");
+        Input1 = a + sep + "[ " + b + " ]";
+    }
+}
 
 void TForm1::doMaskeBack()
 {
@@ -171,23 +208,11 @@ void TForm1::doDrawMaskeTimer()
 {
     TMaskeTimer& m = M.Timer;
     TMaskFrame& F = MaskFrame;
-    F = TMaskFrame{};
-    F.TitleIco = m.Ico;
-    F.Title1 = m.Txt1;
-    F.Title2 = m.Txt2;
-    F.InputFont = 1;
-    if (m.Loaded == 11 || m.Loaded == 12) {
-        F.StatusPic = "xt002";
-        SetDigits(F, true);
-        if (m.Loaded == 11) {
-            SetNav(F, {"xtn11", "xtn20", "xtn30", "xtn41", "xtn51", "xtn60"}, "145");
-            F.Input1 = "[ " + m.From + " ] - " + m.To;
-        } else {
-            SetNav(F, {"xtn11", "xtn20", "xtn30", "xtn41", "xtn50", "xtn61"}, "146");
-            F.Input1 = m.From + " - [ " + m.To + " ]";
-        }
+    const bool entering = m.Loaded == 11 || m.Loaded == 12;
+    F.begin(m, 1, entering ? "xt002" : "xt001");
+    if (entering) {
+        F.entry("xtn", m.Loaded, m.From, " - ", m.To);
     } else {
-        F.StatusPic = "xt001";
         for (int n = 1; n <= 7; ++n)
             F.KeyPic[static_cast<size_t>(n)] = "xt0" + std::to_string(n) + (m.Days[static_cast<size_t>(n - 1)] ? "1" : "0");
         F.KeyPic[8] = "xt08" + std::to_string(std::clamp(m.Days[7], 0, 3));
@@ -197,7 +222,7 @@ void TForm1::doDrawMaskeTimer()
         F.KeyPic[12] = "xx120";
         for (int n = 1; n <= 9; ++n)
             F.KeyOn[static_cast<size_t>(n)] = true;
-        SetNav(F, {"xtn11", "xtn21", m.Act ? "xtn31" : "xtn32", "xtn40", "xtn51", "xtn61"}, "12356");
+        F.nav({"xtn11", "xtn21", m.Act ? "xtn31" : "xtn32", "xtn40", "xtn51", "xtn61"}, "12356");
         F.Input1 = m.From + " - " + m.To;
     }
     doDrawMaskBase();
@@ -212,33 +237,22 @@ void TForm1::doClickMaskeTimer(const TClickArea& a)
         return;
     }
     if (m.Loaded == 11 || m.Loaded == 12) {
-        std::string& t = m.Loaded == 11 ? m.From : m.To;
-        if (k == 16)
-            KeyDelete(t, ':');
-        else if ((k == 17 && m.Loaded == 11) || (k == 18 && m.Loaded == 12))
-            t = kTimeTemplate;
-        else if (EnterDigit(t, k, false))
-            m.Loaded = 1;
-    } else {
-        if (k >= 1 && k <= 7) {
-            int& d = m.Days[static_cast<size_t>(k - 1)];
-            d = d ? 0 : 1;
-        } else if (k == 8 || k == 9) {
-            int& d = m.Days[static_cast<size_t>(k - 1)];
-            d = (std::clamp(d, 0, 3) + 1) % 4;
-        } else if (k == 14) {
-            cmdSet(S.Link, TimSetQuery(MaskID, m));
-            doMaskeBack();
-            return;
-        } else if (k == 15) {
-            m.Act = m.Act ? 0 : 1;
-        } else if (k == 17) {
-            m.Loaded = 11;
-            m.From = kTimeTemplate;
-        } else if (k == 18) {
-            m.Loaded = 12;
-            m.To = kTimeTemplate;
-        }
+        EntryClick(m.Loaded, m.From, m.To, k, false);
+    } else if (k >= 1 && k <= 7) {
+        int& d = m.Days[static_cast<size_t>(k - 1)];
+        d = d ? 0 : 1;
+    } else if (k == 8 || k == 9) {
+        int& d = m.Days[static_cast<size_t>(k - 1)];
+        d = (std::clamp(d, 0, 3) + 1) % 4;
+    } else if (k == 14) {
+        cmdSet(S.Link, TimSetQuery(MaskID, m));
+        doMaskeBack();
+        return;
+    } else if (k == 15) {
+        m.Act = m.Act ? 0 : 1;
+    } else if (k == 17 || k == 18) {
+        m.Loaded = k == 17 ? 11 : 12;
+        (k == 17 ? m.From : m.To) = kTimeTemplate;
     }
     doDrawMaskeTimer();
 }
@@ -247,27 +261,14 @@ void TForm1::doDrawMaskeUrlaub()
 {
     TMaskeUrlaub& m = M.Urlaub;
     TMaskFrame& F = MaskFrame;
-    F = TMaskFrame{};
-    F.TitleIco = m.Ico;
-    F.Title1 = m.Txt1;
-    F.Title2 = m.Txt2;
-    F.InputFont = 3;
-    if (m.Loaded == 11) {
-        F.StatusPic = "xu002";
-        SetDigits(F, true);
-        SetNav(F, {"xun11", "xun20", "xun30", "xun41", "xun51", "xun60"}, "145");
-        F.Input1 = "[ " + m.From + " ] - " + m.To;
-    } else if (m.Loaded == 12) {
-        F.StatusPic = "xu003";
-        SetDigits(F, true);
-        SetNav(F, {"xun11", "xun20", "xun30", "xun41", "xun50", "xun61"}, "146");
-        F.Input1 = m.From + " - [ " + m.To + " ]";
+    const bool bad = m.Invalid != 0;
+    F.begin(m, 3, m.Loaded == 11 ? "xu002" : m.Loaded == 12 ? "xu003" : bad ? "xu004" : "xu001");
+    if (m.Loaded == 11 || m.Loaded == 12) {
+        F.entry("xun", m.Loaded, m.From, " - ", m.To);
     } else {
-        const bool bad = m.Invalid != 0;
-        F.StatusPic = bad ? "xu004" : "xu001";
-        SetDigits(F, false);
-        SetNav(F, {"xun11", bad ? "xun20" : "xun21", bad ? "xun30" : (m.Act ? "xun31" : "xun32"), "xun40", "xun51", "xun61"},
-               bad ? "156" : "12356");
+        F.digits(false);
+        F.nav({"xun11", bad ? "xun20" : "xun21", bad ? "xun30" : (m.Act ? "xun31" : "xun32"), "xun40", "xun51", "xun61"},
+              bad ? "156" : "12356");
         F.Input1 = m.From + " - " + m.To;
     }
     doDrawMaskBase();
@@ -282,27 +283,17 @@ void TForm1::doClickMaskeUrlaub(const TClickArea& a)
         return;
     }
     if (m.Loaded == 11 || m.Loaded == 12) {
-        std::string& t = m.Loaded == 11 ? m.From : m.To;
-        if (k == 16)
-            KeyDelete(t, '.');
-        else if ((k == 17 && m.Loaded == 11) || (k == 18 && m.Loaded == 12))
-            t = kDateTemplate;
-        else if (EnterDigit(t, k, true)) {
-            m.Loaded = 1;
+        if (EntryClick(m.Loaded, m.From, m.To, k, true))
             m.Invalid = PeriodInvalid(m.From, m.To);
-        }
     } else if (k == 14 && !m.Invalid) {
         cmdSet(S.Link, VacSetQuery(MaskID, m));
         doMaskeBack();
         return;
     } else if (k == 15 && !m.Invalid) {
         m.Act = m.Act ? 0 : 1;
-    } else if (k == 17) {
-        m.Loaded = 11;
-        m.From = kDateTemplate;
-    } else if (k == 18) {
-        m.Loaded = 12;
-        m.To = kDateTemplate;
+    } else if (k == 17 || k == 18) {
+        m.Loaded = k == 17 ? 11 : 12;
+        (k == 17 ? m.From : m.To) = kDateTemplate;
     }
     doDrawMaskeUrlaub();
 }
@@ -311,25 +302,12 @@ void TForm1::doDrawMaskeDate()
 {
     TMaskeDate& m = M.Date;
     TMaskFrame& F = MaskFrame;
-    F = TMaskFrame{};
-    F.TitleIco = m.Ico;
-    F.Title1 = m.Txt1;
-    F.Title2 = m.Txt2;
-    F.InputFont = 2;
-    if (m.Loaded == 11) {
-        F.StatusPic = "xd002";
-        SetDigits(F, true);
-        SetNav(F, {"xdn11", "xdn20", "xdn30", "xdn41", "xdn51", "xdn60"}, "145");
-        F.Input1 = "[ " + m.Date + " ]  " + m.Time;
-    } else if (m.Loaded == 12) {
-        F.StatusPic = "xd003";
-        SetDigits(F, true);
-        SetNav(F, {"xdn11", "xdn20", "xdn30", "xdn41", "xdn50", "xdn61"}, "146");
-        F.Input1 = m.Date + "  [ " + m.Time + " ]";
+    F.begin(m, 2, m.Loaded == 11 ? "xd002" : m.Loaded == 12 ? "xd003" : "xd001");
+    if (m.Loaded == 11 || m.Loaded == 12) {
+        F.entry("xdn", m.Loaded, m.Date, "  ", m.Time);
     } else {
-        F.StatusPic = "xd001";
-        SetDigits(F, false);
-        SetNav(F, {"xdn11", "xdn21", "xdn30", "xdn40", "xdn51", "xdn61"}, "1256");
+        F.digits(false);
+        F.nav({"xdn11", "xdn21", "xdn30", "xdn40", "xdn51", "xdn61"}, "1256");
         F.Input1 = m.Date + "  " + m.Time;
     }
     doDrawMaskBase();
@@ -343,32 +321,24 @@ void TForm1::doClickMaskeDate(const TClickArea& a)
         doMaskeBack();
         return;
     }
-    if (m.Loaded == 11) {
-        if (k == 16)
-            KeyDelete(m.Date, '.');
-        else if (k == 17)
-            m.Date = kDateTemplate;
-        else if (EnterDigit(m.Date, k, true))
-            m.Loaded = 1;
-    } else if (m.Loaded == 12) {
-        if (k == 16)
-            KeyDelete(m.Time, ':');
-        else if (k == 18)
-            m.Time = kTimeTemplate;
-        else if (EnterDigit(m.Time, k, false))
-            m.Loaded = 1;
+    if (m.Loaded == 11 || m.Loaded == 12) {
+        // The date is the first input, the time the second.
+        if (m.Loaded == 11) {
+            std::string unused;
+            EntryClick(m.Loaded, m.Date, unused, k, true);
+        } else {
+            std::string unused;
+            EntryClick(m.Loaded, unused, m.Time, k, false);
+        }
     } else if (k == 14) {
         // Only a complete date and time are sent.
         if (ValidDate(m.Date) && ValidTime(m.Time))
             cmdSet(S.Link, DateSetQuery(MaskID, m));
         doMaskeBack();
         return;
-    } else if (k == 17) {
-        m.Loaded = 11;
-        m.Date = kDateTemplate;
-    } else if (k == 18) {
-        m.Loaded = 12;
-        m.Time = kTimeTemplate;
+    } else if (k == 17 || k == 18) {
+        m.Loaded = k == 17 ? 11 : 12;
+        (k == 17 ? m.Date : m.Time) = k == 17 ? kDateTemplate : kTimeTemplate;
     }
     doDrawMaskeDate();
 }
@@ -377,18 +347,13 @@ void TForm1::doDrawMaskeFT()
 {
     TMaskeFT& m = M.FT;
     TMaskFrame& F = MaskFrame;
-    F = TMaskFrame{};
-    F.TitleIco = m.Ico;
-    F.Title1 = m.Txt1;
-    F.Title2 = m.Txt2;
-    F.InputFont = 9;
-    F.StatusPic = "xf001";
+    F.begin(m, 9, "xf001");
     if (m.Loaded == 11) {
-        SetDigits(F, true);
-        SetNav(F, {"xfn11", "xfn20", "xfn30", "xfn40", "xfn51", "xfn61"}, "156");
+        F.digits(true);
+        F.nav({"xfn11", "xfn20", "xfn30", "xfn40", "xfn51", "xfn61"}, "156");
     } else {
-        SetDigits(F, false);
-        SetNav(F, {"xfn11", "xfn21", "xfn31", "xfn41", "xfn51", "xfn61"}, "123456");
+        F.digits(false);
+        F.nav({"xfn11", "xfn21", "xfn31", "xfn41", "xfn51", "xfn61"}, "123456");
     }
     F.Input1 = HolidayText(m.Days.data(), m.Cursor, m.Loaded, m.Entry);
     doDrawMaskBase();
@@ -444,19 +409,14 @@ void TForm1::doDrawMaskeValue()
 {
     TMaskeValue& m = M.Value;
     TMaskFrame& F = MaskFrame;
-    F = TMaskFrame{};
-    F.TitleIco = m.Ico;
-    F.Title1 = m.Txt1;
-    F.Title2 = m.Txt2;
-    F.InputFont = 8;
-    F.StatusPic = m.State == 1 ? "xw002" : m.State == 2 ? "xw003" : "xw001";
-    SetDigits(F, true);
+    F.begin(m, 8, m.State == 1 ? "xw002" : m.State == 2 ? "xw003" : "xw001");
+    F.digits(true);
     F.KeyPic[10] = "xw101";
     F.KeyPic[12] = "xw121";
     for (int n = 1; n <= 12; ++n)
         F.KeyOn[static_cast<size_t>(n)] = true;
     const bool in = m.State == 0;
-    SetNav(F, {"xwn11", in ? "xwn21" : "xun20", "xwn30", "xwn40", "xwn51", "xwn61"}, in ? "1256" : "156");
+    F.nav({"xwn11", in ? "xwn21" : "xun20", "xwn30", "xwn40", "xwn51", "xwn61"}, in ? "1256" : "156");
     F.Input1 = m.ValText + " " + m.Einh;
     doDrawMaskBase();
 }
@@ -495,13 +455,13 @@ void TForm1::doDrawMaskeCam()
     P.TitleClick = true;
     P.TitleAction = 100;
     P.WorkPic = S.ButtonPics ? "xbvc0" : "";
-    SetNavDraw(P, 1, "xvn11", 101);
+    P.setNav(1, "xvn11", 101);
     for (int k = 1; k <= 5; ++k) {
         const std::string& ico = m.Key[static_cast<size_t>(k)];
         if (ico.empty())
-            SetNavDraw(P, k + 1, "xvn" + std::to_string(k + 1) + "0", 0);
+            P.setNav(k + 1, "xvn" + std::to_string(k + 1) + "0", 0);
         else
-            SetNavDraw(P, k + 1, ico, 101 + k);
+            P.setNav(k + 1, ico, 101 + k);
     }
     doDrawGrafBase();
     if (L.CAMW <= 0 || L.CAMH <= 0)
@@ -559,9 +519,9 @@ void TForm1::doDrawMaskeGrafik()
     P.TitleClick = true;
     P.TitleAction = 100;
     P.WorkPic = S.ButtonPics ? "xbvg0" : "";
-    SetNavDraw(P, 1, "xvn11", 101);
+    P.setNav(1, "xvn11", 101);
     for (int k = 2; k <= 6; ++k)
-        SetNavDraw(P, k, "xvn" + std::to_string(k) + "0", 0);
+        P.setNav(k, "xvn" + std::to_string(k) + "0", 0);
     doDrawGrafBase();
     getGrafPic();
 }
@@ -707,12 +667,7 @@ void MeldPage(TDrawPage& P, const TMaskeMeld& m, int lines, const char* on, cons
         }
     }
     const std::string n(nav);
-    SetNavDraw(P, 1, n + "11", 101);
-    SetNavDraw(P, 2, n + "20", 0);
-    SetNavDraw(P, 3, n + "31", 103);
-    SetNavDraw(P, 4, n + "41", 104);
-    SetNavDraw(P, 5, n + "51", 105);
-    SetNavDraw(P, 6, n + "61", 106);
+    P.setNavs({{n + "11", 101}, {n + "20", 0}, {n + "31", 103}, {n + "41", 104}, {n + "51", 105}, {n + "61", 106}});
 }
 
 } // namespace

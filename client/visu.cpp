@@ -212,14 +212,14 @@ void TForm1::AfterDrawEvent(int n, const QRect& r)
         return;
     TVisuElement& e = S.Visu.Elements[static_cast<size_t>(n - 1)];
     if (e.Overlaps.empty()) {
+        std::vector<char> list;
         for (int j = n + 1; j <= S.Visu.Count(); ++j) {
             if (Overlap(r, visuRect(j))) {
-                e.Overlaps += static_cast<char>(j / 256);
-                e.Overlaps += static_cast<char>(j % 256);
+                list.push_back(static_cast<char>(j / 256));
+                list.push_back(static_cast<char>(j % 256));
             }
         }
-        if (e.Overlaps.empty())
-            e.Overlaps = "X";
+        e.Overlaps = list.empty() ? std::string("X") : std::string(list.begin(), list.end());
     }
     if (e.Overlaps.size() > 1) {
         for (size_t i = 0; i + 1 < e.Overlaps.size(); i += 2) {
