@@ -139,6 +139,7 @@ public:
     // Camera threads and what they drew (for tests and benchmarks).
     std::unique_ptr<TCamThreads> Cams;
     int CamFramesDrawn = 0, LiveFramesDrawn = 0;
+    double CamDrawTotalMs = 0, CamDrawMaxMs = 0;   // GUI thread time of the page camera frames
     int AnimFramesDrawn = 0;
     void stopAnimations();
 

@@ -7,6 +7,7 @@
 #include "platform/qt/qtext.h"
 
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QMovie>
 #include <QPainter>
@@ -187,6 +188,8 @@ void TForm1::drawVisuCam(int n, const QRect& r, const QImage& pic)
     TVisuElement& e = S.Visu.Elements[static_cast<size_t>(n - 1)];
     if (e.Kind != 2)
         return;
+    QElapsedTimer t;
+    t.start();
     e.CamPic = pic;
     {
         QPainter p(&Canvas.image());
@@ -195,6 +198,9 @@ void TForm1::drawVisuCam(int n, const QRect& r, const QImage& pic)
     repaintLater(n, r);
     ++CamFramesDrawn;
     update();
+    const double ms = static_cast<double>(t.nsecsElapsed()) / 1e6;
+    CamDrawTotalMs += ms;
+    CamDrawMaxMs = std::max(CamDrawMaxMs, ms);
 }
 
 void TForm1::repaintLater(int n, const QRect& r)

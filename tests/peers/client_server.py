@@ -309,10 +309,13 @@ def reply_for(path, query):
     # Pictures.
     name = qget(pairs, "id").decode("cp1252")
     if path in ("guicam", "guicamv"):
+        # Camera threads sign with the counter they read; a command sent in
+        # the meantime may have raised it by one.
         q, _, code = query.rpartition(b"&code=")
         with LOCK:
-            want = code_for(USERS.get(STATE["user"], b""), STATE["tan"], STATE["counter"], q, STATE["pos"])
-        ok = code == want
+            pw = USERS.get(STATE["user"], b"")
+            ok = any(code == code_for(pw, STATE["tan"], c, q, STATE["pos"])
+                     for c in (STATE["counter"], STATE["counter"] - 1))
         log("PIC %s %s %s" % (path, name, "OK" if ok else "BAD"))
         if ARGS.cam_delay:
             time.sleep(ARGS.cam_delay)
