@@ -552,7 +552,8 @@ void TForm1::doDrawMaskeCamA(int mode, int n, int dir)
 {
     TMaskeCamA& m = M.CamA;
     TLayout& L = S.Layout;
-    const int cols = std::max(1, L.CACOLANZ), rows = std::max(1, L.CAROWANZ);
+    // The grid takes what fits a screen, whatever the design says.
+    const int cols = std::clamp(L.CACOLANZ, 1, 50), rows = std::clamp(L.CAROWANZ, 1, 50);
     if (mode == 1) {
         cmdGetCamA(S.Link, MaskID, dir, cols * rows, m);
         for (TArchBild& b : m.Pics)

@@ -262,3 +262,31 @@ TEST(VisuPage, AnimatedIconRepaintsTheLaterElementOnTop)
     Pump(300);
     EXPECT_EQ(f.AnimFramesDrawn, stopped);
 }
+
+TEST(VisuPage, FullScreenPageAndCameraPictureFit)
+{
+    LoggedIn s;
+    TForm1& f = *s.f;
+    f.S.FullVisu = 1;
+    f.getVisu(20);
+    EXPECT_EQ(f.visuRect(1), QRect(10, 10, 60, 30));   // no frame offset
+    EXPECT_EQ(s.pixel(12, 12), QColor(0, 0, 255));
+    const TClickArea* a = f.Canvas.hitTest(12, 12);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->ObjID, 31);
+    // No title, no navigation: only the elements react.
+    EXPECT_EQ(f.Canvas.clickAreaCount(), 6);
+
+    // 400 x 300 into 200 x 200: 200 x 150, 25 pixels below the top.
+    QImage pic(400, 300, QImage::Format_RGB32);
+    pic.fill(QColor(1, 2, 3));
+    QImage& img = f.Canvas.image();
+    img.fill(Qt::white);
+    f.doDrawCam(QRect(100, 20, 200, 200), pic);
+    EXPECT_EQ(img.pixelColor(150, 44), QColor(Qt::white));
+    EXPECT_EQ(img.pixelColor(150, 45), QColor(1, 2, 3));
+    EXPECT_EQ(img.pixelColor(150, 194), QColor(1, 2, 3));
+    EXPECT_EQ(img.pixelColor(150, 195), QColor(Qt::white));
+    EXPECT_EQ(img.pixelColor(100, 100), QColor(1, 2, 3));
+    EXPECT_EQ(img.pixelColor(299, 100), QColor(1, 2, 3));
+}
