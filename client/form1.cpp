@@ -135,10 +135,12 @@ void TForm1::doLogin()
 void TForm1::applyLayout()
 {
     // Logged in: the camera threads fetch from this server with these keys.
-    Cams->Source.ServerAddr = S.Link.ServerAddr;
-    Cams->Source.ServerPort = S.Link.ServerPort;
-    Cams->Source.Keys = &S.Link.Keys;
-    Cams->Source.TimeoutMs = S.Link.TimeoutMs;
+    TCamSource src;
+    src.ServerAddr = S.Link.ServerAddr;
+    src.ServerPort = S.Link.ServerPort;
+    src.Keys = &S.Link.Keys;
+    src.TimeoutMs = S.Link.TimeoutMs;
+    Cams->setSource(src);
     Cams->CamCreateLive();
     Canvas.resize();
     setFixedSize(S.Layout.ClientW, S.Layout.ClientH);

@@ -231,11 +231,24 @@ TCamThreads::~TCamThreads()
             s->thread.join();
 }
 
+void TCamThreads::setSource(const TCamSource& src)
+{
+    std::lock_guard<std::mutex> g(sourceLock_);
+    source_ = src;
+}
+
+TCamSource TCamThreads::source() const
+{
+    std::lock_guard<std::mutex> g(sourceLock_);
+    return source_;
+}
+
 QImage TCamThreads::fetch(const Job& job, bool live, const std::function<bool()>& stop)
 {
+    const TCamSource src = source();
     if (job.url.empty())
-        return GetServerPicture(Source, live ? "guicam" : "guicamv", "id=" + IntToStr(job.camId), stop);
-    return GetCameraPicture(Source, job.url, job.auth, stop);
+        return GetServerPicture(src, live ? "guicam" : "guicamv", "id=" + IntToStr(job.camId), stop);
+    return GetCameraPicture(src, job.url, job.auth, stop);
 }
 
 void TCamThreads::CamClearVisuSlots()

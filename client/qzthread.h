@@ -69,7 +69,9 @@ public:
     TCamThreads(const TCamThreads&) = delete;
     TCamThreads& operator=(const TCamThreads&) = delete;
 
-    TCamSource Source;   // set before jobs are given
+    // Where the threads fetch from; set after each login.
+    void setSource(const TCamSource& src);
+    TCamSource source() const;
 
     void CamClearVisuSlots();
     void CamCreateLive();
@@ -118,6 +120,8 @@ private:
     QObject* gui_;
     VisuDraw visuDraw_;
     LiveDraw liveDraw_;
+    mutable std::mutex sourceLock_;
+    TCamSource source_;
     mutable std::mutex VisuLock;
     mutable std::mutex LiveLock;
     TCamEvent LiveWake, LiveJob;

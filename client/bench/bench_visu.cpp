@@ -159,9 +159,11 @@ void CameraRun()
         std::printf("cameras: login failed\n");
         return;
     }
-    f->Cams->Source.ServerAddr = f->S.Link.ServerAddr;
-    f->Cams->Source.ServerPort = f->S.Link.ServerPort;
-    f->Cams->Source.Keys = &f->S.Link.Keys;
+    TCamSource src;
+    src.ServerAddr = f->S.Link.ServerAddr;
+    src.ServerPort = f->S.Link.ServerPort;
+    src.Keys = &f->S.Link.Keys;
+    f->Cams->setSource(src);
     f->Canvas.resize();
     f->getVisu(21);
     f->Timer3.stop();
