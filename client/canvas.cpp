@@ -95,7 +95,7 @@ namespace {
 QString VisiblePart(const QString& t, const QFontMetrics& fm, int room)
 {
     const int limit = room + 2 * fm.maxWidth();
-    qsizetype k = 2 * limit / std::max(1, fm.averageCharWidth()) + 8;
+    qsizetype k = limit * 3 / (2 * std::max(1, fm.averageCharWidth())) + 8;
     while (k < t.size()) {
         const QString part = t.left(k);
         if (fm.horizontalAdvance(part) > limit)
@@ -144,9 +144,11 @@ void TPageCanvas::drawListText(QPainter& p, const std::string& t1, const std::st
     auto xoff = [&](int w) { return leftAligned ? L_.LSPACE : RoundEven((W - w) / 2.0); };
     p.save();
     p.setClipRect(r);
+    // One line from its top left corner; drawing at the baseline skips the
+    // line breaking a rectangle would ask for.
     auto draw = [&](const QString& t, int font, int x, int y) {
         setCanvasFont(p, font);
-        p.drawText(QRect(x, y, W * 2 + 4096, H * 2 + 256), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, t);
+        p.drawText(QPointF(x, y + QFontMetrics(p.font()).ascent()), t);
     };
     if (!t1.empty() && !t2.empty()) {
         const int d = RoundEven((H - h1 - h2) / 2.0);

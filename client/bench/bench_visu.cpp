@@ -123,6 +123,25 @@ void BM_ListPage500FromReply(benchmark::State& state)
 }
 BENCHMARK(BM_ListPage500FromReply)->Arg(125)->Arg(250)->Arg(500)->Unit(benchmark::kMillisecond);
 
+// The same page split: reading the reply alone, drawing alone.
+void BM_ListPage500Parts(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    auto f = Window(dir.path().toStdString() + "/", 500);
+    const std::string reply = LongListReply(500);
+    f->PageKind = 1;
+    readGl(reply, f->S.List, 500);
+    for (auto _ : state) {
+        if (state.range(0) == 0)
+            readGl(reply, f->S.List, 500);
+        else
+            f->doDrawListe();
+        benchmark::DoNotOptimize(f->Canvas.image().constBits());
+    }
+    state.SetLabel(state.range(0) == 0 ? "read" : "draw");
+}
+BENCHMARK(BM_ListPage500Parts)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 double Ms(std::chrono::steady_clock::time_point t0)
 {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
