@@ -5,7 +5,9 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
+#include <string_view>
 
 namespace qz::client {
 
@@ -85,31 +87,68 @@ void TPageCanvas::setCanvasFont(QPainter& p, int n)
         p.setPen(ServerQColor(fonts_[static_cast<size_t>(n)].Color));
 }
 
+namespace {
+
+// The part of a left-aligned text that can reach into a box `room` pixels
+// wide: glyphs beyond it are clipped anyway, and shaping a long line costs
+// far more than its visible start.
+QString VisiblePart(const QString& t, const QFontMetrics& fm, int room)
+{
+    const int limit = room + 2 * fm.maxWidth();
+    qsizetype k = limit * 3 / (2 * std::max(1, fm.averageCharWidth())) + 8;
+    while (k < t.size()) {
+        const QString part = t.left(k);
+        if (fm.horizontalAdvance(part) > limit)
+            return part;
+        k *= 2;
+    }
+    return t;
+}
+
+// Raw text long enough for any line: an entity is at most 10 bytes.
+std::string_view RawPrefix(const std::string& t, int room)
+{
+    const size_t cap = static_cast<size_t>(std::max(0, room)) * 10 + 64;
+    return std::string_view(t).substr(0, std::min(t.size(), cap));
+}
+
+} // namespace
+
 void TPageCanvas::drawListText(QPainter& p, const std::string& t1, const std::string& t2, int f1, int f2,
                                const QRect& r, bool leftAligned, int bg)
 {
     if (!L_.ButtonPics)
         drawBox(p, r, bg);
-    const QString q1 = t1.empty() ? QString() : ToQ(DecodeEntities(t1));
-    const QString q2 = t2.empty() ? QString() : ToQ(DecodeEntities(t2));
-    int w1 = 0, h1 = 0, w2 = 0, h2 = 0;
-    if (!t1.empty()) {
-        QFontMetrics fm(fontOf(f1));
-        w1 = fm.horizontalAdvance(q1);
-        h1 = fm.height();
-    }
-    if (!t2.empty()) {
-        QFontMetrics fm(fontOf(f2));
-        w2 = fm.horizontalAdvance(q2);
-        h2 = fm.height();
-    }
     const int W = r.width(), H = r.height();
+    auto text = [&](const std::string& t) {
+        if (t.empty())
+            return QString();
+        return ToQ(DecodeEntities(leftAligned ? std::string(RawPrefix(t, W)) : t));
+    };
+    QString q1 = text(t1);
+    QString q2 = text(t2);
+    int w1 = 0, h1 = 0, w2 = 0, h2 = 0;
+    // Left-aligned texts need no width; centred ones are measured whole.
+    auto measure = [&](QString& q, int font, int& w, int& h) {
+        QFontMetrics fm(fontOf(font));
+        h = fm.height();
+        if (leftAligned)
+            q = VisiblePart(q, fm, W - L_.LSPACE);
+        else
+            w = fm.horizontalAdvance(q);
+    };
+    if (!t1.empty())
+        measure(q1, f1, w1, h1);
+    if (!t2.empty())
+        measure(q2, f2, w2, h2);
     auto xoff = [&](int w) { return leftAligned ? L_.LSPACE : RoundEven((W - w) / 2.0); };
     p.save();
     p.setClipRect(r);
+    // One line from its top left corner; drawing at the baseline skips the
+    // line breaking a rectangle would ask for.
     auto draw = [&](const QString& t, int font, int x, int y) {
         setCanvasFont(p, font);
-        p.drawText(QRect(x, y, W * 2 + 4096, H * 2 + 256), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, t);
+        p.drawText(QPointF(x, y + QFontMetrics(p.font()).ascent()), t);
     };
     if (!t1.empty() && !t2.empty()) {
         const int d = RoundEven((H - h1 - h2) / 2.0);

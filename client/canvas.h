@@ -9,6 +9,7 @@
 #include <QRect>
 #include <array>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,20 @@ struct TDrawPage {
     std::vector<TDrawListLine> DrawLines;   // LLINEC lines
     std::array<std::string, 6> NavPic;
     std::array<int, 6> NavAction{};
+
+    // Navigation button k (1 to 6): its picture and the action of a click.
+    void setNav(int k, std::string pic, int action)
+    {
+        NavPic[static_cast<size_t>(k - 1)] = std::move(pic);
+        NavAction[static_cast<size_t>(k - 1)] = action;
+    }
+    // All six buttons in order.
+    void setNavs(std::initializer_list<std::pair<std::string, int>> navs)
+    {
+        int k = 1;
+        for (const auto& [pic, action] : navs)
+            setNav(k++, pic, action);
+    }
 };
 
 // Server colour 0xRRGGBB as the display writes it (red in the low byte).

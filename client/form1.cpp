@@ -45,11 +45,23 @@ TForm1::TForm1(std::vector<std::string> args, std::string workFolder, QWidget* p
     fpara = std::make_unique<Tfpara>(this);
     flist = std::make_unique<Tflist>(S.WorkFolder + "qzcl1.ini", *fpara, this);
     fLogin = std::make_unique<TfLogin>(S.WorkFolder, *flist, this);
+
+    Cams = std::make_unique<TCamThreads>(
+        this, [this](int n, const QRect& r, const QImage& pic) { drawVisuCam(n, r, pic); },
+        [this](const QRect& r, const QImage& pic) { drawLiveCam(r, pic); });
 }
 
 TForm1::~TForm1()
 {
     S.Link.Events = nullptr;
+    stopThreads();
+}
+
+void TForm1::stopThreads()
+{
+    stopAnimations();
+    Cams->CamStopVisu();
+    Cams->CamStopLive();
 }
 
 void TForm1::showEvent(QShowEvent* e)
@@ -68,6 +80,9 @@ void TForm1::doStart()
     S.reset();
     PageKind = BackKind = PageID = PageStart = MaskKind = MaskID = 0;
     Canvas.clearClickAreas();
+    Cams->CamPauseVisu();
+    Cams->CamPauseLive();
+    Cams->CamClearVisuSlots();
     doLogin();
 }
 
@@ -119,6 +134,14 @@ void TForm1::doLogin()
 
 void TForm1::applyLayout()
 {
+    // Logged in: the camera threads fetch from this server with these keys.
+    TCamSource src;
+    src.ServerAddr = S.Link.ServerAddr;
+    src.ServerPort = S.Link.ServerPort;
+    src.Keys = &S.Link.Keys;
+    src.TimeoutMs = S.Link.TimeoutMs;
+    Cams->setSource(src);
+    Cams->CamCreateLive();
     Canvas.resize();
     setFixedSize(S.Layout.ClientW, S.Layout.ClientH);
     DrawPage.DrawLines.assign(static_cast<size_t>(S.Layout.LLINEC), TDrawListLine{});
@@ -255,25 +278,6 @@ void TForm1::getVisuUpdate(bool force)
     startTimer3();
 }
 
-void TForm1::getMaske(int kind, int id)
-{
-    // Masks are drawn by their own page kind, which is not part of this
-    // window yet; the request is not sent so the page stays as it is.
-    (void)kind;
-    (void)id;
-}
-
-void TForm1::doDrawVisu()
-{
-    // Visualisation pages get their drawer with the camera threads; until
-    // then the record is loaded and the picture stays as it is.
-}
-
-void TForm1::doClickVisu(const TClickArea& a)
-{
-    (void)a;
-}
-
 // --- Commands --------------------------------------------------------------
 
 void TForm1::doBefehl(const TClickArea& a)
@@ -345,22 +349,17 @@ void BeginLinePage(TDrawPage& P, const std::string& ico, const std::string& txt1
     FillLines(P, lines, lineCount);
 }
 
-// Navigation button k (1 to 6): its picture and the action of a click.
-void SetNav(TDrawPage& P, int k, const char* pic, int action)
-{
-    P.NavPic[static_cast<size_t>(k - 1)] = pic;
-    P.NavAction[static_cast<size_t>(k - 1)] = action;
-}
-
 } // namespace
 
 void TForm1::doDrawListe()
 {
+    stopAnimations();
+    Cams->CamPauseVisu();
     Verlauf.add(PageID, PageStart);
     TDrawPage& P = DrawPage;
     const TListPage& L = S.List;
     BeginLinePage(P, L.Ico, L.Txt1, L.Txt2, L.Lines, S.Layout.LLINEC);
-    auto nav = [&](int k, const char* pic, int action) { SetNav(P, k, pic, action); };
+    auto nav = [&](int k, const char* pic, int action) { P.setNav(k, pic, action); };
     if (Verlauf.canGoBack()) nav(1, "xln11", 101); else nav(1, "xln12", 0);
     if (PageStart < 2) nav(2, "xln22", 0); else nav(2, "xln21", 102);
     if (L.PgDn) nav(3, "xln31", 103); else nav(3, "xln32", 0);
@@ -373,11 +372,13 @@ void TForm1::doDrawListe()
 
 void TForm1::doDrawQuery()
 {
+    stopAnimations();
+    Cams->CamPauseVisu();
     Verlauf.add(PageID, PageStart);
     TDrawPage& P = DrawPage;
     const TQueryPage& Q = S.Query;
     BeginLinePage(P, Q.Ico, Q.Txt1, Q.Txt2, Q.Lines, S.Layout.LLINEC);
-    auto nav = [&](int k, const char* pic, int action) { SetNav(P, k, pic, action); };
+    auto nav = [&](int k, const char* pic, int action) { P.setNav(k, pic, action); };
     if (Verlauf.canGoBack()) nav(1, "xln11", 101); else nav(1, "xln12", 0);
     if (Q.PgPos < 2) nav(2, "xln22", 0); else nav(2, "xln21", 102);
     if (Q.PgDn) nav(3, "xln31", 103); else nav(3, "xln32", 0);
@@ -471,7 +472,8 @@ void TForm1::doClick(int x, int y)
         case 1: doClickListPage(a); break;
         case 2: doClickQuery(a); break;
         case 3: doClickVisu(a); break;
-        default: break;   // masks come with their own handlers
+        case 10: doClickMaske(a); break;
+        default: break;
         }
     }
     QGuiApplication::restoreOverrideCursor();
@@ -484,7 +486,12 @@ void TForm1::doRefresh()
     case 1: getListeUpdate(false); break;
     case 2: getQueryUpdate(false); break;
     case 3: getVisuUpdate(false); break;
-    case 10: cmdDum(S.Link); break;
+    case 10:
+        if (MaskKind == 16)
+            getGrafPic();
+        else
+            cmdDum(S.Link);
+        break;
     default: break;
     }
     startTimer3();
@@ -493,6 +500,7 @@ void TForm1::doRefresh()
 void TForm1::doClear()
 {
     Timer3.stop();
+    stopThreads();
     S.IconCache.clear();
     S.BGCache.clear();
     for (TVisuElement& e : S.Visu.Elements)

@@ -119,6 +119,7 @@ QImage TServerLink::DecodePicture(const QByteArray& data)
 QImage TServerLink::getHTTPPic(const std::string& name, const std::string& query, bool sign,
                                const std::string& cacheName, TCacheKind kind)
 {
+    LastGif.clear();
     if (FailCount > 3)
         return QImage();
     std::string raw;
@@ -145,6 +146,7 @@ QImage TServerLink::getHTTPPic(const std::string& name, const std::string& query
         start = q + 2;
     QByteArray data(raw.data() + start, static_cast<qsizetype>(raw.size() - start));
     QImage img = DecodePicture(data);
+    LastGif = !img.isNull() && data.startsWith("GIF8") ? data : QByteArray();
     if (!img.isNull() && CacheOn && !CacheFolder.empty() && kind != TCacheKind::None
         && IsSafeSegment(cacheName)) {
         const std::string folder = CacheFolder + (kind == TCacheKind::Icon ? "ico" : "BG");

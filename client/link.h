@@ -47,6 +47,9 @@ public:
 
     TLinkEvents* Events = nullptr;
 
+    // The bytes of the last picture fetched when it was a GIF (for animation).
+    QByteArray LastGif;
+
     // A command request; sign is false only for the init request.
     std::string getHTTP(const std::string& query, bool sign);
     // Portal lookup; the body after the header.

@@ -88,6 +88,8 @@ struct TVisuElement {
     QImage CamPic;          // shared value; the camera threads replace it
     int DrawState = 0;
     std::string DrawName;
+    QImage IcoPic;          // the icon, looked up when first drawn
+    std::string Overlaps;   // later overlapping elements, two bytes each; "X" for none
 };
 
 struct TVisu {

@@ -5,6 +5,8 @@
 #include "platform/files.h"
 #include "platform/strings.h"
 
+#include <QBuffer>
+#include <QImageReader>
 #include <algorithm>
 
 namespace qz::client {
@@ -148,11 +150,36 @@ QImage TClientSession::getPicture(const std::string& name)
     if (Link.FailCount > 3)
         return QImage();
     img = picIcon(Link, name);
-    if (img.isNull())
+    if (img.isNull()) {
         MissingIcons.push_back(name);
-    else
+    } else {
         IconCache.add(name, img);
+        if (!Link.LastGif.isEmpty()) {
+            QBuffer b(&Link.LastGif);
+            QImageReader r(&b, "gif");
+            if (r.imageCount() > 1)
+                Animated[name] = Link.LastGif;
+        }
+    }
     return img;
+}
+
+QByteArray TClientSession::animatedGif(const std::string& name) const
+{
+    auto it = Animated.find(name);
+    if (it != Animated.end())
+        return it->second;
+    // A picture from the disk cache: its file, when it is an animated GIF.
+    if (CacheOn && !CacheFolder.empty() && IsSafeSegment(name)) {
+        if (auto t = ReadFile(JoinPath(CacheFolder + "ico", name)); t && t->rfind("GIF8", 0) == 0) {
+            QByteArray data(t->data(), static_cast<qsizetype>(t->size()));
+            QBuffer b(&data);
+            QImageReader r(&b, "gif");
+            if (r.imageCount() > 1)
+                return data;
+        }
+    }
+    return {};
 }
 
 QImage TClientSession::getVisuBG(const std::string& name)

@@ -9,6 +9,7 @@
 #include "client/records.h"
 
 #include <array>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,9 @@ public:
     TPicCache IconCache{200, "ico", Stamp};
     TPicCache BGCache{20, "BG", Stamp};
     std::vector<std::string> MissingIcons, MissingBGs;
+    // GIF bytes of icons with more than one frame, by name (for their animation).
+    std::map<std::string, QByteArray> Animated;
+    QByteArray animatedGif(const std::string& name) const;
 
     TListPage List;
     TQueryPage Query;

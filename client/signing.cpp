@@ -4,6 +4,8 @@
 #include "platform/md5.h"
 #include "platform/strings.h"
 
+#include <mutex>
+
 namespace qz::client {
 
 void TLoginKeys::makeGlobKey()
@@ -33,14 +35,28 @@ std::string SignatureOuter(const std::string& innerPad, const std::string& outer
     return Md5Hex(outerPad + inner);
 }
 
+namespace {
+// The camera threads sign with the counter while the GUI thread counts.
+std::mutex& CounterLock()
+{
+    static std::mutex m;
+    return m;
+}
+} // namespace
+
 std::string TLoginKeys::makeCode(std::string_view query, bool uncounted)
 {
-    if (!uncounted)
-        ++ReqCounter;
+    int counter = 0;
+    {
+        std::lock_guard<std::mutex> g(CounterLock());
+        if (!uncounted)
+            ++ReqCounter;
+        counter = ReqCounter;
+    }
     std::string q(query);
     q += "&hnd=";
     q += HND;
-    const std::string outer = SignatureOuter(InnerPad, OuterPad, TAN, ReqCounter, q);
+    const std::string outer = SignatureOuter(InnerPad, OuterPad, TAN, counter, q);
     std::string code;
     if (CodePos >= 1 && static_cast<size_t>(CodePos) <= outer.size())
         code = outer.substr(static_cast<size_t>(CodePos - 1), 10);
@@ -52,7 +68,10 @@ bool TLoginKeys::takeInitReply(const std::string& reply)
     if (reply.empty())
         return false;
     TAN = tagBlock(reply, "TAN");
-    ReqCounter = 0;
+    {
+        std::lock_guard<std::mutex> g(CounterLock());
+        ReqCounter = 0;
+    }
     HND = tagBlock(reply, "HND");
     CodePos = 1 + tagNumber(tagBlock(reply, "POS"));
     return true;

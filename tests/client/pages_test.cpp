@@ -1,45 +1,12 @@
 #include "client/qzgetcl.h"
 #include "client/tags.h"
-#include "fixture.h"
+#include "loggedin.h"
 
 #include <gtest/gtest.h>
 
 using namespace qz::client;
-using qztest::ClientFixture;
-using qztest::Entry;
-using qztest::Peer;
+using namespace qztest;
 
-namespace {
-
-// Geometry of the peer's design: border 10, title 5..55, lines from 60 in
-// rows of 40, navigation bar at 225, buttons 60 wide.
-constexpr int kLeft = 10, kLinesTop = 60, kRow = 40, kNavTop = 225, kNavW = 60;
-QPoint Row(int n) { return {kLeft + 20, kLinesTop + (n - 1) * kRow + 20}; }
-QPoint Nav(int k) { return {kLeft + (k - 1) * kNavW + 30, kNavTop + 20}; }
-
-struct LoggedIn {
-    Peer peer;
-    ClientFixture fx;
-    std::unique_ptr<TForm1> f;
-    LoggedIn()
-    {
-        fx.writeEntries({Entry("H1", peer.port, 0)});
-        f = fx.start();
-        peer.clearLog();
-    }
-    void click(QPoint p) { f->doClick(p.x(), p.y()); }
-    QColor pixel(int x, int y) const { return f->Canvas.image().pixelColor(x, y); }
-    std::vector<std::string> requests() const
-    {
-        std::vector<std::string> r;
-        for (const std::string& l : peer.log())
-            if (l.rfind("REQ", 0) == 0 || l.rfind("BAD", 0) == 0)
-                r.push_back(l.substr(l.find(' ', 4) + 1));
-        return r;
-    }
-};
-
-} // namespace
 
 TEST(ListPage, DrawnWithColoursPicturesAndClickAreas)
 {
@@ -104,10 +71,14 @@ TEST(ListPage, PagingHistoryAndSubPages)
     EXPECT_EQ(f.PageID, 1);
     EXPECT_EQ(f.Verlauf.count(), 1);
     s.click({340, 30});   // title: refresh
-    s.click(Row(3));      // a mask line sends its command only
+    s.click(Row(3));      // a mask line sends its command, then opens the mask
+    EXPECT_EQ(f.PageKind, 10);
+    f.doMaskeBack();
+    EXPECT_EQ(f.PageKind, 1);
     EXPECT_EQ(s.requests(), (std::vector<std::string>{
                                 "cmd=gl&id=1&frm=5&cnt=4", "cmd=gl&id=1&frm=1&cnt=4", "cmd=gl&id=2&frm=1&cnt=4",
-                                "cmd=gl&id=1&frm=1&cnt=4", "cmd=glu", "cmd=lstcmd&id=13"}));
+                                "cmd=gl&id=1&frm=1&cnt=4", "cmd=glu", "cmd=lstcmd&id=13", "cmd=getpag&id=13",
+                                "cmd=glu"}));
     // A list whose reply names a visualisation page opens that page.
     s.click(Nav(3));
     s.click(Row(2));   // "Weiter" -> list 3 -> pop 7

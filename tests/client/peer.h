@@ -29,7 +29,8 @@ public:
         if (!proc_.waitForStarted(30000))
             return;
         std::string out;
-        while (out.find('\n') == std::string::npos || (wantPortal(extra) && out.find("PORTAL") == std::string::npos)) {
+        while (out.find("PORT ") == std::string::npos || out.find('\n', out.find("PORT ")) == std::string::npos
+               || (wantPortal(extra) && out.find("PORTAL") == std::string::npos)) {
             if (!proc_.waitForReadyRead(30000))
                 break;
             out += proc_.readAllStandardOutput().toStdString();
@@ -37,6 +38,8 @@ public:
         for (const std::string& l : qz::SplitLines(out)) {
             if (qz::StartsWith(l, "PORT "))
                 port = qz::ParseInt(l.substr(5)).value_or(0);
+            if (qz::StartsWith(l, "CAMERA "))
+                cameraPort = qz::ParseInt(l.substr(7)).value_or(0);
             if (qz::StartsWith(l, "PORTAL "))
                 portalPort = qz::ParseInt(l.substr(7)).value_or(0);
         }
@@ -48,6 +51,7 @@ public:
     }
     int port = 0;
     int portalPort = 0;
+    int cameraPort = 0;   // the peer's network camera
     // The peer's request log, one line per request.
     std::vector<std::string> log() const
     {

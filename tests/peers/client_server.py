@@ -13,8 +13,14 @@ Prints "PORT <n>" (and "PORTAL <n>") on stdout once it listens.
 
 Scenarios: normal, gzip, gzipflags, badmagic, error, oversized-first,
 silent, keepopen, close-early, endless.
+
+Besides the server it runs a camera on a port of its own ("CAMERA <n>"):
+HTTP/1.0 pictures, one behind Basic authorisation, and the faults of a
+camera: silence, early close, an endless body, a reply that is no picture,
+a reply without status line, and a slow picture.
 """
 import argparse
+import base64
 import gzip
 import hashlib
 import os
@@ -74,6 +80,44 @@ def png(w, h, rgb):
             + chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
 
 
+def gif(w, h, frames, delay=2):
+    """An animated GIF of plain colour frames, one palette of 4 colours.
+    LZW with 3-bit codes kept by sending a clear code every two pixels."""
+    pal = [(0, 0, 0), (255, 0, 0), (0, 0, 255), (0, 255, 0)]
+    out = b"GIF89a" + struct.pack("<HHBBB", w, h, 0xF1, 0, 0)
+    out += b"".join(bytes(c) for c in pal)
+    out += b"\x21\xff\x0bNETSCAPE2.0\x03\x01\x00\x00\x00"
+    for idx in frames:
+        out += b"\x21\xf9\x04\x00" + struct.pack("<H", delay) + b"\x00\x00"
+        out += b"\x2c" + struct.pack("<HHHHB", 0, 0, w, h, 0)
+        codes = []
+        pixels = [idx] * (w * h)
+        for i in range(0, len(pixels), 2):
+            codes.append(4)
+            codes.extend(pixels[i:i + 2])
+        codes.append(5)
+        bits, nbits, data = 0, 0, bytearray()
+        for c in codes:
+            bits |= c << nbits
+            nbits += 3
+            while nbits >= 8:
+                data.append(bits & 0xFF)
+                bits >>= 8
+                nbits -= 8
+        if nbits:
+            data.append(bits & 0xFF)
+        out += b"\x02"
+        for i in range(0, len(data), 255):
+            part = bytes(data[i:i + 255])
+            out += bytes([len(part)]) + part
+        out += b"\x00"
+    return out + b"\x3b"
+
+
+def cam_colour(cid):
+    return ((cid * 37) % 256, 120, 200)
+
+
 PICTURES = {
     "ico_lamp": (8, 8, (255, 255, 0)),
     "ico_menu": (8, 8, (0, 255, 255)),
@@ -105,6 +149,10 @@ PARAS = [
     ("HASBORDER", "2"), ("BTNCOL", "1"), ("LSPACE", "4"),
     ("LCOLBGTITEL", "FF0000"), ("LCOLBGZEILE1", "00FF00"), ("LCOLBGZEILE2", "0000FF"),
     ("BODYBG", "101010"), ("lnavw", "999"),
+    ("MSTATH", "20"), ("MBUTTONH", "35"), ("CAMW", "320"), ("CAMH", "240"),
+    ("CACOLANZ", "3"), ("CAROWANZ", "2"), ("CACAMW1", "40"), ("CACAMH1", "30"), ("CATEXTH1", "15"),
+    ("CACAMW2", "200"), ("CACAMH2", "120"), ("CATEXTH2", "20"), ("CABGCOL", "202020"),
+    ("VCOLBGTITEL", "800000"), ("VCOLBGWORK", "400000"), ("MCOLBGTITEL", "008000"), ("MCOLBGINPUT", "000080"),
 ]
 
 # (id, typ, pid, txt1, txt2, ico, hcmd, click)
@@ -132,6 +180,67 @@ QUERIES = {
         (56, 0, 0, "Wert 6", "", "", 0, 0),
     ]),
     6: ("Details", "", [(61, 0, 0, "Detail", "", "", 0, 0)]),
+}
+
+
+CAMERA = {"port": 0, "user": "kamera", "password": "bild"}
+CAM_AUTH = base64.b64encode(b"kamera:bild").decode()
+
+
+def visu_page(vid):
+    """Visualisation records by page ID (colours as decimal 0xRRGGBB numbers);
+    None for the plain default page."""
+    cam_port = CAMERA["port"]
+    if vid == 20:
+        return ('<VISU txt1="Wohnen" txt2="EG" ico="title" bg="" qanz="1" pop="0"/><ITEMS>'
+                '<BOX id="31" typ="0" pid="0" x="10" y="10" w="60" h="30" col="255" hcmd="1" click="1"/>'
+                '<TXT id="32" typ="1" pid="21" x="80" y="10" w="100" h="30" bord="5" fcol="16777215" bgcol="16711680" fid="1" align="1" txt="Licht" hcmd="0" click="1"/>'
+                '<ICO id="33" typ="8" pid="0" x="10" y="50" w="20" h="20" ico="ico_lamp" hcmd="0" click="1"/>'
+                '<CAM id="5" typ="0" pid="0" x="40" y="50" w="40" h="30" url="" auth="" hcmd="0" click="0"/>'
+                '<BOX id="35" typ="0" pid="0" x="70" y="60" w="30" h="30" col="65280" hcmd="0" click="0"/>'
+                '<BOX id="36" typ="0" pid="0" x="200" y="10" w="20" h="20" col="-1" hcmd="0" click="1"/>'
+                '</ITEMS>')
+    if vid == 21:
+        items = "".join('<CAM id="%d" typ="0" pid="0" x="%d" y="%d" w="20" h="15" url="" auth="" hcmd="0" click="0"/>'
+                        % (100 + i, (i % 7) * 24, (i // 7) * 18) for i in range(21))
+        return '<VISU txt1="Kameras" txt2="" ico="" bg="" qanz="0" pop="0"/><ITEMS>' + items + '</ITEMS>'
+    if vid == 22:
+        return ('<VISU txt1="Anim" txt2="" ico="" bg="" qanz="0" pop="0"/><ITEMS>'
+                '<ICO id="41" typ="0" pid="0" x="10" y="10" w="40" h="40" ico="anim" hcmd="0" click="0"/>'
+                '<BOX id="42" typ="0" pid="0" x="30" y="30" w="30" h="30" col="16776960" hcmd="0" click="0"/>'
+                '<BOX id="43" typ="0" pid="0" x="150" y="10" w="10" h="10" col="65535" hcmd="0" click="0"/>'
+                '</ITEMS>')
+    if vid == 23:
+        items = "".join('<CAM id="%d" typ="0" pid="0" x="%d" y="10" w="20" h="15" url="127.0.0.1:%d/%s" auth="%s" hcmd="0" click="0"/>'
+                        % (200 + i, i * 24, cam_port, path, auth)
+                        for i, (path, auth) in enumerate([("slow.jpg", ""), ("auth.jpg", CAM_AUTH)]))
+        return '<VISU txt1="Direkt" txt2="" ico="" bg="" qanz="0" pop="0"/><ITEMS>' + items + '</ITEMS>'
+    if vid == 24:
+        # Actions of every kind, one box each, in a row.
+        acts = [0, 1, 7, 8, 20, 21, 22, 23, 24, 25, 100, 101, 104, 105, 106]
+        items = "".join('<BOX id="%d" typ="%d" pid="21" x="%d" y="0" w="10" h="10" col="8421504" hcmd="1" click="1"/>'
+                        % (300 + i, a, i * 12) for i, a in enumerate(acts))
+        return '<VISU txt1="Aktionen" txt2="" ico="" bg="" qanz="0" pop="0"/><ITEMS>' + items + '</ITEMS>'
+    return None
+
+
+MASKS = {
+    70: '<CAM txt1="Kamera" txt2="Tor" ico="title" mot="1" wait="200" w="640" h="360" url="" auth=""/>'
+        '<TAST pos="1" ico="xk1"/><TAST pos="3" ico="xk3"/><TAST pos="9" ico="xk9"/>',
+    80: '<TIM txt1="Zeitschaltung" txt2="Flur" ico="title" days="0123" frm="0730" to="123" act="1"/>',
+    81: '<TIM txt1="Kaputt" days="9x3" frm="ab" to="" act=""/>',
+    90: '<VAL txt1="Sollwert" txt2="" ico="" min="5" max="30" einh="C" prec="2" val="21.0"/>',
+    91: '<VAL txt1="Wert" min="x" max="" einh="" prec="-3" val="abc"/>',
+    100: '<VAC txt1="Urlaub" txt2="" ico="" frm="20241224" to="20250102" act="0"/>',
+    101: '<VAC txt1="Urlaub" frm="20250102" to="20241224" act="1"/>',
+    110: '<HOL txt1="Feiertage" txt2="" ico="" days="0115320"/>',
+    120: '<DATE txt1="Datum" txt2="" ico="" date="202412241830"/>',
+    121: '<DATE txt1="Datum" date="2024"/>',
+    140: '<MSG txt1="Meldungen" txt2="" ico=""/>',
+    150: '<BUD txt1="Buddies" txt2="" ico=""/>',
+    160: '<GRAF txt1="Grafik" txt2="" ico=""/>',
+    170: '<CAMA txt1="Archiv" txt2="" ico=""/>',
+    180: '<UHR txt1="Uhr" txt2="Heizung" ico="title" trenn=" | "/>',
 }
 
 
@@ -199,6 +308,21 @@ def reply_for(path, query):
         return command(cmd, pairs), cmd
     # Pictures.
     name = qget(pairs, "id").decode("cp1252")
+    if path in ("guicam", "guicamv"):
+        # Camera threads sign with the counter they read; a command sent in
+        # the meantime may have raised it by one.
+        q, _, code = query.rpartition(b"&code=")
+        with LOCK:
+            pw = USERS.get(STATE["user"], b"")
+            ok = any(code == code_for(pw, STATE["tan"], c, q, STATE["pos"])
+                     for c in (STATE["counter"], STATE["counter"] - 1))
+        log("PIC %s %s %s" % (path, name, "OK" if ok else "BAD"))
+        if ARGS.cam_delay:
+            time.sleep(ARGS.cam_delay)
+        return (png(8, 6, cam_colour(int(name or "0"))) if ok else b""), "pic"
+    if path == "guiico" and name == "anim":
+        log("PIC guiico anim")
+        return gif(8, 8, [1, 2, 3], ARGS.gif_delay), "pic"
     if path in ("guicama", "guigraf"):
         q, _, code = query.rpartition(b"&code=")
         with LOCK:
@@ -263,6 +387,9 @@ def command(cmd, pairs):
                    % (t1, t2, pgdn, frm, line_tags(lines, frm, cnt)))
     if cmd == "gv":
         vid = int(qget(pairs, "id", b"0"))
+        page = visu_page(vid)
+        if page is not None:
+            return enc("<QZ>" + page + "</QZ>")
         pops = {8: 9, 9: 8, 10: 7}
         return enc('<QZ><VISU txt1="Visu %d" txt2="" ico="" bg="bg1" qanz="0" pop="%d"/><ITEMS>'
                    '<TXT id="1" typ="0" pid="0" x="5" y="5" w="100" h="20" bord="0" fcol="0" bgcol="FFFFFF" fid="1" align="0" txt="Er sagt "Hallo"" hcmd="0" click="1"/>'
@@ -277,6 +404,51 @@ def command(cmd, pairs):
             STATE["lamp_changed"] = True
         if oid == 51:
             STATE["query_changed"] = True
+        return b"<QZ><OK/></QZ>"
+    if cmd == "getpag":
+        mid = int(qget(pairs, "id", b"0"))
+        return enc("<QZ>" + MASKS.get(mid, "") + "</QZ>")
+    if cmd in ("getmsg", "getbud"):
+        blk, tag = ("MSGS", "MSG") if cmd == "getmsg" else ("BUDS", "BUD")
+        d = qget(pairs, "dir").decode()
+        rows = "".join('<%s date="2004122418300%d" txt="%s %s %d"/>' % (tag, i, tag, d, i) for i in range(3))
+        return enc("<QZ><%s>%s</%s></QZ>" % (blk, rows, blk))
+    if cmd == "getcama":
+        rows = "".join('<PIC id="%d" date="2005010112000%d"/>' % (i + 1, i) for i in range(4))
+        return enc("<QZ><ARCH>%s</ARCH></QZ>" % rows)
+    if cmd == "getuhr":
+        rows = ('<EVT id="e1" datum="Mo-Fr" zeit="06:30" filter="immer" aktion="Ein"/>'
+                '<EVT id="e2" datum="Sa" zeit="08:00" filter="Ferien" aktion="Aus"/>')
+        return enc('<QZ><PAG pgup="0" pgdn="1" aktiv="%d"/><UHR>%s</UHR></QZ>' % (STATE.get("uhr_aktiv", 1), rows))
+    if cmd == "getuhrevt":
+        if qget(pairs, "evtid") == b"none":
+            return b"<QZ></QZ>"
+        return enc('<QZ><EVT txtdatum="Datum" txtzeit="Zeit" txtfilter="Filter" txtaktion="Aktion" '
+                   'evtdatum="Mo-Fr" evtzeit="%s" evtfilter="immer" evtaktion="Ein"/></QZ>' % STATE.get("uhr_zeit", "06:30"))
+    if cmd == "getuhrzeit":
+        return b'<QZ><ZEIT leer="__:__"/></QZ>'
+    if cmd == "getuhrdatum":
+        t = STATE.get("uhr_dtyp", 1)
+        if t == 1:
+            names = "".join(' tag%d="%s"' % (i + 1, n) for i, n in enumerate(["Mo", "Di", "Mi", "Do", "Fr", "Sa", "So"]))
+            return enc('<QZ><DATUM typ="1" wtagsel="1000001"%s/></QZ>' % names)
+        return enc('<QZ><DATUM typ="%d" leer="__.__.____"/></QZ>' % t)
+    if cmd in ("getuhrztyp", "getuhrdtyp"):
+        n = 25 if cmd == "getuhrztyp" else 3
+        rows = "".join('<TYP text="Typ %d" id="%d"/>' % (i + 1, 50 + i) for i in range(n))
+        return enc("<QZ><TYPEN>%s</TYPEN></QZ>" % rows)
+    if cmd == "getuhrfilter":
+        return b'<QZ><FILTER><ITEM text="immer"/><ITEM text="Ferien"/><ITEM text="Schule"/></FILTER></QZ>'
+    if cmd == "getuhraktion":
+        return b'<QZ><AKTION><ITEM text="Ein" id="1"/><ITEM text="Aus" id="0"/><ITEM text="Dimmen" id="7"/></AKTION></QZ>'
+    if cmd == "putuhrzeit":
+        STATE["uhr_zeit"] = qget(pairs, "zeit").decode()
+        return b"<QZ><OK/></QZ>"
+    if cmd == "putuhrdtyp":
+        STATE["uhr_dtyp"] = int(qget(pairs, "dtyp", b"1")) - 49
+        return b"<QZ><OK/></QZ>"
+    if cmd in ("timset", "valset", "vacset", "holset", "dateset", "putuhrdatum", "putuhrztyp",
+               "putuhrfilter", "putuhrAktion"):
         return b"<QZ><OK/></QZ>"
     if cmd in ("dum", "logout"):
         return b"<QZ><OK/></QZ>"
@@ -360,6 +532,57 @@ class Handler(socketserver.BaseRequestHandler):
             pass
 
 
+class CameraHandler(socketserver.BaseRequestHandler):
+    """A network camera: HTTP/1.0, one picture per connection."""
+
+    def handle(self):
+        s = self.request
+        s.settimeout(15)
+        data = b""
+        try:
+            while b"\r\n\r\n" not in data:
+                chunk = s.recv(4096)
+                if not chunk:
+                    return
+                data += chunk
+        except OSError:
+            return
+        lines = data.split(b"\r\n")
+        path = lines[0].split(b" ")[1].decode("latin-1") if len(lines[0].split(b" ")) > 1 else ""
+        headers = {}
+        for l in lines[1:]:
+            k, _, v = l.partition(b": ")
+            if k:
+                headers[k.decode("latin-1")] = v.decode("latin-1")
+        log("CAM %s %s host=%s auth=%s" % (lines[0].decode("latin-1"), path, headers.get("Host", ""),
+                                           headers.get("AUTHORIZATION", "")))
+        picture = png(8, 6, (10, 200, 30))
+        try:
+            if path == "/silent.jpg":
+                time.sleep(30)
+                return
+            if path == "/early.jpg":
+                return
+            if path == "/endless.jpg":
+                s.sendall(b"HTTP/1.0 200 OK\r\nContent-Type: image/jpeg\r\n\r\n")
+                while True:
+                    s.sendall(b"\xff" * 65536)
+            if path == "/wrong.jpg":
+                s.sendall(b"HTTP/1.0 200 OK\r\n\r\n<html>kein Bild</html>")
+                return
+            if path == "/raw.jpg":
+                s.sendall(picture)
+                return
+            if path == "/slow.jpg":
+                time.sleep(ARGS.slow_camera)
+            if path == "/auth.jpg" and headers.get("AUTHORIZATION", "") != "Basic " + CAM_AUTH:
+                s.sendall(b"HTTP/1.0 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"cam\"\r\n\r\n")
+                return
+            s.sendall(b"HTTP/1.0 200 OK\r\nContent-Type: image/png\r\n\r\n" + picture)
+        except OSError:
+            pass
+
+
 class PortalHandler(BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.0"
 
@@ -394,10 +617,16 @@ def main():
     ap.add_argument("--pos", type=int, default=5)
     ap.add_argument("--portal-port", type=int, default=-1)
     ap.add_argument("--portal-addr", default="127.0.0.1")
+    ap.add_argument("--cam-delay", type=float, default=0.0)
+    ap.add_argument("--slow-camera", type=float, default=1.5)
+    ap.add_argument("--gif-delay", type=int, default=2)
     ARGS = ap.parse_args()
     STATE["pos"] = ARGS.pos
+    cam = Server(("127.0.0.1", 0), CameraHandler)
+    CAMERA["port"] = cam.server_address[1]
+    threading.Thread(target=cam.serve_forever, daemon=True).start()
     srv = Server(("127.0.0.1", ARGS.port), Handler)
-    print("PORT %d" % srv.server_address[1], flush=True)
+    print("CAMERA %d\nPORT %d" % (CAMERA["port"], srv.server_address[1]), flush=True)
     if ARGS.portal_port >= 0:
         portal = HTTPServer(("127.0.0.1", ARGS.portal_port), PortalHandler)
         print("PORTAL %d" % portal.server_address[1], flush=True)

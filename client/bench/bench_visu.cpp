@@ -1,0 +1,247 @@
+// Client viewer speed: a visualisation page of 200 elements from cached
+// pictures, a list page of 500 long lines from its 1 MB reply to the drawn
+// page, and 20 page cameras at 5 frames a second from the loopback server
+// (time each frame takes on the GUI thread, lateness of the event loop).
+// Run: build/bench/bench_visu
+#include "client/form1.h"
+#include "client/qzgetcl.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+using namespace qz::client;
+
+namespace {
+
+TAttr Design(int lines)
+{
+    TAttr a;
+    a.Items = {{"LNAVW", "160"}, {"LLINEH", "20"}, {"LLINEC", std::to_string(lines)}, {"LTITLEH", "40"},
+               {"LNAVH", "30"}, {"LSEP1H", "4"}, {"LSEP2H", "4"}, {"LSEP3H", "4"}, {"LSEP4H", "4"},
+               {"LBLEFTW", "8"}, {"LBRIGHTW", "8"}, {"VBLEFTW", "8"}, {"VBRIGHTW", "8"},
+               {"LCOLBGZEILE1", "EEEEEE"}, {"LCOLBGZEILE2", "DDDDDD"}, {"VCOLBGWORK", "202020"}};
+    return a;
+}
+
+QImage Pic(int w, int h, QColor c)
+{
+    QImage img(w, h, QImage::Format_ARGB32);
+    img.fill(c);
+    return img;
+}
+
+// A window with a design and cached pictures, not logged in.
+std::unique_ptr<TForm1> Window(const std::string& work, int lines)
+{
+    auto f = std::make_unique<TForm1>(std::vector<std::string>{}, work);
+    f->S.Layout = readParameter(Design(lines), 0);
+    for (int i = 1; i <= 15; ++i)
+        f->S.SysFont[static_cast<size_t>(i)] = TSysFontSlot{"Liberation Sans", 10, i == 4 ? 1 : 0, 0};
+    f->S.Fonts.Fonts[1] = TFontItem{"Liberation Sans", 10, 0};
+    f->S.Fonts.Fonts[2] = TFontItem{"Liberation Sans", 14, 1};
+    for (int i = 0; i < 40; ++i)
+        f->S.IconCache.add("ico" + std::to_string(i), Pic(32, 32, QColor(i * 6, 100, 200)));
+    f->S.BGCache.add("bg", Pic(800, 600, QColor(30, 60, 90)));
+    for (const char* n : {"xl1", "xl2", "xl3", "xl4", "xl5", "xl6", "xv1", "xv2", "xv3", "xv4", "xv5"})
+        f->S.IconCache.add(n, Pic(8, 8, Qt::gray));
+    f->Canvas.resize();
+    return f;
+}
+
+void VisuPage(TVisu& v, int count)
+{
+    v = TVisu{};
+    v.Txt1 = "Erdgeschoss";
+    v.Bg = "bg";
+    for (int n = 0; n < count; ++n) {
+        TVisuElement e;
+        static const int kinds[] = {1, 4, 3, 1};   // texts, icons and boxes
+        e.Kind = kinds[n % 4];
+        e.X = (n % 20) * 45;
+        e.Y = (n / 20) * 45;
+        e.W = 60;
+        e.H = 40;
+        e.Txt = "Raum " + std::to_string(n) + " &amp; Licht";
+        e.Fid = 1 + n % 2;
+        e.FCol = 0xFFFFFF;
+        e.BgCol = n % 8 == 0 ? -1 : 0x336699;
+        e.Align = 1 + n % 3;
+        e.Bord = 3;
+        e.Col = 0x00AA00 + n;
+        e.Ico = "ico" + std::to_string(n % 40);
+        e.Click = 1;
+        v.Elements.push_back(e);
+    }
+}
+
+void BM_DrawVisu200(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    auto f = Window(dir.path().toStdString() + "/", 25);
+    VisuPage(f->S.Visu, static_cast<int>(state.range(0)));
+    f->PageKind = 3;
+    for (auto _ : state) {
+        f->doDrawVisu();
+        benchmark::DoNotOptimize(f->Canvas.image().constBits());
+    }
+    state.counters["areas"] = f->Canvas.clickAreaCount();
+}
+BENCHMARK(BM_DrawVisu200)->Arg(50)->Arg(100)->Arg(200)->Arg(400)->Unit(benchmark::kMillisecond);
+
+// A reply of `lines` lines, each text of about 940 characters.
+std::string LongListReply(int lines)
+{
+    std::string text;
+    while (text.size() < 930)
+        text += "Meldung &amp; Zustand Raum ";
+    std::string r = "<QZ><PAG txt1=\"Meldungen\" txt2=\"\" ico=\"ico1\" qanz=\"0\" pgdn=\"1\" pop=\"0\"/><LINES>";
+    for (int n = 0; n < lines; ++n)
+        r += "<LINE id=\"" + std::to_string(n) + "\" typ=\"0\" pid=\"0\" txt1=\"" + text + "\" txt2=\"" + text
+            + "\" ico=\"ico" + std::to_string(n % 40) + "\" hcmd=\"1\" click=\"1\"/>";
+    return r + "</LINES></QZ>";
+}
+
+void BM_ListPage500FromReply(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const int lines = static_cast<int>(state.range(0));
+    auto f = Window(dir.path().toStdString() + "/", lines);
+    const std::string reply = LongListReply(lines);
+    f->PageKind = 1;
+    for (auto _ : state) {
+        readGl(reply, f->S.List, lines);
+        f->doDrawListe();
+        benchmark::DoNotOptimize(f->Canvas.image().constBits());
+    }
+    state.counters["reply_kB"] = static_cast<double>(reply.size()) / 1024.0;
+}
+BENCHMARK(BM_ListPage500FromReply)->Arg(125)->Arg(250)->Arg(500)->Unit(benchmark::kMillisecond);
+
+// The same page split: reading the reply alone, drawing alone.
+void BM_ListPage500Parts(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    auto f = Window(dir.path().toStdString() + "/", 500);
+    const std::string reply = LongListReply(500);
+    f->PageKind = 1;
+    readGl(reply, f->S.List, 500);
+    for (auto _ : state) {
+        if (state.range(0) == 0)
+            readGl(reply, f->S.List, 500);
+        else
+            f->doDrawListe();
+        benchmark::DoNotOptimize(f->Canvas.image().constBits());
+    }
+    state.SetLabel(state.range(0) == 0 ? "read" : "draw");
+}
+BENCHMARK(BM_ListPage500Parts)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+double Ms(std::chrono::steady_clock::time_point t0)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// 20 page cameras from the loopback server, redrawn five times a second.
+void CameraRun()
+{
+    QProcess peer;
+    peer.start("python3", {QString(QZ_SOURCE_DIR "/tests/peers/client_server.py"), "--port", "0"});
+    if (!peer.waitForStarted(10000)) {
+        std::printf("cameras: no loopback server\n");
+        return;
+    }
+    std::string out;
+    while (out.find("PORT ") == std::string::npos || out.find('\n', out.find("PORT ")) == std::string::npos) {
+        if (!peer.waitForReadyRead(10000))
+            break;
+        out += peer.readAllStandardOutput().toStdString();
+    }
+    const size_t p = out.find("PORT ");
+    const int port = p == std::string::npos ? 0 : std::atoi(out.c_str() + p + 5);
+    QTemporaryDir dir;
+    auto f = std::make_unique<TForm1>(std::vector<std::string>{}, dir.path().toStdString() + "/");
+    TLoginChoice c;
+    c.Entry.ID = "B1";
+    c.Entry.Addr = "127.0.0.1";
+    c.Entry.Port = port;
+    c.Entry.Client = "d1";
+    c.User = "anna";
+    c.Password = "geheim";
+    f->S.takeChoice(c);
+    if (f->S.loginAttempt() != TClientSession::LoginResult::Ok) {
+        std::printf("cameras: login failed\n");
+        return;
+    }
+    TCamSource src;
+    src.ServerAddr = f->S.Link.ServerAddr;
+    src.ServerPort = f->S.Link.ServerPort;
+    src.Keys = &f->S.Link.Keys;
+    f->Cams->setSource(src);
+    f->Canvas.resize();
+    f->getVisu(21);
+    f->Timer3.stop();
+    QTimer redraw;
+    QObject::connect(&redraw, &QTimer::timeout, f.get(), [&] { f->doDrawVisu(); });
+    redraw.start(200);
+    // Lateness of a 5 ms timer tells how responsive the event loop stays.
+    double worstLate = 0;
+    auto last = std::chrono::steady_clock::now();
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        worstLate = std::max(worstLate, Ms(last) - 5.0);
+        last = std::chrono::steady_clock::now();
+    });
+    probe.start(5);
+    const auto t0 = std::chrono::steady_clock::now();
+    while (Ms(t0) < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    const double secs = Ms(t0) / 1000.0;
+    std::printf("cameras: 20 threads, %d frames in %.1f s (%.1f per camera per second); GUI thread per frame "
+                "%.3f ms mean, %.3f ms worst (target < 2 ms); event loop late by at most %.1f ms\n",
+                f->CamFramesDrawn, secs, f->CamFramesDrawn / secs / 20.0,
+                f->CamFramesDrawn ? f->CamDrawTotalMs / f->CamFramesDrawn : 0.0, f->CamDrawMaxMs, worstLate);
+    f.reset();
+    peer.kill();
+    peer.waitForFinished(3000);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    bool filtered = false;
+    for (int i = 1; i < argc; ++i)
+        filtered = filtered || std::string(argv[i]).rfind("--benchmark_filter", 0) == 0;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    if (filtered)
+        return 0;
+    // Growth of the list page from 125 to 250 to 500 lines (linear: about 2x).
+    QTemporaryDir dir;
+    double ms[3] = {};
+    const int sizes[3] = {125, 250, 500};
+    for (int i = 0; i < 3; ++i) {
+        auto f = Window(dir.path().toStdString() + "/", sizes[i]);
+        const std::string reply = LongListReply(sizes[i]);
+        f->PageKind = 1;
+        const auto t0 = std::chrono::steady_clock::now();
+        for (int k = 0; k < 3; ++k) {
+            readGl(reply, f->S.List, sizes[i]);
+            f->doDrawListe();
+        }
+        ms[i] = Ms(t0) / 3;
+    }
+    std::printf("list page from reply: 125 lines %.1f ms, 250 %.1f ms (x%.2f), 500 %.1f ms (x%.2f); target 500 < 100 ms\n",
+                ms[0], ms[1], ms[1] / ms[0], ms[2], ms[2] / ms[1]);
+    CameraRun();
+    return 0;
+}
