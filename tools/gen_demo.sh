@@ -34,6 +34,8 @@ int main(int, char** argv)
     // A few desktop links, as a user would pin them.
     for (int code : {101, 102, 108, 131})
         p.AddLine("99002|0|0|10|10|" + std::to_string(code), true);
+    // One client on the shipped standard design, with its folder and looks.
+    if (p.AddClient(nullptr, "standard") != 0) return 3;
     p.SetModified();
     if (!p.Save()) return 2;
     std::printf("%s\n", p.FileName.c_str());
@@ -43,12 +45,16 @@ CPP
 mkdir -p "$work/app/proj" "$work/app/dat"
 cp dist/default.qzv "$work/app/"
 cp dist/dat/lang.xml "$work/app/dat/"
+cp -r dist/designs "$work/app/"
 libs=$(for l in core/libqzcore.a platform/libqzplatform.a; do echo "$BUILD/$l"; done)
 g++ -std=c++20 -O1 -I. "$work/gen.cpp" $libs $(pkg-config --libs libzip expat libcrypto zlib libpng) \
     -ljpeg -lgif -o "$work/gen"
 "$work/gen" "$work/app/"
 mkdir -p dist/proj
 cp "$work/app/proj/Demo.qz3" dist/proj/Demo.qz3
-mkdir -p dist/proj/Demo
+rm -rf dist/proj/Demo
+cp -r "$work/app/proj/Demo" dist/proj/Demo
 touch dist/proj/Demo/.keep
+# Git keeps no empty folders.
+find dist/proj/Demo -type d -empty -exec touch {}/.keep \;
 echo "dist/proj/Demo.qz3 written"

@@ -7,6 +7,7 @@
 #include "shellfixture.h"
 
 #include <QLabel>
+#include <QTest>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QToolButton>
@@ -280,12 +281,20 @@ TEST_F(MainWindowTest, EditorCodesOpenTheirLaunchers)
     w->gxDesignBar->ClickItem(0);
     ASSERT_EQ(launched.size(), 1u);
     EXPECT_EQ(launched[0], (TLaunchCall{"ShowGraphicalLogicEditor", {0}}));
-    // The desktop: a double click on a link opens its code.
+    // The desktop: a real double click on a link opens its code once, and
+    // so does Enter.
     launched.clear();
+    w->show();
     w->lvDesktop->setCurrentRow(1);
-    emit w->lvDesktop->itemDoubleClicked(w->lvDesktop->item(1));
+    const QPoint at = w->lvDesktop->visualItemRect(w->lvDesktop->item(1)).center();
+    // As the system delivers it: a click, then the double click.
+    QTest::mouseClick(w->lvDesktop->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(w->lvDesktop->viewport(), Qt::LeftButton, {}, at);
     ASSERT_EQ(launched.size(), 1u);
     EXPECT_EQ(launched[0].launcher, "ShowCommObjectEditor");
+    launched.clear();
+    QTest::keyClick(w->lvDesktop, Qt::Key_Return);
+    EXPECT_EQ(launched.size(), 1u);
 }
 
 TEST_F(MainWindowTest, DesktopLinksAddOnceAndDelete)

@@ -22,6 +22,7 @@
 #include "editors/objects/formets.h"
 #include "editors/objects/formkobjekte.h"
 #include "editors/objects/formsuchen.h"
+#include "editors/visu/chooseclient.h"
 #include "shell/projmanager.h"
 #include "shell/settings/formgateway.h"
 #include "shell/settings/formip.h"
@@ -194,6 +195,9 @@ TEST_F(ScreensTest, EveryShellWindowOnTheDemoProject)
         TFSuchen search(&main);
         search.Setup(11002, 3, {"caption", "grpadr"}, {3, 15});
         Shoot(&search, "search");
+        TFChooseClient chooseClient(&main);
+        chooseClient.ScanDesigns();
+        Shoot(&chooseClient, "getclient");
         TFImport import(&main);
         import.SetupTextImport();
         Shoot(&import, "etsimport");

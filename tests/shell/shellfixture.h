@@ -55,7 +55,9 @@ protected:
             fs::copy_file(dist + f, dir + f);
         fs::copy(dist + "dat/img", dir + "dat/img", fs::copy_options::recursive);
         fs::copy_file(dist + "proj/Demo.qz3", dir + "proj/Demo.qz3");
-        fs::create_directories(dir + "proj/Demo");
+        // The demo's client folder and the design it is built on.
+        fs::copy(dist + "proj/Demo", dir + "proj/Demo", fs::copy_options::recursive);
+        fs::copy(dist + "designs", dir + "designs", fs::copy_options::recursive);
         qz::SetProgramFolder(dir);
         qz::App().ResetSettingsFile();
         qz::App().ReadLanguageFile();
