@@ -9,7 +9,7 @@ work=$(mktemp -d /tmp/qzwalk.XXXXXX)
 pids=()
 cleanup() {
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  rm -rf "$work"
+  if [ -n "${QZ_WALK_KEEP:-}" ]; then echo "kept $work"; else rm -rf "$work"; fi
 }
 trap cleanup EXIT
 
@@ -26,7 +26,7 @@ export QZ_NOT_BUILT_TEXT=$(sed -n 's:.*<field id="not_built">\(.*\)</field>.*:\1
 bar=$(iconv -f CP1252 -t UTF-8 "$app/dat/outbar.txt")
 export QZ_BAR_GROUPS=$(printf '%s\n' "$bar" | sed -n 's/^\([1-9]\)=\(.*\)$/\2/p' | paste -sd'|')
 # Entries 103 and 112 are hidden without their project flags.
-export QZ_BAR_ENTRIES=$(printf '%s\n' "$bar" | awk -F, 'NF>=5 && $3!=103 && $3!=112 {print $5}' | tr -d '\r' | paste -sd'|')
+export QZ_BAR_ENTRIES=$(printf '%s\n' "$bar" | awk -F, '!/^#/ && NF>=5 && $3!=103 && $3!=112 {print $5}' | tr -d '\r' | paste -sd'|')
 export QZ_BAR_COUNT=$(printf '%s\n' "$QZ_BAR_ENTRIES" | tr '|' '\n' | grep -c .)
 
 exec 3>"$work/display"
@@ -41,6 +41,7 @@ mkdir -m 700 -p "$XDG_RUNTIME_DIR"
 export QT_QPA_PLATFORM=xcb QT_ACCESSIBILITY=1 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 NO_AT_BRIDGE=0
 unset QZ_UNATTENDED
 export BIN app work
+export QZ_WALK_CLIENT_MARK="$work/client-added"
 rc=0
 dbus-run-session -- bash -c '
   set -u
@@ -58,8 +59,12 @@ dbus-run-session -- bash -c '
   kill $bus 2>/dev/null
   exit $rc
 ' "$SRC/tests/e2e/walk.sh" || rc=$?
-# Saved on closing: the added client is in the project file.
-if ! grep -a -q '^10005|[0-9]*|Zweit|' "$app/proj/Demo.qz3"; then
+# Saved on closing: the project file changed, and holds the client the walk added.
+if cmp -s "$app/proj/Demo.qz3" "$SRC/dist/proj/Demo.qz3"; then
+  echo "FAIL closing with saving left the project file as it was"
+  rc=1
+fi
+if [ -e "$QZ_WALK_CLIENT_MARK" ] && ! grep -a -q '^10005|[0-9]*|Zweit|' "$app/proj/Demo.qz3"; then
   echo "FAIL the added client was not saved"
   rc=1
 fi
