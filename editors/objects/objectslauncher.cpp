@@ -27,27 +27,35 @@ struct OpenCount {
 
 } // namespace
 
+namespace {
+// Without an owner: the window may outlive the one that asked.
+bool pickCommObject(QWidget*, std::vector<int>& v)
+{
+    v.resize(std::max<size_t>(v.size(), 3), -1);
+    const int id = RunObjectsEditor(nullptr, true, v[0], v[1], v[2], false);
+    if (id <= 0)
+        return false;
+    v[0] = id;
+    return true;
+}
+} // namespace
+
 bool RunPicker(QWidget* owner, std::string_view name, std::vector<int>& values)
 {
     if (!IsPickerName(name))
         throw std::logic_error("unknown picker " + std::string(name));
     if (const TPickFn* f = FindPicker(name))
         return (*f)(owner, values);
+    // This module's own picker works also before the wiring is installed.
+    if (name == picker::kCommObject)
+        return pickCommObject(owner, values);
     App().ShowMsg("msg.not_built");
     return false;
 }
 
 void RegisterObjectsModule()
 {
-    // Without an owner: the window may outlive the one that asked.
-    RegisterPicker(picker::kCommObject, [](QWidget*, std::vector<int>& v) {
-        v.resize(std::max<size_t>(v.size(), 3), -1);
-        const int id = RunObjectsEditor(nullptr, true, v[0], v[1], v[2], false);
-        if (id <= 0)
-            return false;
-        v[0] = id;
-        return true;
-    });
+    RegisterPicker(picker::kCommObject, pickCommObject);
     for (int type : {11001, 11002})
         RegisterLinePicker(type, [](QWidget*, int current, int, const std::string& format) {
             const auto f = ParseInt(format);

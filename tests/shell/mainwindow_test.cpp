@@ -199,8 +199,9 @@ TEST_F(MainWindowTest, ErrorListFromLinesOfThreeFourAndFiveFields)
     OpenDemo();
     const int index = Project().AddLine("13001|77|Benutzer\\Anna", false);
     (void)index;
-    w->FillErrorList({"0|16200|276", "77|13001|12|3", "77|13001|42|2|Ein Text"});
-    ASSERT_EQ(Errors()->topLevelItemCount(), 3);
+    // The compiler's object errors end in an empty fifth field.
+    w->FillErrorList({"0|16200|276", "77|13001|12|3", "77|13001|42|2|Ein Text", "77|13001|126|0|"});
+    ASSERT_EQ(Errors()->topLevelItemCount(), 4);
     auto row = [&](int i, int c) { return Errors()->topLevelItem(i)->text(c).toStdString(); };
     EXPECT_EQ(row(0, TFMain::colSub1), "");
     EXPECT_EQ(row(0, TFMain::colExtra), "0");
@@ -210,6 +211,8 @@ TEST_F(MainWindowTest, ErrorListFromLinesOfThreeFourAndFiveFields)
     EXPECT_EQ(row(2, TFMain::colId), "77");
     EXPECT_EQ(row(2, TFMain::colType), "13001");
     EXPECT_EQ(row(2, TFMain::colExtra), "2");
+    EXPECT_FALSE(row(3, TFMain::colSub1).empty());
+    EXPECT_EQ(row(3, TFMain::colSub1), Project().GetObjectCaptionDef(77, 13001, ""));
     EXPECT_TRUE(w->pcDetail->tabText(1).endsWith(" *"));
 }
 

@@ -6,6 +6,7 @@
 #include "core/project/qz2project.h"
 #include "platform/files.h"
 #include "platform/ui.h"
+#include "shell/startup.h"
 
 #include <QDialog>
 #include <QWidget>
@@ -64,6 +65,8 @@ protected:
         qz::SetUi(&ui);
         qz::Project().Reset();
         qz::Project().FileName.clear();
+        // What main() installs; a test's fake goes on top of it.
+        qz::InstallStartupWiring();
     }
 
     void TearDown() override

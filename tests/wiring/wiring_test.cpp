@@ -100,7 +100,6 @@ protected:
     {
         ShellTest::SetUp();
         SetEdition(TEdition::Larivo);
-        InstallStartupWiring();
         ui.onModal = [this](QDialog& d) {
             shown.push_back(ClassOf(d));
             if (!inside.empty()) {
