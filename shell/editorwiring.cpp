@@ -8,10 +8,13 @@
 #include "editors/objects/objectslauncher.h"
 #include "editors/visu/visulauncher.h"
 #include "forms/validators.h"
+#include "editors/visu/chooseclient.h"
+#include "forms/pickers.h"
 #include "shell/compilerlink.h"
 #include "shell/launchers.h"
 #include "shell/settings/settingslauncher.h"
 
+#include <functional>
 #include <stdexcept>
 
 namespace qz {
@@ -40,6 +43,161 @@ public:
 private:
     TQz2Export run_;
 };
+
+// Grows values to n entries (new ones 0) so that a picker can read them.
+std::vector<int>& sized(std::vector<int>& v, size_t n)
+{
+    if (v.size() < n)
+        v.resize(n, 0);
+    return v;
+}
+
+// An ID picker by name: values[0] in, the chosen ID out.
+void idPicker(std::string_view name, std::function<int(QWidget*, int)> pick)
+{
+    RegisterPicker(name, [pick = std::move(pick)](QWidget* owner, std::vector<int>& v) {
+        const int id = pick(owner, sized(v, 1)[0]);
+        if (id <= 0)
+            return false;
+        v[0] = id;
+        return true;
+    });
+}
+
+// A line picker that takes only the current ID.
+void linePicker(int type, std::function<int(QWidget*, int)> pick)
+{
+    RegisterLinePicker(type, [pick = std::move(pick)](QWidget* owner, int current, int, const std::string&) {
+        return pick(owner, current);
+    });
+}
+
+// A line picker of an output: the output's ID (its source is asked too).
+void outputLinePicker(int type, std::function<bool(QWidget*, int& source, int& output)> pick)
+{
+    RegisterLinePicker(type, [pick = std::move(pick)](QWidget* owner, int current, int, const std::string&) {
+        int source = 0, output = current;
+        return pick(owner, source, output) ? output : 0;
+    });
+}
+
+// The launchers of the editors outside the objects module, as pickers: an
+// editor that is not built yet says so through its launcher.
+void registerLauncherPickers()
+{
+    using namespace picker;
+    idPicker(kText14, [](QWidget* o, int id) { return PickText14(o, id, true); });
+    idPicker(kMailRecipientGroup, [](QWidget* o, int id) { return PickMailRecipientGroup(o, id, true); });
+    idPicker(kSmsRecipientGroup, [](QWidget* o, int id) { return PickSmsRecipientGroup(o, id, true); });
+    idPicker(kCallRecipientGroup, [](QWidget* o, int id) { return PickCallRecipientGroup(o, id, true); });
+    idPicker(kMailAlarm, [](QWidget* o, int id) { return PickMailAlarm(o, id, true); });
+    idPicker(kSmsAlarm, [](QWidget* o, int id) { return PickSmsAlarm(o, id, true); });
+    idPicker(kTelephoneAlarm, [](QWidget* o, int id) { return PickTelephoneAlarm(o, id, true); });
+    idPicker(kCameraArchive, [](QWidget* o, int id) { return PickCameraArchive(o, id, true); });
+    idPicker(kDataArchive, [](QWidget* o, int id) { return PickDataArchive(o, id, true); });
+    idPicker(kSequence, [](QWidget* o, int id) { return PickSequence(o, id); });
+    idPicker(kScene, [](QWidget* o, int id) { return PickScene(o, id, true); });
+    idPicker(kWakeOnLanTarget, [](QWidget* o, int id) { return PickWakeOnLanTarget(o, id); });
+    idPicker(kIPBiConnection, [](QWidget* o, int id) { return PickIPBiConnection(o, id); });
+    idPicker(kIPSendTelegram, [](QWidget* o, int id) { return PickIPSendTelegram(o, id) ? id : 0; });
+    RegisterPicker(kVisuPage, [](QWidget* o, std::vector<int>& v) {
+        const int id = PickVisuPage(o, sized(v, 2)[1], v[0]);
+        if (id <= 0)
+            return false;
+        v[0] = id;
+        return true;
+    });
+    using Pair = std::function<bool(QWidget*, int&, int&)>;
+    auto pairPicker = [](std::string_view name, Pair pick) {
+        RegisterPicker(name, [pick = std::move(pick)](QWidget* o, std::vector<int>& v) {
+            return pick(o, sized(v, 2)[0], v[1]);
+        });
+    };
+    // Each launcher keeps the convention its callers rely on; here all say
+    // true when chosen.
+    const Pair dataMail = [](QWidget* o, int& s, int& out) { return PickDataArchiveMailOutput(o, s, out) == 0; };
+    const Pair msgMail = [](QWidget* o, int& s, int& out) { return !PickMessageArchiveMailOutput(o, s, out); };
+    const Pair camMail = [](QWidget* o, int& s, int& out) { return PickCameraMailOutput(o, s, out) == 0; };
+    pairPicker(kMessageArchiveItem, PickMessageArchiveItem);
+    pairPicker(kDataArchiveMailOutput, dataMail);
+    pairPicker(kMessageArchiveMailOutput, msgMail);
+    pairPicker(kStatusReportMailOutput, PickStatusReportMailOutput);
+    pairPicker(kCameraMailOutput, camMail);
+    pairPicker(kDataArchiveFtpOutput, PickDataArchiveFtpOutput);
+    pairPicker(kMessageArchiveFtpOutput, PickMessageArchiveFtpOutput);
+    pairPicker(kStatusReportFtpOutput, PickStatusReportFtpOutput);
+    pairPicker(kCameraFtpOutput, PickCameraFtpOutput);
+    pairPicker(kSystemListMailOutput, [](QWidget* o, int& list, int& out) { return PickSystemListMailOutput(o, list, out); });
+    pairPicker(kSystemListFtpOutput, [](QWidget* o, int& list, int& out) { return PickSystemListFtpOutput(o, list, out); });
+    const auto busMail = [](QWidget* o, int& out) { return PickBusLogMailOutput(o, out) == 0; };
+    const auto busFtp = [](QWidget* o, int& out) { return PickBusLogFtpOutput(o, out) == 0; };
+    RegisterPicker(kBusLogMailOutput, [busMail](QWidget* o, std::vector<int>& v) { return busMail(o, sized(v, 1)[0]); });
+    RegisterPicker(kBusLogFtpOutput, [busFtp](QWidget* o, std::vector<int>& v) { return busFtp(o, sized(v, 1)[0]); });
+
+    // The import step's pickers by line type.
+    linePicker(11101, [](QWidget* o, int c) { return PickText14(o, c, true); });
+    linePicker(12001, [](QWidget* o, int c) { return PickMenuItem(o, c, true); });
+    linePicker(12201, [](QWidget* o, int c) { return PickQueryPage(o, c, true); });
+    linePicker(14010, [](QWidget* o, int c) { return PickTimer(o, c); });
+    linePicker(14020, [](QWidget* o, int c) { return PickVacationCalendar(o, c, true); });
+    linePicker(14030, [](QWidget* o, int c) { return PickExtendedTimer(o, c); });
+    linePicker(15000, [](QWidget* o, int c) { return PickCamera(o, c, true); });
+    linePicker(16100, [](QWidget* o, int c) { return PickCameraArchive(o, c, true); });
+    linePicker(16200, [](QWidget* o, int c) { return PickDataArchive(o, c, true); });
+    linePicker(16300, [](QWidget* o, int c) { return PickMessageArchive(o, c, true); });
+    linePicker(16400, [](QWidget* o, int c) { return PickStatusReport(o, c, true); });
+    linePicker(19001, [](QWidget* o, int c) { return PickSequence(o, c); });
+    linePicker(19101, [](QWidget* o, int c) { return PickScene(o, c, true); });
+    linePicker(20300, [](QWidget* o, int c) {
+        int page = 0, row = c;
+        return PickLogicConnectionTarget(o, page, row) ? row : 0;
+    });
+    linePicker(22500, [](QWidget* o, int c) { return PickIPSendTelegram(o, c) ? c : 0; });
+    linePicker(22700, [](QWidget* o, int c) { return PickIPBiConnection(o, c); });
+    linePicker(23000, [](QWidget* o, int c) { return PickMailRecipientGroup(o, c, true); });
+    linePicker(23100, [](QWidget* o, int c) { return PickSmsRecipientGroup(o, c, true); });
+    linePicker(23200, [](QWidget* o, int c) { return PickCallRecipientGroup(o, c, true); });
+    linePicker(24000, [](QWidget* o, int c) { return PickMailAlarm(o, c, true); });
+    linePicker(24100, [](QWidget* o, int c) { return PickSmsAlarm(o, c, true); });
+    linePicker(24200, [](QWidget* o, int c) { return PickTelephoneAlarm(o, c, true); });
+    outputLinePicker(15001, camMail);
+    outputLinePicker(15002, PickCameraFtpOutput);
+    outputLinePicker(16202, dataMail);
+    outputLinePicker(16203, PickDataArchiveFtpOutput);
+    outputLinePicker(16301, PickMessageArchiveItem);
+    outputLinePicker(16302, msgMail);
+    outputLinePicker(16304, PickMessageArchiveFtpOutput);
+    outputLinePicker(16402, PickStatusReportMailOutput);
+    outputLinePicker(16404, PickStatusReportFtpOutput);
+    // System lists: 165x1 by e-mail, 165x3 by FTP; x = 3 list 0, 2 list 1, 1 list 2.
+    for (int list = 0; list < 3; ++list) {
+        const int base = 16531 - 10 * list;
+        RegisterLinePicker(base, [list](QWidget* o, int c, int, const std::string&) {
+            int out = c;
+            return PickSystemListMailOutput(o, list, out) ? out : 0;
+        });
+        RegisterLinePicker(base + 2, [list](QWidget* o, int c, int, const std::string&) {
+            int out = c;
+            return PickSystemListFtpOutput(o, list, out) ? out : 0;
+        });
+    }
+    linePicker(16601, [busMail](QWidget* o, int c) { return busMail(o, c) ? c : 0; });
+    linePicker(16603, [busFtp](QWidget* o, int c) { return busFtp(o, c) ? c : 0; });
+    // Looks, fonts, pages and backgrounds belong to a client slot.
+    auto slotPicker = [](int type, std::function<int(QWidget*, int slot, int current)> pick) {
+        RegisterLinePicker(type, [pick = std::move(pick)](QWidget* o, int c, int slot, const std::string&) {
+            return pick(o, slot, c);
+        });
+    };
+    slotPicker(17101, [](QWidget* o, int s, int c) { return PickDynamicText(o, s, c, true); });
+    slotPicker(17201, [](QWidget* o, int s, int c) { return PickDynamicIcon(o, s, c, true); });
+    slotPicker(17301, [](QWidget* o, int s, int c) { return PickIcon(o, s, c); });
+    slotPicker(17401, [](QWidget* o, int s, int c) { return PickDynamicBox(o, s, c, true); });
+    slotPicker(17501, [](QWidget* o, int s, int c) { return PickFont(o, c, s, true); });
+    slotPicker(18001, [](QWidget* o, int s, int c) { return PickVisuPage(o, s, c); });
+    slotPicker(18010, [](QWidget* o, int s, int c) { return PickVisuPage(o, s, c); });
+    slotPicker(18101, [](QWidget* o, int s, int c) { return PickBackground(o, s, c); });
+}
 
 } // namespace
 
@@ -74,51 +232,13 @@ void InstallEditorWindows()
         res.chosen = res.id > 0;
         return res;
     });
-    // The objects and command windows open the other editors' pickers here.
-    SetPickerHook([](QWidget* owner, const std::string& name, std::vector<int>& v) {
-        if (v.empty())
-            return false;
-        int id = 0;
-        if (name == "PickText14")
-            id = PickText14(owner, v[0], true);
-        else if (name == "PickMailRecipientGroup")
-            id = PickMailRecipientGroup(owner, v[0], true);
-        else if (name == "PickSmsRecipientGroup")
-            id = PickSmsRecipientGroup(owner, v[0], true);
-        else if (name == "PickCallRecipientGroup")
-            id = PickCallRecipientGroup(owner, v[0], true);
-        else if (name == "PickMailAlarm")
-            id = PickMailAlarm(owner, v[0], true);
-        else if (name == "PickSmsAlarm")
-            id = PickSmsAlarm(owner, v[0], true);
-        else if (name == "PickTelephoneAlarm")
-            id = PickTelephoneAlarm(owner, v[0], true);
-        else if (name == "PickCameraArchive")
-            id = PickCameraArchive(owner, v[0], true);
-        else if (name == "PickDataArchive")
-            id = PickDataArchive(owner, v[0], true);
-        else if (name == "PickSequence")
-            id = PickSequence(owner, v[0]);
-        else if (name == "PickScene")
-            id = PickScene(owner, v[0], true);
-        else if (name == "PickWakeOnLanTarget")
-            id = PickWakeOnLanTarget(owner, v[0]);
-        else if (name == "PickIPBiConnection")
-            id = PickIPBiConnection(owner, v[0]);
-        else if (name == "PickIPSendTelegram") {
-            int chosen = v[0];
-            if (!PickIPSendTelegram(owner, chosen))
-                return false;
-            id = chosen;
-        } else if (name == "PickVisuPage" && v.size() >= 2)
-            id = PickVisuPage(owner, v[1], v[0]);
-        else
-            return false; // pickers of editors that are not built yet
-        if (id <= 0)
-            return false;
-        v[0] = id;
-        return true;
+    RegisterEditor("TFChooseClient", [](const TEditorRequest& r) {
+        TEditorResult res;
+        res.chosen = RunChooseClient(r.owner, res.texts);
+        return res;
     });
+    RegisterObjectsModule();
+    registerLauncherPickers();
 
     // Fonts and system fonts of a client: {font ID, design index}.
     RegisterEditor("TFSchriften", [](const TEditorRequest& r) {

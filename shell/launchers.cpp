@@ -23,9 +23,21 @@ std::map<std::string, TEditorRunner>& registry()
     return r;
 }
 
+// An editor that is not built yet asks nothing and changes nothing: one
+// message says so.
+bool built(const char* form)
+{
+    if (IsEditorRegistered(form))
+        return true;
+    App().ShowMsg("msg.not_built");
+    return false;
+}
+
 TEditorResult run(QWidget* owner, const char* form, bool pick, std::vector<int> args,
                   const char* setup = "Setup", bool readOnly = false, std::vector<std::string> texts = {})
 {
+    if (!built(form))
+        return {};
     TEditorRequest req;
     req.owner = owner;
     req.form = form;
@@ -173,6 +185,8 @@ int PickCommObjectOfType(int id, int format, int lineType)
 
 int PickSequenceEx(QWidget* owner, int id, bool pick)
 {
+    if (!built("TFSequenz"))
+        return 0;
     uint8_t& counter = NestingCounters().sequences;
     if (counter >= kMaxSequenceWindows)
         return 0;
@@ -190,6 +204,8 @@ int PickSequence(QWidget* owner, int id)
 
 bool PickLogicBlockOutputEx(QWidget* owner, int blockId, bool pick, int& outBlockId, int& outOutput)
 {
+    if (!built("TFLogik"))
+        return false;
     uint8_t& counter = NestingCounters().logicBlocks;
     if (counter >= kMaxLogicBlockWindows) {
         CurrentUi().Message(MsgKind::Info, App().Title(), "Fenster k\xF6nnen nicht rekursiv ge\xF6" "ffnet werden");
@@ -222,6 +238,8 @@ void ShowProjectSettings(QWidget* owner, int pageCode)
 
 void ShowVisuEditor(QWidget* owner, int pageId, int designIndex)
 {
+    if (!built("TFVisu"))
+        return;
     if (!CheckClientsDefined())
         return;
     // The runner points FVisu at its designer while it is shown; it is
@@ -243,6 +261,8 @@ void ShowTimerEditor(QWidget* owner, int id)
 
 void ShowSystemListEditor(QWidget* owner, int listKind, int outputKind)
 {
+    if (!built("TFSysList"))
+        return;
     const TQz2Project& p = Project();
     if (!p.EmailFlag && !p.FtpFlag && !p.HttpFlag) {
         App().ShowMsg("msg.no_access");
@@ -321,12 +341,16 @@ int PickScene(QWidget* owner, int id, bool pick)
 }
 int PickMenuItem(QWidget* owner, int id, bool pick)
 {
+    if (!built("TFMenu"))
+        return 0;
     if (!CheckClientsDefined())
         return 0;
     return pickOnly(run(owner, "TFMenu", pick, {id}), pick);
 }
 int PickQueryPage(QWidget* owner, int id, bool pick)
 {
+    if (!built("TFQuery"))
+        return 0;
     if (!CheckClientsDefined())
         return 0;
     return pickOnly(run(owner, "TFQuery", pick, {id}), pick);
@@ -363,6 +387,8 @@ int PickMonth(QWidget* owner, int month)
 }
 int PickVisuPage(QWidget* owner, int designIndex, int pageId)
 {
+    if (!built("TFGet"))
+        return 0;
     if (!CheckClientsDefined())
         return 0;
     return idOf(run(owner, "TFGet", true, {designIndex, pageId}, "SetupPages"));
@@ -418,6 +444,8 @@ int PickFont(QWidget* owner, int fontId, int designIndex, bool pick)
 }
 int PickMailRecipientGroup(QWidget* owner, int id, bool pick)
 {
+    if (!built("TFEmpfMail"))
+        return 0;
     if (!CheckEmailEnabled())
         return 0;
     return pickOnly(run(owner, "TFEmpfMail", pick, {id}), pick);
@@ -428,18 +456,24 @@ int PickCallRecipientGroup(QWidget* owner, int id, bool pick)
 }
 int PickSmsRecipientGroup(QWidget* owner, int id, bool pick)
 {
+    if (!built("TFEmpfSMS"))
+        return 0;
     if (!CheckSmsEnabled())
         return 0;
     return pickOnly(run(owner, "TFEmpfSMS", pick, {id}), pick);
 }
 int PickMailAlarm(QWidget* owner, int id, bool pick)
 {
+    if (!built("TFAlarmEMail"))
+        return 0;
     if (!CheckEmailEnabled())
         return 0;
     return pickOnly(run(owner, "TFAlarmEMail", pick, {id}), pick);
 }
 int PickSmsAlarm(QWidget* owner, int id, bool pick)
 {
+    if (!built("TFAlarmSMS"))
+        return 0;
     if (!CheckSmsEnabled())
         return 0;
     return pickOnly(run(owner, "TFAlarmSMS", pick, {id}), pick);
@@ -500,6 +534,8 @@ bool ownerOutput(const TEditorResult& r, int& ownerId, int& outputId)
 
 int PickDataArchiveMailOutput(QWidget* owner, int& archiveId, int& outputId)
 {
+    if (!built("TFArchiv"))
+        return 1;
     if (!CheckEmailEnabled())
         return 1;
     // archive ID, mode 1 e-mail output, start page 1, only the e-mail tab
@@ -507,18 +543,24 @@ int PickDataArchiveMailOutput(QWidget* owner, int& archiveId, int& outputId)
 }
 bool PickDataArchiveFtpOutput(QWidget* owner, int& archiveId, int& outputId)
 {
+    if (!built("TFArchiv"))
+        return false;
     if (!CheckFtpEnabled())
         return false;
     return ownerOutput(run(owner, "TFArchiv", true, {archiveId, 3, 3, 0, 0, 1}), archiveId, outputId);
 }
 bool PickMessageArchiveMailOutput(QWidget* owner, int& archiveId, int& outputId)
 {
+    if (!built("TFMeldung"))
+        return true;
     if (!CheckEmailEnabled())
         return true;
     return !ownerOutput(run(owner, "TFMeldung", true, {archiveId, 1, 1, 0, 0}), archiveId, outputId);
 }
 bool PickMessageArchiveFtpOutput(QWidget* owner, int& archiveId, int& outputId)
 {
+    if (!built("TFMeldung"))
+        return false;
     if (!CheckFtpEnabled())
         return false;
     return ownerOutput(run(owner, "TFMeldung", true, {archiveId, 4, 0, 0, 1}), archiveId, outputId);
@@ -529,30 +571,40 @@ bool PickMessageArchiveItem(QWidget* owner, int& archiveId, int& itemId)
 }
 bool PickStatusReportMailOutput(QWidget* owner, int& reportId, int& outputId)
 {
+    if (!built("TFStatus"))
+        return false;
     if (!CheckEmailEnabled())
         return false;
     return ownerOutput(run(owner, "TFStatus", true, {reportId, 1, 1, 1, 0, 0}), reportId, outputId);
 }
 bool PickStatusReportFtpOutput(QWidget* owner, int& reportId, int& outputId)
 {
+    if (!built("TFStatus"))
+        return false;
     if (!CheckFtpEnabled())
         return false;
     return ownerOutput(run(owner, "TFStatus", true, {reportId, 3, 3, 0, 0, 1}), reportId, outputId);
 }
 int PickCameraMailOutput(QWidget* owner, int& cameraId, int& outputId)
 {
+    if (!built("TFCamera"))
+        return 1;
     if (!CheckEmailEnabled())
         return 1;
     return ownerOutput(run(owner, "TFCamera", true, {cameraId, 2}), cameraId, outputId) ? 0 : 1;
 }
 bool PickCameraFtpOutput(QWidget* owner, int& cameraId, int& outputId)
 {
+    if (!built("TFCamera"))
+        return false;
     if (!CheckFtpEnabled())
         return false;
     return ownerOutput(run(owner, "TFCamera", true, {cameraId, 3}), cameraId, outputId);
 }
 bool PickSystemListMailOutput(QWidget* owner, int listKind, int& outputId)
 {
+    if (!built("TFSysList"))
+        return false;
     if (!CheckEmailEnabled())
         return false;
     const TEditorResult r = run(owner, "TFSysList", true, {listKind, 1, 1, 0, 0});
@@ -562,6 +614,8 @@ bool PickSystemListMailOutput(QWidget* owner, int listKind, int& outputId)
 }
 bool PickSystemListFtpOutput(QWidget* owner, int listKind, int& outputId)
 {
+    if (!built("TFSysList"))
+        return false;
     if (!CheckFtpEnabled())
         return false;
     const TEditorResult r = run(owner, "TFSysList", true, {listKind, 2, 0, 0, 1});
@@ -571,6 +625,8 @@ bool PickSystemListFtpOutput(QWidget* owner, int listKind, int& outputId)
 }
 int PickBusLogMailOutput(QWidget* owner, int& outputId)
 {
+    if (!built("TFEibProt"))
+        return 1;
     if (!CheckEmailEnabled())
         return 1;
     const TEditorResult r = run(owner, "TFEibProt", true, {1, 1, 0, 0});
@@ -580,6 +636,8 @@ int PickBusLogMailOutput(QWidget* owner, int& outputId)
 }
 int PickBusLogFtpOutput(QWidget* owner, int& outputId)
 {
+    if (!built("TFEibProt"))
+        return 1;
     if (!CheckFtpEnabled())
         return 1;
     const TEditorResult r = run(owner, "TFEibProt", true, {2, 0, 0, 1});

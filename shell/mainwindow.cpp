@@ -376,7 +376,7 @@ void TFMain::connectCommands()
         if (code > 0)
             OpenEditor(code);
     };
-    connect(lvDesktop, &QListWidget::itemDoubleClicked, this, openLink);
+    // Activation covers the double-click and Enter: one opening each.
     connect(lvDesktop, &QListWidget::itemActivated, this, openLink);
     connect(lvDesktop, &QListWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
         QListWidgetItem* it = lvDesktop->itemAt(pos);
@@ -855,8 +855,10 @@ void TFMain::FillErrorList(const std::vector<std::string>& errorLines)
         const int type = ParseInt(GetToken(line, 2)).value_or(0);
         const int code = ParseInt(GetToken(line, 3)).value_or(0);
         const int sub = ParseInt(GetToken(line, 4)).value_or(0);
-        const bool hasText = CountTokens(line) >= 5;
-        const std::string sub1 = hasText ? GetToken(line, 5) : Project().GetObjectCaptionDef(id, type, "");
+        // An empty fifth field (compiler object errors) names no object: the
+        // caption comes from the project then.
+        const std::string text = CountTokens(line) >= 5 ? GetToken(line, 5) : std::string();
+        const std::string sub1 = !text.empty() ? text : Project().GetObjectCaptionDef(id, type, "");
         lvError->addTopLevelItem(newRow(App().GetErrorText(code), sub1, "", id, type, sub, kImgCompilerRow));
     }
     if (lvError->topLevelItemCount() > 0)

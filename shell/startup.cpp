@@ -14,6 +14,14 @@
 
 namespace qz {
 
+void InstallStartupWiring()
+{
+    // Design take-over asks through this dialog.
+    InstallClientSyncDialog();
+    InstallEditorWindows();
+    InstallExchangeDialogs();
+}
+
 int RunEditorProgram(const std::string& argv0, const TStartupOptions& options)
 {
     App().SetTitle("Tavisto 2.1");
@@ -43,10 +51,7 @@ int RunEditorProgram(const std::string& argv0, const TStartupOptions& options)
         App().ReadLogicGates();
         App().ReadLogicModules();
         App().ReadDataTypes();
-        // Design take-over asks through this dialog.
-        InstallClientSyncDialog();
-        InstallEditorWindows();
-        InstallExchangeDialogs();
+        InstallStartupWiring();
         step(App().GetText("start", "msg_load_settings"), 35);
         App().ResetSettingsFile();
         try {

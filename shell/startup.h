@@ -17,6 +17,10 @@ struct TStartupOptions {
     bool runLoop = true;
 };
 
+// Connects every window, picker, launcher and dialog seam to the program:
+// what main() gets, and what every GUI test starts from (a fake goes on top).
+void InstallStartupWiring();
+
 // The program's exit code. argv0 selects the edition.
 int RunEditorProgram(const std::string& argv0, const TStartupOptions& options = {});
 

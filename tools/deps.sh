@@ -9,6 +9,7 @@ PKGS=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation qt6-translations-l10n
   zip unzip socat lrzsz python3 xvfb xauth
+  python3-pyatspi at-spi2-core dbus-x11 xdotool
 )
 missing=()
 for p in "${PKGS[@]}"; do

@@ -132,6 +132,7 @@ mkdir -p "$work/app/proj" "$work/app/dat"
 cp dist/default.qzv "$work/app/"
 cp -r dist/designs "$work/app/"
 cp dist/dat/lang.xml "$work/app/dat/"
+cp -r dist/designs "$work/app/"
 libs=$(for l in core/libqzcore.a platform/libqzplatform.a; do echo "$BUILD/$l"; done)
 g++ -std=c++20 -O1 -I. "$work/gen.cpp" $libs $(pkg-config --libs libzip expat libcrypto zlib libpng) \
     -ljpeg -lgif -o "$work/gen"
@@ -160,4 +161,6 @@ cp "$work/app/proj/Demo.qz3" dist/proj/Demo.qz3
 rm -rf dist/proj/Demo
 cp -r "$work/app/proj/Demo" dist/proj/Demo
 touch dist/proj/Demo/.keep
+# Git keeps no empty folders.
+find dist/proj/Demo -type d -empty -exec touch {}/.keep \;
 echo "dist/proj/Demo.qz3 written"

@@ -98,7 +98,6 @@ TFSuchen::TFSuchen(QWidget* owner) : QDialog(owner)
 
     connect(btnSearch, &QPushButton::clicked, this, [this] { RunSearch(); });
     connect(btnGoto, &QPushButton::clicked, this, [this] { btnGotoClick(); });
-    connect(lvSearch, &QTreeWidget::itemDoubleClicked, this, [this] { btnGotoClick(); });
     connect(lvSearch, &QTreeWidget::itemActivated, this, [this] { btnGotoClick(); });
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(btnHelp, &QPushButton::clicked, this, [] { App().ShowHelp("search"); });

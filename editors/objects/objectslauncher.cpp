@@ -4,17 +4,17 @@
 #include "editors/objects/formkobjekte.h"
 #include "editors/objects/formsuchen.h"
 #include "core/project/qz2project.h"
+#include "core/app/qz2app.h"
+#include "forms/pickers.h"
+#include "platform/strings.h"
 #include "platform/ui.h"
+
+#include <algorithm>
+#include <stdexcept>
 
 namespace qz {
 
 namespace {
-
-TPickerHook& hook()
-{
-    static TPickerHook h;
-    return h;
-}
 
 int g_openObjectWindows = 0;
 
@@ -27,20 +27,40 @@ struct OpenCount {
 
 } // namespace
 
-void SetPickerHook(TPickerHook h) { hook() = std::move(h); }
-
-bool RunPicker(QWidget* owner, const std::string& name, std::vector<int>& values)
+namespace {
+// Without an owner: the window may outlive the one that asked.
+bool pickCommObject(QWidget*, std::vector<int>& v)
 {
-    if (hook())
-        return hook()(owner, name, values);
-    if (name == "PickCommObject" && values.size() >= 3) {
-        const int id = RunObjectsEditor(nullptr, true, values[0], values[1], values[2], false);
-        if (id <= 0)
-            return false;
-        values[0] = id;
-        return true;
-    }
+    v.resize(std::max<size_t>(v.size(), 3), -1);
+    const int id = RunObjectsEditor(nullptr, true, v[0], v[1], v[2], false);
+    if (id <= 0)
+        return false;
+    v[0] = id;
+    return true;
+}
+} // namespace
+
+bool RunPicker(QWidget* owner, std::string_view name, std::vector<int>& values)
+{
+    if (!IsPickerName(name))
+        throw std::logic_error("unknown picker " + std::string(name));
+    if (const TPickFn* f = FindPicker(name))
+        return (*f)(owner, values);
+    // This module's own picker works also before the wiring is installed.
+    if (name == picker::kCommObject)
+        return pickCommObject(owner, values);
+    App().ShowMsg("msg.not_built");
     return false;
+}
+
+void RegisterObjectsModule()
+{
+    RegisterPicker(picker::kCommObject, pickCommObject);
+    for (int type : {11001, 11002})
+        RegisterLinePicker(type, [](QWidget*, int current, int, const std::string& format) {
+            const auto f = ParseInt(format);
+            return RunObjectsEditor(nullptr, true, current, f && *f >= 0 ? *f : -1, -1, false);
+        });
 }
 
 int OpenObjectWindows() { return g_openObjectWindows; }

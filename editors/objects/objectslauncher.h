@@ -4,6 +4,7 @@
 // open the pickers of other editors (the shell installs it).
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class QWidget;
@@ -32,25 +33,15 @@ int RunObjectSearch(QWidget* owner, int lineType, int pathField, const std::vect
                   const std::vector<int>& fields);
 
 // --- Pickers of other editors --------------------------------------------------
-// name: the launcher's name (below); values: in/out, as listed; the result is
-// true when the user chose something (whatever the launcher's own convention).
-//   "PickCommObject"           {id, format or -1, lineType or -1}  -> values[0] = chosen ID
-//   "PickText14"               {id}                     -> values[0]
-//   "PickMailRecipientGroup", "PickSmsRecipientGroup", "PickCallRecipientGroup",
-//   "PickMailAlarm", "PickSmsAlarm", "PickTelephoneAlarm", "PickCameraArchive",
-//   "PickDataArchive", "PickSequence", "PickScene", "PickWakeOnLanTarget",
-//   "PickIPBiConnection", "PickIPSendTelegram"          {id} -> values[0]
-//   "PickVisuPage"             {page id, client position} -> values[0]
-//   "PickMessageArchiveItem"   {archive, item}           -> both
-//   "PickDataArchiveMailOutput", "PickMessageArchiveMailOutput",
-//   "PickStatusReportMailOutput", "PickCameraMailOutput",
-//   "PickDataArchiveFtpOutput", "PickMessageArchiveFtpOutput",
-//   "PickStatusReportFtpOutput", "PickCameraFtpOutput"   {source, output} -> both
-//   "PickSystemListMailOutput", "PickSystemListFtpOutput" {list 0/1/2, output} -> values[1]
-//   "PickBusLogMailOutput", "PickBusLogFtpOutput"        {output} -> values[0]
-using TPickerHook = std::function<bool(QWidget* owner, const std::string& name, std::vector<int>& values)>;
-// Installs the hook (empty: only "PickCommObject" works, through EditObjects).
-void SetPickerHook(TPickerHook hook);
-bool RunPicker(QWidget* owner, const std::string& name, std::vector<int>& values);
+// name: a constant of forms/pickers.h; values in/out as listed there. True
+// when the user chose something (whatever the launcher's own convention).
+// A name that is not one of those constants is a programming error
+// (std::logic_error); a picker nobody registered belongs to an editor that
+// is not built yet and says so.
+bool RunPicker(QWidget* owner, std::string_view name, std::vector<int>& values);
+
+// Registers what this module owns: the picker "PickCommObject" and the line
+// pickers of 11001 and 11002.
+void RegisterObjectsModule();
 
 } // namespace qz

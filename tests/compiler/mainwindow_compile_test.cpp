@@ -33,7 +33,7 @@ protected:
         App().ReadLogicGates();
         App().ReadDataTypes();
         SetEdition(TEdition::Larivo);
-        InstallEditorWindows();
+        InstallStartupWiring();
         SetTransferDialogRunner([this](QWidget*, int mode, int) { transfers.push_back(mode); });
         w = std::make_unique<TFMain>();
         ASSERT_TRUE(w->OpenProject(Demo()));

@@ -7,6 +7,7 @@
 #include "core/project/globallib.h"
 #include "project/projecttest.h"
 #include "platform/strings.h"
+#include "shell/startup.h"
 
 #include <map>
 
@@ -17,6 +18,8 @@ protected:
     void SetUp() override
     {
         ProjectTest::SetUp();
+        // What main() installs; the scripted import step goes on top of it.
+        qz::InstallStartupWiring();
         qz::MakeFolders(tmp / "temp");
         qz::Project().Reset();
         qz::Project().FileName = tmp / "proj/test.qz3";

@@ -9,6 +9,7 @@
 #include "platform/files.h"
 #include "platform/qt/qtext.h"
 #include "platform/ui.h"
+#include "shell/startup.h"
 #include "shell/settings/formgateway.h"
 #include "shell/settings/formip.h"
 #include "shell/settings/formiptrans.h"
@@ -56,6 +57,8 @@ protected:
         CopyOneFile(std::string(QZ_SOURCE_DIR) + "/dist/default.qzv", tmp.path() + "/default.qzv");
         SetMainLink(&link);
         SetUi(&ui);
+        // What main() installs; a test's fake goes on top of it.
+        InstallStartupWiring();
         ASSERT_TRUE(Project().New("demo"));
     }
     void TearDown() override

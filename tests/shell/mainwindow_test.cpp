@@ -7,6 +7,7 @@
 #include "shellfixture.h"
 
 #include <QLabel>
+#include <QTest>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QToolButton>
@@ -198,8 +199,9 @@ TEST_F(MainWindowTest, ErrorListFromLinesOfThreeFourAndFiveFields)
     OpenDemo();
     const int index = Project().AddLine("13001|77|Benutzer\\Anna", false);
     (void)index;
-    w->FillErrorList({"0|16200|276", "77|13001|12|3", "77|13001|42|2|Ein Text"});
-    ASSERT_EQ(Errors()->topLevelItemCount(), 3);
+    // The compiler's object errors end in an empty fifth field.
+    w->FillErrorList({"0|16200|276", "77|13001|12|3", "77|13001|42|2|Ein Text", "77|13001|126|0|"});
+    ASSERT_EQ(Errors()->topLevelItemCount(), 4);
     auto row = [&](int i, int c) { return Errors()->topLevelItem(i)->text(c).toStdString(); };
     EXPECT_EQ(row(0, TFMain::colSub1), "");
     EXPECT_EQ(row(0, TFMain::colExtra), "0");
@@ -209,6 +211,8 @@ TEST_F(MainWindowTest, ErrorListFromLinesOfThreeFourAndFiveFields)
     EXPECT_EQ(row(2, TFMain::colId), "77");
     EXPECT_EQ(row(2, TFMain::colType), "13001");
     EXPECT_EQ(row(2, TFMain::colExtra), "2");
+    EXPECT_FALSE(row(3, TFMain::colSub1).empty());
+    EXPECT_EQ(row(3, TFMain::colSub1), Project().GetObjectCaptionDef(77, 13001, ""));
     EXPECT_TRUE(w->pcDetail->tabText(1).endsWith(" *"));
 }
 
@@ -280,12 +284,20 @@ TEST_F(MainWindowTest, EditorCodesOpenTheirLaunchers)
     w->gxDesignBar->ClickItem(0);
     ASSERT_EQ(launched.size(), 1u);
     EXPECT_EQ(launched[0], (TLaunchCall{"ShowGraphicalLogicEditor", {0}}));
-    // The desktop: a double click on a link opens its code.
+    // The desktop: a real double click on a link opens its code once, and
+    // so does Enter.
     launched.clear();
+    w->show();
     w->lvDesktop->setCurrentRow(1);
-    emit w->lvDesktop->itemDoubleClicked(w->lvDesktop->item(1));
+    const QPoint at = w->lvDesktop->visualItemRect(w->lvDesktop->item(1)).center();
+    // As the system delivers it: a click, then the double click.
+    QTest::mouseClick(w->lvDesktop->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(w->lvDesktop->viewport(), Qt::LeftButton, {}, at);
     ASSERT_EQ(launched.size(), 1u);
     EXPECT_EQ(launched[0].launcher, "ShowCommObjectEditor");
+    launched.clear();
+    QTest::keyClick(w->lvDesktop, Qt::Key_Return);
+    EXPECT_EQ(launched.size(), 1u);
 }
 
 TEST_F(MainWindowTest, DesktopLinksAddOnceAndDelete)

@@ -24,6 +24,7 @@
 #include "editors/objects/formsuchen.h"
 #include "editors/visu/formschriften.h"
 #include "editors/visu/formsysschrift.h"
+#include "editors/visu/chooseclient.h"
 #include "shell/projmanager.h"
 #include "shell/settings/formgateway.h"
 #include "shell/settings/formip.h"
@@ -204,6 +205,9 @@ TEST_F(ScreensTest, EveryShellWindowOnTheDemoProject)
         TFSuchen search(&main);
         search.Setup(11002, 3, {"caption", "grpadr"}, {3, 15});
         Shoot(&search, "search");
+        TFChooseClient chooseClient(&main);
+        chooseClient.ScanDesigns();
+        Shoot(&chooseClient, "getclient");
         TFImport import(&main);
         import.SetupTextImport();
         Shoot(&import, "etsimport");

@@ -6,6 +6,7 @@
 #include "core/project/qz2project.h"
 #include "platform/files.h"
 #include "platform/ui.h"
+#include "shell/startup.h"
 
 #include <QDialog>
 #include <QPoint>
@@ -57,14 +58,17 @@ protected:
             fs::copy_file(dist + f, dir + f);
         fs::copy(dist + "dat/img", dir + "dat/img", fs::copy_options::recursive);
         fs::copy_file(dist + "proj/Demo.qz3", dir + "proj/Demo.qz3");
-        // The demo's client folders come with it.
+        // The demo's client folder and the design it is built on.
         fs::copy(dist + "proj/Demo", dir + "proj/Demo", fs::copy_options::recursive);
+        fs::copy(dist + "designs", dir + "designs", fs::copy_options::recursive);
         qz::SetProgramFolder(dir);
         qz::App().ResetSettingsFile();
         qz::App().ReadLanguageFile();
         qz::SetUi(&ui);
         qz::Project().Reset();
         qz::Project().FileName.clear();
+        // What main() installs; a test's fake goes on top of it.
+        qz::InstallStartupWiring();
     }
 
     void TearDown() override

@@ -1,0 +1,74 @@
+#include "forms/pickers.h"
+
+#include <algorithm>
+#include <map>
+#include <stdexcept>
+
+namespace qz {
+
+namespace {
+
+std::map<std::string, TPickFn, std::less<>>& named()
+{
+    static std::map<std::string, TPickFn, std::less<>> m;
+    return m;
+}
+
+std::map<int, TLinePickFn>& byType()
+{
+    static std::map<int, TLinePickFn> m;
+    return m;
+}
+
+} // namespace
+
+bool IsPickerName(std::string_view name)
+{
+    return std::find(std::begin(picker::kAll), std::end(picker::kAll), name) != std::end(picker::kAll);
+}
+
+void RegisterPicker(std::string_view name, TPickFn fn)
+{
+    if (!IsPickerName(name))
+        throw std::logic_error("unknown picker " + std::string(name));
+    if (fn)
+        named()[std::string(name)] = std::move(fn);
+    else if (auto it = named().find(name); it != named().end())
+        named().erase(it);
+}
+
+void RegisterLinePicker(int lineType, TLinePickFn fn)
+{
+    if (fn)
+        byType()[lineType] = std::move(fn);
+    else
+        byType().erase(lineType);
+}
+
+const TPickFn* FindPicker(std::string_view name)
+{
+    auto it = named().find(name);
+    return it == named().end() ? nullptr : &it->second;
+}
+
+const TLinePickFn* FindLinePicker(int lineType)
+{
+    auto it = byType().find(lineType);
+    return it == byType().end() ? nullptr : &it->second;
+}
+
+const TPickFn& Picker(std::string_view name)
+{
+    if (const TPickFn* f = FindPicker(name))
+        return *f;
+    throw std::logic_error("no picker registered for " + std::string(name));
+}
+
+const TLinePickFn& LinePicker(int lineType)
+{
+    if (const TLinePickFn* f = FindLinePicker(lineType))
+        return *f;
+    throw std::logic_error("no picker registered for line type " + std::to_string(lineType));
+}
+
+} // namespace qz
