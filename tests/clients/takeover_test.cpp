@@ -232,3 +232,33 @@ TEST(ShippedDesign, CompleteWithDecodablePictures)
         DGifCloseFile(gif, &error);
     }
 }
+
+namespace {
+std::string g_failPart;
+bool failPart(std::string_view, const std::string& path) { return path.find(g_failPart) == std::string::npos; }
+} // namespace
+
+// A failed folder or copy is told, and the project stays as it was: no
+// client line, no new ID, no folder left behind.
+TEST_F(TakeOverTest, AddClientTellsAFailedStepAndChangesNothing)
+{
+    auto& p = Project();
+    const std::vector<std::string> lines = p.Lines, clientLines = p.ClientLines;
+    const int lastId = p.LastID;
+    SetFileFaultHook(failPart);
+    for (const char* part : {"Demo/ico", "Demo/visubg", "Demo/client.qzc"}) {
+        g_failPart = part;
+        const size_t before = ui.calls.size();
+        EXPECT_EQ(p.AddClient(nullptr, "demo"), 4) << part;
+        ASSERT_EQ(ui.calls.size(), before + 1) << part;
+        EXPECT_NE(ui.calls.back().text.find(part), std::string::npos) << ui.calls.back().text;
+        EXPECT_EQ(p.Lines, lines) << part;
+        EXPECT_EQ(p.ClientLines, clientLines) << part;
+        EXPECT_EQ(p.LastID, lastId) << part;
+        EXPECT_FALSE(FolderExists(clientFolder("Demo"))) << part;
+    }
+    SetFileFaultHook(nullptr);
+    choose = -1;
+    EXPECT_EQ(p.AddClient(nullptr, "demo"), 0);
+    EXPECT_TRUE(FileExists(clientFolder("Demo") + "/client.qzc"));
+}
