@@ -345,11 +345,17 @@ void TFGlobalCopyIm::Setup(std::vector<std::string>& text, bool groupOption, boo
         }
     }
     lvItems->clear();
+    // Rows are filled before they join the list, which then takes them in
+    // one go and sorts once.
+    QList<QTreeWidgetItem*> rows;
+    rows.reserve(qsizetype(Items.size()));
     for (size_t k = 0; k < Items.size(); ++k) {
-        auto* row = new QTreeWidgetItem(lvItems);
+        auto* row = new QTreeWidgetItem();
         fillRow(row, Items[k]);
         row->setText(8, QString::number(k));
+        rows.append(row);
     }
+    lvItems->addTopLevelItems(rows);
     lvItems->sortItems(1, Qt::AscendingOrder);
     pcData->setCurrentWidget(showIP ? tsIP : showGui ? tsGui : tsList);
     settingUp_ = false;
