@@ -262,3 +262,29 @@ TEST_F(TakeOverTest, AddClientTellsAFailedStepAndChangesNothing)
     EXPECT_EQ(p.AddClient(nullptr, "demo"), 0);
     EXPECT_TRUE(FileExists(clientFolder("Demo") + "/client.qzc"));
 }
+
+// A copied look's conditions: each numbered condition's copy is an object
+// of its own, an unnumbered one stays unnumbered.
+TEST_F(TakeOverTest, CopiedConditionsGetTheirOwnIds)
+{
+    auto& p = Project();
+    addClientWithFile("Neben");
+    const int look = add("17101|130|Alt|Texte\\N|NN|1|a|b|c|d");
+    add("17102|131|130|0|0|x");
+    add("17102|0|130|0|1|y");
+    p.CopyDynTextToClient(look, "Neben", 0);
+    const int copy = idOfKey(17101, "Neben", "NN");
+    ASSERT_GT(copy, 0);
+    const auto conds = linesOf(17102, copy);
+    ASSERT_EQ(conds.size(), 2u);
+    const int first = TQz2Line(conds[0]).GetIntDef(2, 0);
+    EXPECT_GT(first, 131);
+    EXPECT_NE(p.IDIndex.FindID(first), p.IDIndex.FindID(131));
+    EXPECT_EQ(TQz2Line(conds[1]).GetIntDef(2, -1), 0);
+    EXPECT_EQ(linesOf(17102, 130).size(), 2u) << "the originals stay";
+
+    // The client slot of a use goes by the last line with the ID.
+    add("17201|140|Alt|Knopf\\A|A|1|0");
+    add("17201|140|Neben|Knopf\\B|B|1|0");
+    EXPECT_EQ(p.GetObjectClientSlot(140, 3, {17201}), p.ClientSlotOfName("Neben"));
+}

@@ -215,3 +215,37 @@ TEST_F(RoundTripTest, IconsTravelWithTheirPictures)
 }
 
 } // namespace
+
+namespace {
+
+// Looks carried in the package's data files: only an icon's own ID tag is
+// taken (its other values stay), and a condition whose icon is a plain
+// number takes it as the icon's old ID like every other line of a package.
+TEST_F(RoundTripTest, CarriedLooksTakeOnlyTheirIdTags)
+{
+    auto& p = Project();
+    const std::string temp = App().GetTempFolder();
+    MakeFolders(temp);
+    ASSERT_TRUE(WriteFileAtomic(temp + "data1.dat", "17301|" + CmdTag("ID", "OLDID", "80")
+                                                        + "|-|Lampe|lamp|lamp.png|<?CMD CMD=\"UID\" ?>|16\r\n"));
+    ASSERT_TRUE(WriteFileAtomic(temp + "data2.dat",
+                                "17201|" + CmdTag("ID", "OLDID", "90") + "|-|Knopf|K|1|" + CmdTag("CHGID", "OLDID", "80")
+                                    + "\r\n17202|0|" + CmdTag("CHGID", "OLDID", "90") + "|0|1|80|0\r\n17202|0|"
+                                    + CmdTag("CHGID", "OLDID", "90") + "|0|1|" + CmdTag("CHGID", "OLDID", "80")
+                                    + "|0\r\n"));
+    TClientLookLists looks;
+    std::vector<std::string> copies, lines;
+    p.ImportLibIcons(looks, 0, copies, lines);
+    p.ImportLibLooks(looks, 0, lines);
+    ASSERT_EQ(lines.size(), 4u);
+    const std::string icon = field(lines[0], 2);
+    EXPECT_GT(ParseInt(icon).value_or(0), 0);
+    EXPECT_NE(field(lines[0], 7), "0") << "a value of the icon is not a tag to drop";
+    EXPECT_EQ(field(lines[0], 8), "16");
+    EXPECT_EQ(field(lines[1], 7), icon);
+    EXPECT_EQ(field(lines[2], 6), icon) << "plain icon number";
+    EXPECT_EQ(field(lines[3], 6), icon) << "icon tag";
+    App().ClearTempFolder();
+}
+
+} // namespace
