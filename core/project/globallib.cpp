@@ -255,8 +255,12 @@ bool TQz2GlobalLib::WritePackage(TQz2Project& project, const std::string& path, 
     const bool gui = LibGui;
     LibGui = true; // the package always carries the looks its pages name
     std::vector<TExportGui> refs = References;
-    project.WriteLibData(refs, App().GetTempFolder());
+    const bool looksWritten = project.WriteLibData(refs, App().GetTempFolder(), error);
     LibGui = gui;
+    if (!looksWritten) {
+        App().ClearTempFolder();
+        return false;
+    }
     // WriteExchangePackage keeps the look files that now lie in temp\.
     if (!WriteExchangePackage(path, "qzlib.dat", text, error))
         return false;

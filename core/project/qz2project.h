@@ -540,8 +540,10 @@ public:
     std::string GetFormatName(int n);
     std::string GetLibCommandText(int index, bool lib);
     int AddCommandsToLib(int ownerId, int libOwnerId, bool lib);
-    // Writes data1.dat to data4.dat into temp\ (only while the library-GUI flag is set).
-    void WriteLibData(std::vector<TExportGui>& refs, const std::string& folder);
+    // Writes data1.dat to data4.dat into temp\ (only while the library-GUI flag
+    // is set) with the icons' pictures; false (error: what failed) when a
+    // file could not be written.
+    bool WriteLibData(std::vector<TExportGui>& refs, const std::string& folder, std::string* error = nullptr);
     static bool ListHasTypeAndID(const std::vector<TExportGui>& list, int type, int id);
     // Import side.
     void ExecLibCommands(std::vector<std::string>& lines, std::vector<TReplaceID>& pairs,

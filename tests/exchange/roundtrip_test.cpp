@@ -249,3 +249,37 @@ TEST_F(RoundTripTest, CarriedLooksTakeOnlyTheirIdTags)
 }
 
 } // namespace
+
+namespace {
+
+std::string g_failName;
+bool failName(std::string_view, const std::string& path) { return path.find(g_failName) == std::string::npos; }
+
+// A package whose looks or text cannot be written is no package: the step
+// that failed is told, and no file is left behind.
+TEST_F(RoundTripTest, ExportTellsAFailedWriteAndLeavesNoPackage)
+{
+    auto& p = Project();
+    const std::string srcIcon = p.ClientPath({"A", "ico", "lamp.png"});
+    MakeFolders(srcIcon.substr(0, srcIcon.rfind('/')));
+    ASSERT_TRUE(WriteFileAtomic(srcIcon, "PNGDATA"));
+    add("17301|80|A|Lampe|lamp|lamp.png|16|16");
+    p.GlobalLib->References = {{0, 17301, 80, 0}};
+    const std::vector<std::string> text = {kHeaderLib, "PROJ:SRC"};
+    SetFileFaultHook(failName);
+    for (const char* name : {"lamp.png", "data1.dat", "qzlib.dat"}) {
+        g_failName = name;
+        std::string error;
+        EXPECT_FALSE(p.GlobalLib->WritePackage(p, tmp / "out.qzlib", text, &error)) << name;
+        if (std::string(name) != "qzlib.dat")
+            EXPECT_NE(error.find(name), std::string::npos) << error;
+        EXPECT_FALSE(error.empty()) << name;
+        EXPECT_FALSE(FileExists(tmp / "out.qzlib")) << name;
+        EXPECT_TRUE(ListFolder(App().GetTempFolder(), true, true).empty()) << name;
+    }
+    SetFileFaultHook(nullptr);
+    std::string error;
+    EXPECT_TRUE(p.GlobalLib->WritePackage(p, tmp / "out.qzlib", text, &error)) << error;
+}
+
+} // namespace
