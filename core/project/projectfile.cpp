@@ -225,8 +225,17 @@ bool TQz2Project::New(const std::string& name)
     Created = formatNow("%d.%m.%y");
     std::string tpl = RealPath("default.qzv");
     if (FileExists(tpl)) {
-        if (auto text = ReadFile(tpl, FileKind::Project))
-            ParseLines(SplitLines(*text), 1);
+        if (auto text = ReadFile(tpl, FileKind::Project)) {
+            try {
+                ParseLines(SplitLines(*text), 1);
+            } catch (const TProjectFileRefused& e) {
+                // A template with impossible values makes no project.
+                App().ShowMsgFmt("msg.proj_bad_values", FileNameOf(tpl), e.what());
+                Reset();
+                FileName.clear();
+                return false;
+            }
+        }
     }
     // The template's own file line must not name the template.
     Version = App().GetVersion();

@@ -169,6 +169,14 @@ TEST_F(HostileFileTest, NewTellsAFailedFolderAndWritesNothing)
     TQz2Project r;
     EXPECT_TRUE(r.New("Neu"));
     EXPECT_TRUE(FileExists(tmp / "proj/Neu.qz3"));
+
+    // A template with impossible values makes no project.
+    WriteBytes(tmp / "default.qzv", "11002|2147483647|Licht|0\r\n");
+    TQz2Project s;
+    EXPECT_FALSE(s.New("Zwei"));
+    EXPECT_EQ(lastMessage(), App().GetTextFmt("msg", "proj_bad_values", "default.qzv", "ID 2147483647"));
+    EXPECT_FALSE(FileExists(tmp / "proj/Zwei.qz3"));
+    EXPECT_TRUE(s.FileName.empty());
 }
 
 TEST_F(HostileFileTest, ArchiveTellsEachFailedStepAndKeepsTheProject)
