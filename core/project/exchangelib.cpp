@@ -17,17 +17,16 @@ int lineType(const std::string& line) { return ParseInt(line.substr(0, line.find
 
 // Every line of the kind, object lines with an ID tag in field 2 (a plain
 // number becomes the old ID of one), command lines with their owner as a
-// CHGID tag: imported lines never keep a number of the file.
-bool prepareLines(std::vector<std::string>& body, std::string_view header)
+// CHGID tag: imported lines never keep a number of the file. Returns the
+// first line refused (empty when all are fine).
+std::string prepareLines(std::vector<std::string>& body, std::string_view header)
 {
     std::erase_if(body, [](const std::string& s) { return Trim(s).empty(); });
     for (std::string& line : body) {
         const int t = lineType(line);
-        if (!ExchangeAcceptsType(header, t))
-            return false;
         TQz2Line l(line);
-        if (l.Count() < 2)
-            return false;
+        if (!ExchangeAcceptsType(header, t) || l.Count() < 2)
+            return line;
         const std::string f2 = l.GetStr(2);
         const bool command = IsExchangeCommandOwner(t);
         const char* want = command ? "CHGID" : "ID";
@@ -36,12 +35,12 @@ bool prepareLines(std::vector<std::string>& body, std::string_view header)
             // names no object of the file.
             const std::optional<int> old = ParseInt(f2);
             if (!old || *old <= 0)
-                return false;
+                return line;
             l.SetStr(2, CmdTag(want, "OLDID", std::to_string(*old)));
             line = l.GetRawText();
         }
     }
-    return true;
+    return {};
 }
 
 bool dataFileExists(const char* name) { return FileExists(App().GetTempFolder() + name); }
@@ -60,8 +59,9 @@ bool ownedInField3(int t)
 
 // The first line that names an object it may not: its owner (field 3 of a
 // sub-line, field 2 of a command) and each reference must be 0 (not for a
-// command's owner), an object the import itself makes, or one the user mapped (with its owner, which
-// the GETPID tags take). Empty when every line is fine.
+// command's owner), an object the import itself makes, or one the user
+// mapped (with its owner, which the GETPID tags take). Empty when every
+// line is fine.
 std::string refusedLine(const TQz2Project& p, const std::vector<std::string>& lines,
                         const std::unordered_set<int>& allowed)
 {
@@ -85,9 +85,16 @@ std::string refusedLine(const TQz2Project& p, const std::vector<std::string>& li
                     break;
                 }
         if (!fine)
-            return line.size() > 80 ? line.substr(0, 80) + "..." : line;
+            return line;
     }
     return {};
+}
+
+// Tells the user which line refused the package; false.
+bool refuse(const std::string& line)
+{
+    App().ShowMsgFmt("msg.import_refused_line", line.size() > 80 ? line.substr(0, 80) + "..." : line);
+    return false;
 }
 
 // One check for every package kind before anything is written: false (and
@@ -96,10 +103,7 @@ bool linesAllowed(const TQz2Project& p, const std::vector<std::string>& lines,
                   const std::unordered_set<int>& allowed)
 {
     const std::string bad = refusedLine(p, lines, allowed);
-    if (bad.empty())
-        return true;
-    App().ShowMsgFmt("msg.import_refused_line", bad);
-    return false;
+    return bad.empty() || refuse(bad);
 }
 
 } // namespace
@@ -144,10 +148,8 @@ bool TQz2Project::ImportLibraryFile(QWidget* owner, const std::string& path, TLi
     if (!ParseExchangeText(lines, kHeaderLib, x))
         return false;
     std::vector<std::string> body = std::move(x.body);
-    if (!prepareLines(body, kHeaderLib)) {
-        App().ShowMsg("msg.import_refused");
-        return false;
-    }
+    if (const std::string bad = prepareLines(body, kHeaderLib); !bad.empty())
+        return refuse(bad);
     TImportLibParam param;
     int kinds = 0;
     {
@@ -339,10 +341,8 @@ bool TQz2Project::ImportIPText(QWidget* owner, int editorKind, const std::vector
     if (!header || !ParseExchangeText(fileLines, header, x))
         return false;
     std::vector<std::string> body = std::move(x.body);
-    if (!prepareLines(body, header)) {
-        App().ShowMsg("msg.import_refused");
-        return false;
-    }
+    if (const std::string bad = prepareLines(body, header); !bad.empty())
+        return refuse(bad);
     newFolder = x.libFolder;
     int content = 0, kinds = 0;
     auto tagToObj = [](const std::string& f) {

@@ -262,6 +262,7 @@ TEST_F(LibraryTest, LinesNamingForeignObjectsRefuseThePackage)
         EXPECT_EQ(Project().Commands, cmds) << c.name;
         EXPECT_FALSE(Project().Modified) << c.name;
         EXPECT_EQ(ui.calls.size(), before + 1) << c.name << ": one message";
+        EXPECT_NE(lastMessage().find(c.line.substr(0, 6)), std::string::npos) << c.name << ": names the line";
         EXPECT_TRUE(readTemp().empty()) << c.name;
     }
     // The same lines through the IP file import of each editor.
