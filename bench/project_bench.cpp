@@ -2,6 +2,7 @@
 // 50,000 and 100,000 generated lines, with the growth from one size to the
 // next. Run: build/bench/project_bench
 #include "bench/gen/projectgen.h"
+#include "bench/gen/timing.h"
 #include "core/project/qz2project.h"
 #include "platform/files.h"
 #include "platform/ui.h"
@@ -92,18 +93,7 @@ BENCHMARK(BM_Load)->Arg(10000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillis
 BENCHMARK(BM_Save)->Arg(10000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UsageCheck)->Arg(10000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
-template <class F>
-double medianSeconds(F&& f, int runs = 5)
-{
-    std::vector<double> t;
-    for (int r = 0; r < runs; ++r) {
-        auto a = std::chrono::steady_clock::now();
-        f();
-        t.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - a).count());
-    }
-    std::sort(t.begin(), t.end());
-    return t[t.size() / 2];
-}
+using qzbench::MedianSeconds;
 
 void printSummary()
 {
@@ -112,16 +102,16 @@ void printSummary()
     int prevSize = 0;
     for (int size : kSizes) {
         const std::string& file = projectFile(size);
-        double load = medianSeconds([&] {
+        double load = MedianSeconds([&] {
             qz::TQz2Project p;
             p.Load(file);
         });
         qz::TQz2Project p;
         p.Load(file);
-        double save = medianSeconds([&] { p.Save(); });
+        double save = MedianSeconds([&] { p.Save(); });
         std::vector<int> bus = busIndexes(p);
         volatile int sink = 0;
-        double usage = medianSeconds([&] { sink = countUsed(p, bus); }, 21);
+        double usage = MedianSeconds([&] { sink = countUsed(p, bus); }, 21);
         std::printf("%-8d %12.4f %12.4f %16.4f %10zu\n", size, load, save, usage * 1000, bus.size());
         if (prevSize)
             std::printf("  growth x%.1f lines: load x%.2f, save x%.2f, usage x%.2f\n",

@@ -2,6 +2,7 @@
 
 #include "platform/strings.h"
 
+#include <algorithm>
 #include <cctype>
 #include <utility>
 
@@ -12,6 +13,13 @@ namespace {
 int Number(const std::string& v, int def)
 {
     return ParseInt(v).value_or(def);
+}
+
+// A size from the server: negative is none, beyond the cap is the cap.
+int Size(const std::string& v)
+{
+    const int n = Number(v, 0);
+    return n < 0 ? 0 : n > kMaxLayoutValue ? kMaxLayoutValue : n;
 }
 
 int Colour(const std::string& v)
@@ -68,7 +76,7 @@ TLayout readParameter(const TAttr& attr, int buttonPics)
         bool done = false;
         for (const auto& [key, field] : numbers) {
             if (it.Key == key) {
-                L.*field = Number(it.Val, 0);
+                L.*field = Size(it.Val);
                 done = true;
                 break;
             }
@@ -125,6 +133,10 @@ TLayout readParameter(const TAttr& attr, int buttonPics)
         L.WorkTop = L.LSEP1H + L.LTITLEH + L.VSEP2H;
         L.WorkLeft = HB == 1 ? 0 : L.VBLEFTW;
     }
+
+    // Separators taller than the window leave no work area, not a negative one.
+    L.WorkW = std::max(L.WorkW, 0);
+    L.WorkH = std::max(L.WorkH, 0);
 
     const int CW = L.ClientW, CH = L.ClientH;
     const int TC = L.TitleCols * NW, BC = L.BtnCols * NW;

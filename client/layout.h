@@ -19,6 +19,9 @@ constexpr int kFrameKinds = 3;
 // The frame lists grow as needed; an absurd line count from the server is
 // taken as this.
 constexpr int kMaxLineCount = 1000;
+// Every other size from the server is taken within 0..kMaxLayoutValue, so
+// the geometry derived from them always fits an int.
+constexpr int kMaxLayoutValue = 10000;
 
 struct TLayout {
     int LSPACE = 0, LBLEFTW = 0, LBRIGHTW = 0, LNAVW = 0, LSEP1H = 0, LSEP2H = 0, LSEP3H = 0,

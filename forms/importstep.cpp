@@ -237,15 +237,27 @@ void TFGlobalCopyIm::matchItem(TGlobCopyImpItem& it, bool sameProject)
         std::string client = ClientName;
         if ((it.type == 12001 || it.type == 12201) && p.ClientCount() > 0)
             client = TQz2Line(p.ClientLines[0]).GetStr(3);
-        for (int i = 1; i < p.LineCount(); ++i) {
-            if (p.IDIndex.GetType(i) != it.type)
-                continue;
+        auto keyOf = [](int kind, int type, const std::string& c, const std::string& a, const std::string& b) {
+            std::string k = std::to_string(kind) + '|' + std::to_string(type) + '|' + c + '|' + a;
+            if (kind == 2)
+                k += '|' + b;
+            return k;
+        };
+        if (indexedTypes_.insert(it.type).second)
+            for (int i = 1; i < p.LineCount(); ++i) {
+                if (p.IDIndex.GetType(i) != it.type)
+                    continue;
+                TQz2Line l(p.Lines[size_t(i)]);
+                looksByKey_[keyOf(1, it.type, l.GetStr(3), l.GetStr(5), {})].push_back(i);
+                looksByKey_[keyOf(2, it.type, l.GetStr(3), l.GetStr(5), l.GetStr(6))].push_back(i);
+            }
+        auto found = alt == 1 ? looksByKey_.find(keyOf(1, it.type, client, it.key, {}))
+                              : looksByKey_.find(keyOf(2, it.type, client, it.fontName, it.fontSize));
+        if (found == looksByKey_.end())
+            return;
+        for (int i : found->second) {
             TQz2Line l(p.Lines[size_t(i)]);
-            if (l.GetStr(3) != client)
-                continue;
-            const bool hit = alt == 1 ? l.GetStr(5) == it.key
-                                      : l.GetStr(5) == it.fontName && l.GetStr(6) == it.fontSize
-                                            && (it.fontStyle.empty() || l.GetStr(7) == it.fontStyle);
+            const bool hit = alt == 1 || it.fontStyle.empty() || l.GetStr(7) == it.fontStyle;
             if (hit) {
                 it.target = l.GetIntDef(2, 0);
                 const std::string f4 = l.GetStr(4);
@@ -280,6 +292,8 @@ void TFGlobalCopyIm::Setup(std::vector<std::string>& text, bool groupOption, boo
 {
     settingUp_ = true;
     text_ = &text;
+    looksByKey_.clear();
+    indexedTypes_.clear();
     Source = source;
     auto& p = Project();
     cbGroup->setVisible(groupOption);
@@ -319,6 +333,8 @@ void TFGlobalCopyIm::Setup(std::vector<std::string>& text, bool groupOption, boo
     pcData->setTabVisible(pcData->indexOf(tsGui), showGui);
 
     const bool same = !source.empty() && source == p.Identity;
+    // Each reference once: by type, text and ID (a typed value by its ID text).
+    std::unordered_set<std::string> seen;
     for (const std::string& line : text) {
         for (size_t s = line.find("<?OBJ"); s != std::string::npos; s = line.find("<?OBJ", s + 5)) {
             const size_t e = line.find("?>", s + 5);
@@ -338,11 +354,10 @@ void TFGlobalCopyIm::Setup(std::vector<std::string>& text, bool groupOption, boo
             it.value = TagAttr(it.tag, "ALT") == "10";
             if (it.value)
                 it.targetCaption = TagAttr(it.tag, "DATA");
-            bool dup = false;
-            for (const auto& o : Items)
-                if (o.type == it.type && o.text == it.text && (it.value ? o.idText == it.idText : o.id == it.id))
-                    dup = true;
-            if (dup)
+            const std::string identity = std::to_string(it.type) + '|' + (it.value ? "v" + it.idText
+                                                                                   : std::to_string(it.id))
+                                         + '|' + it.text;
+            if (!seen.insert(identity).second)
                 continue;
             if (!it.value)
                 matchItem(it, same);
@@ -352,11 +367,17 @@ void TFGlobalCopyIm::Setup(std::vector<std::string>& text, bool groupOption, boo
         }
     }
     lvItems->clear();
+    // Rows are filled before they join the list, which then takes them in
+    // one go and sorts once.
+    QList<QTreeWidgetItem*> rows;
+    rows.reserve(qsizetype(Items.size()));
     for (size_t k = 0; k < Items.size(); ++k) {
-        auto* row = new QTreeWidgetItem(lvItems);
+        auto* row = new QTreeWidgetItem();
         fillRow(row, Items[k]);
         row->setText(8, QString::number(k));
+        rows.append(row);
     }
+    lvItems->addTopLevelItems(rows);
     lvItems->sortItems(1, Qt::AscendingOrder);
     pcData->setCurrentWidget(showIP ? tsIP : showGui ? tsGui : tsList);
     settingUp_ = false;
@@ -499,10 +520,14 @@ void TFGlobalCopyIm::ApplyMapping()
         // Values go into raw-joined lines: nothing of them may split a field.
         reps.emplace_back("<?OBJ" + FromQ(row->text(6)) + "?>", MaskLineValue(Trim(FromQ(row->text(5)))));
     }
+    // One pass per line: each whole tag is looked up (the first row of a tag
+    // wins), so the work does not grow with the number of rows.
+    TTagReplacements byTag;
+    for (const auto& [from, to] : reps)
+        byTag.emplace(from, &to);
     for (std::string& line : *text_)
-        for (const auto& [from, to] : reps)
-            if (line.find(from) != std::string::npos)
-                line = ReplaceAll(line, from, to);
+        if (line.find("<?OBJ") != std::string::npos)
+            line = ReplaceWholeTags(line, "<?OBJ", byTag, false);
 }
 
 bool TFGlobalCopyIm::eventFilter(QObject* watched, QEvent* event)

@@ -5,6 +5,8 @@
 
 #include <QDialog>
 #include <functional>
+#include <unordered_map>
+#include <unordered_set>
 #include <string>
 #include <vector>
 
@@ -90,6 +92,10 @@ private:
     void setTarget(QTreeWidgetItem* row, int id, const std::string& caption);
     std::vector<std::string>* text_ = nullptr;
     bool settingUp_ = false;
+    // Look lines by type, client and key (or font name and size), in table
+    // order; filled per line type on first use, emptied by Setup.
+    std::unordered_map<std::string, std::vector<int>> looksByKey_;
+    std::unordered_set<int> indexedTypes_;
 };
 
 // Installs the dialog as the import step of the core's importers.

@@ -24,9 +24,12 @@ bool ImportIPFile(QWidget* owner, int editorKind, QTreeWidget* tree, int imageBu
     std::string path;
     if (!CurrentUi().OpenFile(spec, path))
         return false;
-    const auto data = ReadFile(path);
-    if (!data)
+    std::string error;
+    const auto data = ReadFile(path, FileKind::IpExchange, &error);
+    if (!data) {
+        CurrentUi().Message(MsgKind::Error, App().Title(), error);
         return false;
+    }
     const std::vector<std::string> lines = SplitLines(*data);
     // Each editor takes only its own kind of file.
     if (lines.empty() || Trim(lines[0]) != header)

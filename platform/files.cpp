@@ -120,32 +120,104 @@ bool IsSymlink(const std::string& path)
     return lstatOk(path, st) && S_ISLNK(st.st_mode);
 }
 
-std::optional<std::string> ReadFile(const std::string& path)
+namespace {
+FileFaultHook g_faultHook = nullptr;
+
+// False (errno EIO) when the test seam makes this step fail.
+bool stepAllowed(std::string_view step, const std::string& path)
 {
+    if (g_faultHook && !g_faultHook(step, path)) {
+        errno = EIO;
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+void SetFileFaultHook(FileFaultHook hook) { g_faultHook = hook; }
+
+uint64_t FileSizeCap(FileKind kind)
+{
+    constexpr uint64_t MB = 1ull << 20;
+    switch (kind) {
+    case FileKind::Project: return 128 * MB;
+    case FileKind::Package: return 256 * MB;
+    case FileKind::IpExchange: return 16 * MB;
+    case FileKind::Design: return 16 * MB;
+    case FileKind::Settings: return 8 * MB;
+    case FileKind::Catalogue: return 64 * MB;
+    case FileKind::Cache: return 64 * MB;
+    case FileKind::Other: break;
+    }
+    return 256 * MB;
+}
+
+std::string FileTooLargeText(std::string_view path) { return "file too large: " + FileNameOf(path); }
+
+namespace {
+std::optional<std::string> readCapped(const std::string& path, uint64_t cap, bool truncate, std::string* error)
+{
+    auto fail = [&](std::string text) -> std::optional<std::string> {
+        if (error)
+            *error = std::move(text);
+        return std::nullopt;
+    };
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        return std::nullopt;
+        return fail(std::strerror(errno));
     std::string data;
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        if (!truncate && uint64_t(st.st_size) > cap) {
+            ::close(fd);
+            errno = EFBIG;
+            return fail(FileTooLargeText(path));
+        }
+        data.reserve(size_t(std::min<uint64_t>(uint64_t(st.st_size), cap)));
+    }
     char buf[65536];
-    for (;;) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
+    // The size is checked while reading too: the file may grow, or not be
+    // a regular file at all.
+    while (data.size() < cap || !truncate) {
+        const size_t want = truncate ? std::min<uint64_t>(sizeof buf, cap - data.size()) : sizeof buf;
+        ssize_t n = ::read(fd, buf, want);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
+            const int err = errno;
             ::close(fd);
-            return std::nullopt;
+            errno = err;
+            return fail(std::strerror(err));
         }
         if (n == 0)
             break;
+        if (!truncate && data.size() + uint64_t(n) > cap) {
+            ::close(fd);
+            errno = EFBIG;
+            return fail(FileTooLargeText(path));
+        }
         data.append(buf, static_cast<size_t>(n));
     }
     ::close(fd);
     return data;
 }
+} // namespace
+
+std::optional<std::string> ReadFile(const std::string& path, FileKind kind, std::string* error)
+{
+    return readCapped(path, FileSizeCap(kind), false, error);
+}
+
+std::optional<std::string> ReadFileHead(const std::string& path, size_t maxBytes)
+{
+    return readCapped(path, maxBytes, true, nullptr);
+}
 
 bool MakeFolders(const std::string& path)
 {
     if (path.empty())
+        return false;
+    if (!stepAllowed("mkdir", path))
         return false;
     std::string cur;
     for (const auto& seg : SplitTokens(path, '/')) {
@@ -174,14 +246,14 @@ static bool writeAll(int fd, std::string_view data)
     return true;
 }
 
-WriteResult WriteFileAtomic(const std::string& path, std::string_view data, bool ownerOnly)
+namespace {
+// A new temporary file beside path; -1 with errno set when none.
+int openTemporary(const std::string& path, bool ownerOnly, std::string& tmp)
 {
-    WriteResult r;
     std::string folder = FolderOf(path);
     if (folder.empty())
         folder = "./";
     static std::mt19937_64 rng{std::random_device{}()};
-    std::string tmp;
     int fd = -1;
     for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
         tmp = folder + "." + FileNameOf(path) + ".tmp" + std::to_string(rng() % 1000000000ULL);
@@ -189,12 +261,17 @@ WriteResult WriteFileAtomic(const std::string& path, std::string_view data, bool
         if (fd < 0 && errno != EEXIST)
             break;
     }
-    if (fd < 0) {
-        r.error = std::strerror(errno);
-        return r;
+    return fd;
+}
+
+// Flushes and closes fd and renames tmp onto path; removes tmp on failure.
+WriteResult finishTemporary(int fd, bool ok, int err, const std::string& tmp, const std::string& path)
+{
+    WriteResult r;
+    if (ok && ::fsync(fd) != 0) {
+        ok = false;
+        err = errno;
     }
-    bool ok = writeAll(fd, data) && ::fsync(fd) == 0;
-    int err = errno;
     if (::close(fd) != 0 && ok) {
         ok = false;
         err = errno;
@@ -206,21 +283,82 @@ WriteResult WriteFileAtomic(const std::string& path, std::string_view data, bool
     if (!ok) {
         ::unlink(tmp.c_str());
         r.error = std::strerror(err);
+        errno = err;
         return r;
     }
     r.ok = true;
     return r;
 }
+} // namespace
 
-bool CopyOneFile(const std::string& source, const std::string& target)
+WriteResult WriteFileAtomic(const std::string& path, std::string_view data, bool ownerOnly)
+{
+    WriteResult r;
+    if (!stepAllowed("write", path)) {
+        r.error = std::strerror(errno);
+        return r;
+    }
+    std::string tmp;
+    int fd = openTemporary(path, ownerOnly, tmp);
+    if (fd < 0) {
+        r.error = std::strerror(errno);
+        return r;
+    }
+    bool ok = writeAll(fd, data);
+    return finishTemporary(fd, ok, errno, tmp, path);
+}
+
+bool CopyOneFile(const std::string& source, const std::string& target, uint64_t maxBytes)
 {
     struct stat st;
     if (!lstatOk(source, st) || !S_ISREG(st.st_mode))
         return false;
-    auto data = ReadFile(source);
-    if (!data)
+    if (maxBytes > 0 && uint64_t(st.st_size) > maxBytes) {
+        errno = EFBIG;
         return false;
-    return WriteFileAtomic(target, *data, (st.st_mode & 077) == 0).ok;
+    }
+    if (!stepAllowed("copy", target))
+        return false;
+    int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (in < 0)
+        return false;
+    std::string tmp;
+    int out = openTemporary(target, (st.st_mode & 077) == 0, tmp);
+    if (out < 0) {
+        const int err = errno;
+        ::close(in);
+        errno = err;
+        return false;
+    }
+    bool ok = true;
+    int err = 0;
+    uint64_t total = 0;
+    char buf[65536];
+    for (;;) {
+        ssize_t n = ::read(in, buf, sizeof buf);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            ok = false;
+            err = errno;
+            break;
+        }
+        if (n == 0)
+            break;
+        total += uint64_t(n);
+        if (maxBytes > 0 && total > maxBytes) {
+            ok = false;
+            err = EFBIG;
+            break;
+        }
+        if (!writeAll(out, std::string_view(buf, size_t(n)))) {
+            ok = false;
+            err = errno;
+            break;
+        }
+    }
+    ::close(in);
+    return finishTemporary(out, ok, err, tmp, target).ok;
 }
 
 bool CopyFolderTreeSafe(const std::string& source, const std::string& target)

@@ -1,5 +1,6 @@
 #pragma once
 // Program folder, path mapping and safe file operations.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,7 +29,34 @@ bool IsSafeSegment(std::string_view name);
 bool FileExists(const std::string& path);   // regular file (links followed)
 bool FolderExists(const std::string& path);
 bool IsSymlink(const std::string& path);
-std::optional<std::string> ReadFile(const std::string& path);
+
+// Kinds of file that are read whole, each with its own size cap: a file
+// beyond its cap is refused before it costs memory.
+enum class FileKind {
+    Project,     // project files and templates
+    Package,     // exchange packages (zip) and their texts
+    IpExchange,  // IP telegram exchange files
+    Design,      // client design files
+    Settings,    // ini files and small tables
+    Catalogue,   // shipped data files and catalogues
+    Cache,       // the client viewer's cache
+    Other,       // everything else
+};
+uint64_t FileSizeCap(FileKind kind);
+// The message of a refused file, as the zip reader words it.
+std::string FileTooLargeText(std::string_view path);
+
+// Reads a whole file of at most the cap of its kind. On failure error holds
+// the reason ("file too large: <name>" or the system's text).
+std::optional<std::string> ReadFile(const std::string& path, FileKind kind = FileKind::Other,
+                                    std::string* error = nullptr);
+// The first maxBytes bytes of a file (less when it is shorter).
+std::optional<std::string> ReadFileHead(const std::string& path, size_t maxBytes);
+
+// Test seam: asked before each step that changes the disk ("mkdir",
+// "write", "copy"); returning false makes the step fail with EIO.
+using FileFaultHook = bool (*)(std::string_view step, const std::string& path);
+void SetFileFaultHook(FileFaultHook hook);
 // Creates the folder with all missing parents.
 bool MakeFolders(const std::string& path);
 
@@ -42,8 +70,10 @@ struct WriteResult {
 // A failed save leaves the old file whole. ownerOnly creates mode 0600.
 WriteResult WriteFileAtomic(const std::string& path, std::string_view data, bool ownerOnly = false);
 
-// Copies one file (not a link) onto target; ownerOnly as above.
-bool CopyOneFile(const std::string& source, const std::string& target);
+// Copies one file (not a link) onto target through a temporary file, in
+// pieces (never the whole file in memory); an owner-only source stays
+// owner-only. maxBytes refuses a larger source (0: no limit).
+bool CopyOneFile(const std::string& source, const std::string& target, uint64_t maxBytes = 0);
 
 // Copies the regular files and folders of source into target, creating it;
 // symbolic links are skipped, existing files overwritten.

@@ -1,6 +1,7 @@
 #include "platform/strings.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <system_error>
 
@@ -121,7 +122,11 @@ std::optional<double> ParseFloat(std::string_view text)
     auto [ptr, ec] = std::from_chars(first, last, value, std::chars_format::general);
     if (ec != std::errc() || ptr != last)
         return std::nullopt;
-    return value;
+    // "inf", "nan" and values beyond double are no number of any field;
+    // "-0" is plain zero.
+    if (!std::isfinite(value))
+        return std::nullopt;
+    return value == 0 ? 0.0 : value;
 }
 
 std::string IntToStr(int64_t v) { return std::to_string(v); }

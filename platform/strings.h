@@ -41,7 +41,8 @@ std::vector<std::string> SplitTokens(std::string_view text, char delimiter);
 // An integer text is an optional sign followed by decimal digits.
 std::optional<int> ParseInt(std::string_view text);
 std::optional<int64_t> ParseInt64(std::string_view text);
-// '.' as decimal separator whatever the locale; the whole text must parse.
+// '.' as decimal separator whatever the locale; the whole text must parse
+// to a finite number ("inf", "nan" and "1e999" do not; "-0" gives 0).
 std::optional<double> ParseFloat(std::string_view text);
 std::string IntToStr(int64_t v);
 // Shortest text that reads back to the same double, '.' as separator.

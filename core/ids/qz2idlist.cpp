@@ -78,6 +78,16 @@ int TQz2IDList::FindTypeID(int type, int id) const
     return it == byTypeId_.end() ? -1 : it->second.first;
 }
 
+int TQz2IDList::FindLastTypeID(int type, int id) const
+{
+    if (type <= 0 || id <= 0)
+        return -1;
+    auto it = byTypeId_.find(pairKey(type, id));
+    if (it == byTypeId_.end())
+        return -1;
+    return it->second.more.empty() ? it->second.first : it->second.more.back();
+}
+
 int TQz2IDList::FindID(int id) const
 {
     if (id <= 0)

@@ -45,6 +45,8 @@ public:
     // the type or the ID is 0 or below.
     int FindTypeID(int type, int id) const;
     int FindID(int id) const;
+    // Last entry with that pair; -1 as above.
+    int FindLastTypeID(int type, int id) const;
 
     bool IsValid(int i) const { return i >= 0 && i < count_; }
     bool IsTypeIn(int i, std::span<const int> types) const;

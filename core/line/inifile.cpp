@@ -59,6 +59,14 @@ void TIniFile::ReadFile()
         ::close(fd);
         readError(fileName_, S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
     }
+    const uint64_t cap = qz::FileSizeCap(qz::FileKind::Settings);
+    uint64_t total = 0;
+    auto tooLarge = [&] {
+        ::close(fd);
+        throw std::runtime_error(qz::FileTooLargeText(fileName_));
+    };
+    if (uint64_t(st.st_size) > cap)
+        tooLarge();
     // Lines are taken as they arrive, so those before a read error stay.
     std::string pending;
     char buf[65536];
@@ -73,6 +81,9 @@ void TIniFile::ReadFile()
         }
         if (n == 0)
             break;
+        total += uint64_t(n);
+        if (total > cap)
+            tooLarge();
         pending.append(buf, static_cast<size_t>(n));
         size_t start = 0;
         for (size_t i = 0; i < pending.size(); ++i) {

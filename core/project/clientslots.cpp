@@ -16,6 +16,8 @@
 
 #include <unordered_map>
 #include <unordered_set>
+#include <cstring>
+#include <cerrno>
 
 namespace qz {
 
@@ -27,7 +29,7 @@ const char* const kTimerPictures[19] = {
 bool ReadDesignRecords(const std::string& path, std::vector<TDesignRecord>& records)
 {
     records.clear();
-    auto data = ReadFile(path);
+    auto data = ReadFile(path, FileKind::Design);
     if (!data)
         return false;
     for (const std::string& raw : SplitLines(*data)) {
@@ -150,7 +152,7 @@ int TQz2Project::UpgradeClientFile(const std::string& fileName)
     }
     if (!CopyOneFile(fileName, backup))
         return 1;
-    auto data = ReadFile(design);
+    auto data = ReadFile(design, FileKind::Design);
     if (!data || !WriteFileAtomic(fileName, *data))
         return 1; // the old file stays whole
     MainLink().AddErrorRow(0, 0, 0, FormatText(App().GetText("msg", "msg_old_client_upd"),
@@ -459,6 +461,36 @@ int TQz2Project::AddClient(QWidget* owner, const std::string& designFolder)
     if (FindClient(name) >= 0)
         return 2;
 
+    // The client's folder and copies come first: a client without its design
+    // copy would be offered for removal at the next load. On failure the
+    // user is told and the project stays as it was.
+    const bool folderExisted = FolderExists(folder);
+    std::string failed;
+    int err = 0;
+    auto step = [&](bool ok, const std::string& path) {
+        if (!ok && failed.empty()) {
+            err = errno ? errno : EIO;
+            failed = path;
+        }
+        return failed.empty();
+    };
+    for (const char* sub : {"ico", "visubg", "files"})
+        if (!step(MakeFolders(folder + "/" + sub), folder + "/" + sub))
+            break;
+    if (failed.empty())
+        step(CopyOneFile(designFile, folder + "/client.qzc"), folder + "/client.qzc");
+    for (const char* sub : {"ico", "files"}) {
+        const std::string source = DesignPath({designFolder, sub});
+        if (failed.empty() && FolderExists(source))
+            step(CopyFolderTree(source, RealPath(folder + "/" + sub)), folder + "/" + sub);
+    }
+    if (!failed.empty()) {
+        if (!folderExisted)
+            DeleteClientFolder(name);
+        App().ShowMsgFmt("msg.client_add_failed", name, failed + ": " + std::strerror(err));
+        return 4;
+    }
+
     TQz2Line l;
     l.AddInt(10005);
     l.AddInt(NewID());
@@ -469,14 +501,6 @@ int TQz2Project::AddClient(QWidget* owner, const std::string& designFolder)
     ClientLines.push_back(l.GetText());
     const int n = ClientCount();
 
-    for (const char* sub : {"ico", "visubg", "files"})
-        MakeFolders(folder + "/" + sub);
-    CopyOneFile(designFile, folder + "/client.qzc");
-    for (const char* sub : {"ico", "files"}) {
-        const std::string source = DesignPath({designFolder, sub});
-        if (FolderExists(source))
-            CopyFolderTree(source, RealPath(folder + "/" + sub));
-    }
     ReadClientDesign(designFile, n, false);
     ImportClientDesign(owner, designFile, name);
     SetModified();

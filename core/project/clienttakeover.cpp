@@ -270,6 +270,9 @@ void copyConditions(TQz2Project& p, int sub, int oldId, int newId, const std::st
             continue;
         TQz2Line l(p.Lines[size_t(i)]);
         l.SetInt(3, newId);
+        // A numbered condition's copy is an object of its own.
+        if (l.GetIntDef(2, 0) > 0)
+            l.SetInt(2, p.NewID());
         if (client)
             l.SetInt(6, p.FindLookInClient(17301, l.GetIntDef(6, 0), *client));
         p.AddLine(l.GetText(), true);

@@ -4,7 +4,10 @@
 #include "core/app/qz2app.h"
 #include "platform/files.h"
 #include "platform/strings.h"
+#include "platform/ui.h"
 #include "platform/zip.h"
+
+#include <cerrno>
 
 namespace qz {
 
@@ -41,6 +44,34 @@ static std::string maskChars(std::string_view value, std::string_view chars)
 
 std::string MaskTagValue(std::string_view value) { return maskChars(value, std::string_view("<>\"|\r\n", 6)); }
 std::string MaskLineValue(std::string_view value) { return maskChars(value, std::string_view("|\"\r\n", 4)); }
+
+std::string ReplaceWholeTags(const std::string& text, std::string_view opener, const TTagReplacements& tags,
+                             bool ignoreCase)
+{
+    if (tags.empty())
+        return text;
+    const std::string upper = ignoreCase ? UpperAscii(text) : std::string();
+    const std::string& scan = ignoreCase ? upper : text;
+    std::string out;
+    size_t p = 0;
+    for (size_t s = scan.find(opener); s != std::string::npos; s = scan.find(opener, s)) {
+        const size_t e = scan.find("?>", s + opener.size());
+        if (e == std::string::npos)
+            break;
+        auto it = tags.find(scan.substr(s, e + 2 - s));
+        if (it == tags.end()) {
+            s += opener.size();
+            continue;
+        }
+        out.append(text, p, s - p);
+        out += *it->second;
+        p = s = e + 2;
+    }
+    if (p == 0)
+        return text;
+    out.append(text, p, std::string::npos);
+    return out;
+}
 
 bool IsCmdTag(std::string_view field, std::string_view cmd)
 {
@@ -154,8 +185,11 @@ bool OpenExchangePackage(const std::string& zipPath, const std::string& textName
     App().ClearTempFolder();
     const std::string temp = App().GetTempFolder();
     const std::string copy = temp + "temp.zip";
-    if (!CopyOneFile(zipPath, copy))
+    if (!CopyOneFile(zipPath, copy, FileSizeCap(FileKind::Package))) {
+        if (errno == EFBIG)
+            CurrentUi().Message(MsgKind::Error, App().Title(), FileTooLargeText(zipPath));
         return false;
+    }
     ZipExtractOptions options;
     options.maxTotalBytes = 256ull << 20;
     // Folder entries are refused: a package holds its files at the top level.
@@ -169,7 +203,7 @@ bool OpenExchangePackage(const std::string& zipPath, const std::string& textName
     ::remove(copy.c_str());
     std::optional<std::string> text;
     if (ok)
-        text = ReadFile(temp + textName);
+        text = ReadFile(temp + textName, FileKind::Package);
     if (!text) {
         App().ClearTempFolder();
         return false;

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <string_view>
 #include <vector>
 
@@ -73,6 +74,14 @@ std::string MaskLineValue(std::string_view value);
 // The body of a whole-field command tag of name `cmd` ("" when the field is
 // no such tag), e.g. IsCmdTag(field, "ID").
 bool IsCmdTag(std::string_view field, std::string_view cmd);
+// Tags to replace by whole text: key "<?...?>" (upper-cased when matched
+// ignoring case), value its replacement.
+using TTagReplacements = std::unordered_map<std::string, const std::string*>;
+// Replaces, in one pass, every whole tag that starts with `opener` and ends
+// at the next "?>" and stands in the table; the others stay. The work does
+// not grow with the size of the table.
+std::string ReplaceWholeTags(const std::string& text, std::string_view opener, const TTagReplacements& tags,
+                             bool ignoreCase);
 std::string CmdTag(std::string_view cmd, std::string_view attr, std::string_view value);
 // Line fields joined with '|' as they stand.
 std::string RawJoin(const std::vector<std::string>& fields);

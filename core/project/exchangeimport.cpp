@@ -22,7 +22,9 @@ int attrInt(std::string_view body, std::string_view name, int def)
 // Width and height from the picture file's header (GIF, PNG, JPEG).
 bool pictureSize(const std::string& path, int& w, int& h)
 {
-    auto data = ReadFile(path);
+    // The sizes stand in the header; a JPEG's frame header follows its
+    // other segments, which the first megabyte holds in practice.
+    auto data = ReadFileHead(path, 1u << 20);
     if (!data)
         return false;
     const auto* b = reinterpret_cast<const unsigned char*>(data->data());
@@ -104,18 +106,51 @@ void TQz2Project::ExecLibCommands(std::vector<std::string>& lines, std::vector<T
         for (const auto& g : *groups)
             if (g.newId >= 1)
                 groupMap.emplace(g.oldId, g.newId);
-    auto objectAtField = [&](const std::string& current, int field) -> int {
-        if (field < 1)
-            return -1;
-        const int id = ParseInt(fieldOf(current, field)).value_or(0);
-        return id > 0 ? IDIndex.FindID(id) : -1;
-    };
     bool linkIds = false;
     for (std::string& line : lines) {
         if (line.find("<?CMD") == std::string::npos)
             continue;
         std::string out;
+        std::vector<size_t> bars; // positions of the separators in out
         size_t p = 0;
+        auto emit = [&](std::string_view text) {
+            const size_t base = out.size();
+            out.append(text);
+            for (size_t k = 0; k < text.size(); ++k)
+                if (text[k] == '|')
+                    bars.push_back(base + k);
+        };
+        // Field n of the line as it stands now (out, then the rest from p),
+        // without joining the two: a long line with many tags stays linear.
+        auto fieldNow = [&](int n) -> std::string {
+            const size_t done = bars.size();
+            const size_t k = size_t(n);
+            if (k <= done) {
+                const size_t start = k == 1 ? 0 : bars[k - 2] + 1;
+                return out.substr(start, bars[k - 1] - start);
+            }
+            std::string value;
+            size_t from = p;
+            if (k - 1 <= done) {
+                value = out.substr(k == 1 ? 0 : bars[k - 2] + 1);
+            } else {
+                for (size_t skip = k - 1 - done; skip > 0; --skip) {
+                    from = line.find('|', from);
+                    if (from == std::string::npos)
+                        return {};
+                    ++from;
+                }
+            }
+            const size_t end = line.find('|', from);
+            value.append(line, from, end == std::string::npos ? std::string::npos : end - from);
+            return value;
+        };
+        auto objectAtField = [&](int field) -> int {
+            if (field < 1)
+                return -1;
+            const int id = ParseInt(fieldNow(field)).value_or(0);
+            return id > 0 ? IDIndex.FindID(id) : -1;
+        };
         int pendingHeight = -1;
         TagPos t;
         // One pass: inserted text is never looked at again.
@@ -158,8 +193,7 @@ void TQz2Project::ExecLibCommands(std::vector<std::string>& lines, std::vector<T
                 rep = std::to_string(g);
             } else if (name == "GETPID" || name == "GETCLIENT" || name == "SETMIN" || name == "SETMAX") {
                 const int field = attrInt(t.body, "FIELD", 0);
-                const std::string current = out + line.substr(p);
-                const int i = objectAtField(current, field);
+                const int i = objectAtField(field);
                 if (name == "GETPID")
                     rep = i > 0 ? TQz2Line(Lines[size_t(i)]).GetStr(3) : "0";
                 else if (name == "GETCLIENT")
@@ -169,8 +203,7 @@ void TQz2Project::ExecLibCommands(std::vector<std::string>& lines, std::vector<T
                 rep = MaskLineValue(rep);
             } else if (name == "UPDICO") {
                 int w = attrInt(t.body, "OLDW", 0), h = attrInt(t.body, "OLDH", 0);
-                const std::string current = out + line.substr(p);
-                const int i = objectAtField(current, 11);
+                const int i = objectAtField(11);
                 std::string client, file;
                 if (i > 0) {
                     TQz2Line icon(Lines[size_t(i)]);
@@ -209,11 +242,8 @@ void TQz2Project::ExecLibCommands(std::vector<std::string>& lines, std::vector<T
                 if (name == "LINKID")
                     linkIds = true;
             }
-            out.append(line, p, t.start - p);
-            if (known)
-                out += rep;
-            else
-                out.append(line, t.start, t.end - t.start);
+            emit(std::string_view(line).substr(p, t.start - p));
+            emit(known ? std::string_view(rep) : std::string_view(line).substr(t.start, t.end - t.start));
             p = t.end;
         }
         out.append(line, p, std::string::npos);
@@ -272,7 +302,7 @@ int TQz2Project::FindLookByKey(const std::vector<TReplaceID>& list, int type, co
 namespace {
 std::vector<std::string> readTempLines(const std::string& name)
 {
-    auto text = ReadFile(App().GetTempFolder() + name);
+    auto text = ReadFile(App().GetTempFolder() + name, FileKind::Package);
     if (!text)
         return {};
     std::vector<std::string> lines = SplitLines(*text);
@@ -287,6 +317,15 @@ int iconPair(const std::vector<TReplaceID>& pairs, int oldIcon)
         if (p.type == 17301 && p.oldId == oldIcon)
             return p.newId;
     return 0;
+}
+// The old ID a field names: the OLDID of its tag of the kind, or a plain
+// number as it stands (as the package's other lines take it); -1 for none.
+int oldIdOf(const std::string& field, std::string_view kind)
+{
+    if (IsCmdTag(field, kind))
+        return attrInt(std::string_view(field).substr(5), "OLDID", -1);
+    const std::optional<int> plain = ParseInt(field);
+    return plain && *plain >= 0 ? *plain : -1;
 }
 // Replaces the first command tag at or after `from` by "0"; returns its body.
 bool takeTag(std::string& line, size_t& from, std::string& body)
@@ -308,12 +347,9 @@ void TQz2Project::ImportLibIcons(TClientLookLists& looks, int slot, std::vector<
     for (std::string line : readTempLines("data1.dat")) {
         if (fieldOf(line, 1) != "17301")
             continue;
-        int old = -1;
-        size_t from = 0;
-        std::string body;
-        while (takeTag(line, from, body))
-            if (TagAttr(body, "CMD") == "ID")
-                old = attrInt(body, "OLDID", -1);
+        // Only the icon's own ID (field 2) is a tag to take; the other
+        // fields are the icon's values and stay as they are.
+        const int old = oldIdOf(fieldOf(line, 2), "ID");
         if (old < 0)
             continue;
         for (int s = 0; s < ClientCount() && s < kMaxClients; ++s) {
@@ -384,10 +420,8 @@ void TQz2Project::ImportLibLooks(TClientLookLists& looks, int slot, std::vector<
                 if (!IsCmdTag(owner, "CHGID"))
                     continue;
                 int oldIcon = -1;
-                if (type == 17202) {
-                    const std::string icon = fieldOf(line, 6);
-                    oldIcon = IsCmdTag(icon, "CHGID") ? attrInt(icon.substr(5), "OLDID", -1) : -1;
-                }
+                if (type == 17202)
+                    oldIcon = oldIdOf(fieldOf(line, 6), "CHGID");
                 for (int s = 0; s < ClientCount() && s < kMaxClients; ++s) {
                     if ((slot >= 0 && s != slot) || looks.lastNewLook[s] < 0)
                         continue;

@@ -17,50 +17,96 @@ int lineType(const std::string& line) { return ParseInt(line.substr(0, line.find
 
 // Every line of the kind, object lines with an ID tag in field 2 (a plain
 // number becomes the old ID of one), command lines with their owner as a
-// CHGID tag: imported lines never keep a number of the file.
-bool prepareLines(std::vector<std::string>& body, std::string_view header)
+// CHGID tag: imported lines never keep a number of the file. Returns the
+// first line refused (empty when all are fine).
+std::string prepareLines(std::vector<std::string>& body, std::string_view header)
 {
     std::erase_if(body, [](const std::string& s) { return Trim(s).empty(); });
     for (std::string& line : body) {
         const int t = lineType(line);
-        if (!ExchangeAcceptsType(header, t))
-            return false;
         TQz2Line l(line);
-        if (l.Count() < 2)
-            return false;
+        if (!ExchangeAcceptsType(header, t) || l.Count() < 2)
+            return line;
         const std::string f2 = l.GetStr(2);
         const bool command = IsExchangeCommandOwner(t);
         const char* want = command ? "CHGID" : "ID";
         if (!IsCmdTag(f2, want)) {
-            if (f2.find("<?") != std::string::npos)
-                return false;
-            l.SetStr(2, CmdTag(want, "OLDID", std::to_string(ParseInt(f2).value_or(-2))));
+            // A plain number becomes a tag; 0, a negative number or text
+            // names no object of the file.
+            const std::optional<int> old = ParseInt(f2);
+            if (!old || *old <= 0)
+                return line;
+            l.SetStr(2, CmdTag(want, "OLDID", std::to_string(*old)));
             line = l.GetRawText();
         }
     }
-    return true;
+    return {};
 }
 
 bool dataFileExists(const char* name) { return FileExists(App().GetTempFolder() + name); }
 
 } // namespace
 
-// IDs a line may name in the open project: those the import made and those
-// the user mapped (with their owners, which the GETPID tags take).
-static bool refsAllowed(const TQz2Project& p, const std::vector<std::string>& lines,
+namespace {
+
+// Line types whose field 3 is their owner's ID.
+bool ownedInField3(int t)
+{
+    return t == 22001 || t == 22002 || t == 22004 || t == 22005 || t == 22501 || t == 22502 || t == 22701
+           || t == 22704 || (t >= 18002 && t <= 18007) || t == 18011 || (t >= 20101 && t <= 20111) || t == 20300
+           || t == 12001 || t == 12201 || t == 12202;
+}
+
+// The first line that names an object it may not: its owner (field 3 of a
+// sub-line, field 2 of a command) and each reference must be 0 (not for a
+// command's owner), an object the import itself makes, or one the user
+// mapped (with its owner, which the GETPID tags take). Empty when every
+// line is fine.
+std::string refusedLine(const TQz2Project& p, const std::vector<std::string>& lines,
                         const std::unordered_set<int>& allowed)
 {
+    auto ok = [&](int id) { return id == 0 || allowed.count(id) > 0; };
     for (const std::string& line : lines) {
-        const std::string refs = IsExchangeCommandOwner(lineType(line)) ? p.ComputeCommandRefs(line)
-                                                                        : p.ComputeLineRefs(line);
-        for (const std::string& tok : SplitTokens(refs, '|')) {
-            const int i = ParseInt(tok).value_or(-1);
-            if (i > 0 && !allowed.count(p.IDIndex.GetID(i)))
-                return false;
+        const int t = lineType(line);
+        const bool command = IsExchangeCommandOwner(t);
+        TQz2Line l(line);
+        bool fine = true;
+        if (command || ownedInField3(t)) {
+            const std::string& owner = l.Ref(command ? 2 : 3);
+            const std::optional<int> id = ParseInt(owner);
+            // A command always belongs to an object; a sub-line may stand
+            // at the top (0).
+            fine = command ? id && *id > 0 && allowed.count(*id) > 0 : owner.empty() || (id && ok(*id));
         }
+        if (fine)
+            for (int id : p.ReferencedIDs(line, command))
+                if (id > 0 && !ok(id)) {
+                    fine = false;
+                    break;
+                }
+        if (!fine)
+            return line;
     }
-    return true;
+    return {};
 }
+
+// Tells the user which line refused the package; false.
+bool refuse(const std::string& line)
+{
+    App().ShowMsgFmt("msg.import_refused_line", line.size() > 80 ? line.substr(0, 80) + "..." : line);
+    return false;
+}
+
+// One check for every package kind before anything is written: false (and
+// the user told which line) when a line names what it may not.
+bool linesAllowed(const TQz2Project& p, const std::vector<std::string>& lines,
+                  const std::unordered_set<int>& allowed)
+{
+    const std::string bad = refusedLine(p, lines, allowed);
+    return bad.empty() || refuse(bad);
+}
+
+} // namespace
 
 static void addMapped(const TQz2Project& p, std::unordered_set<int>& allowed, const std::vector<int>& ids)
 {
@@ -102,10 +148,8 @@ bool TQz2Project::ImportLibraryFile(QWidget* owner, const std::string& path, TLi
     if (!ParseExchangeText(lines, kHeaderLib, x))
         return false;
     std::vector<std::string> body = std::move(x.body);
-    if (!prepareLines(body, kHeaderLib)) {
-        App().ShowMsg("msg.import_refused");
-        return false;
-    }
+    if (const std::string bad = prepareLines(body, kHeaderLib); !bad.empty())
+        return refuse(bad);
     TImportLibParam param;
     int kinds = 0;
     {
@@ -205,10 +249,8 @@ bool TQz2Project::ImportLibraryFile(QWidget* owner, const std::string& path, TLi
     ExecLibCommands(body, pairs, param, &groups);
     for (const auto& pr : pairs)
         allowed.insert(pr.newId);
-    if (!refsAllowed(*this, body, allowed)) {
-        App().ShowMsg("msg.import_refused");
+    if (!linesAllowed(*this, body, allowed))
         return false;
-    }
     for (const std::string& c : copyList) {
         const size_t bar = c.find('|');
         const std::string src = c.substr(0, bar), dst = c.substr(bar + 1);
@@ -299,10 +341,8 @@ bool TQz2Project::ImportIPText(QWidget* owner, int editorKind, const std::vector
     if (!header || !ParseExchangeText(fileLines, header, x))
         return false;
     std::vector<std::string> body = std::move(x.body);
-    if (!prepareLines(body, header)) {
-        App().ShowMsg("msg.import_refused");
-        return false;
-    }
+    if (const std::string bad = prepareLines(body, header); !bad.empty())
+        return refuse(bad);
     newFolder = x.libFolder;
     int content = 0, kinds = 0;
     auto tagToObj = [](const std::string& f) {
@@ -373,28 +413,34 @@ bool TQz2Project::ImportIPText(QWidget* owner, int editorKind, const std::vector
         chosen = editorKind == 22500 ? res.sendObject : editorKind == 22000 ? res.recvObject : 0;
     std::vector<TReplaceID> pairs;
     ExecLibCommands(body, pairs, TImportLibParam{}, nullptr);
+    // The bus object chosen in the step replaces the file's own (before the
+    // check: the file's number names nothing here).
+    if (chosen > 0)
+        for (std::string& line : body) {
+            const int t = lineType(line);
+            if (t != editorKind || (t != 22000 && t != 22500))
+                continue;
+            TQz2Line l(line);
+            if (l.GetStr(6) == "0")
+                continue;
+            l.SetStr(t == 22500 ? 10 : 14, std::to_string(chosen));
+            line = l.GetText();
+        }
     std::unordered_set<int> allowed = {0, chosen};
     addMapped(*this, allowed, res.mappedIds);
     for (const auto& pr : pairs)
         allowed.insert(pr.newId);
-    if (!refsAllowed(*this, body, allowed)) {
-        App().ShowMsg("msg.import_refused");
+    if (!linesAllowed(*this, body, allowed))
         return false;
-    }
     for (const std::string& line : body) {
         const int t = lineType(line);
         if (IsExchangeCommandOwner(t)) {
             AddCommand(line, false);
             continue;
         }
-        std::string text = line;
         const bool telegram = t == 22000 || t == 22500 || t == 22700;
-        TQz2Line l(text);
-        if (telegram && chosen > 0 && l.GetStr(6) != "0" && t == editorKind && (t == 22000 || t == 22500)) {
-            l.SetStr(t == 22500 ? 10 : 14, std::to_string(chosen));
-            text = l.GetText();
-        }
-        const int i = AddLine(text, false);
+        TQz2Line l(line);
+        const int i = AddLine(line, false);
         if (telegram) {
             const std::string path = l.GetStr(5);
             const size_t cut = path.rfind('\\');

@@ -8,6 +8,8 @@
 #include "platform/files.h"
 #include "platform/strings.h"
 
+#include <cerrno>
+#include <cstring>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -258,10 +260,15 @@ bool TQz2Project::ListHasTypeAndID(const std::vector<TExportGui>& list, int type
     return false;
 }
 
-void TQz2Project::WriteLibData(std::vector<TExportGui>& refs, const std::string&)
+bool TQz2Project::WriteLibData(std::vector<TExportGui>& refs, const std::string&, std::string* error)
 {
     if (!GlobalLib || !GlobalLib->LibGui)
-        return;
+        return true;
+    std::string failed;
+    auto note = [&](bool ok, const std::string& what) {
+        if (!ok && failed.empty())
+            failed = what + ": " + std::strerror(errno ? errno : EIO);
+    };
     // One pass over the table: looks by ID, conditions by owner.
     std::unordered_map<int, int> looks[4];      // 17101, 17201, 17301, 17401 -> index
     std::unordered_map<int, std::vector<int>> conds[3]; // 17102, 17202, 17402 by owner
@@ -309,7 +316,7 @@ void TQz2Project::WriteLibData(std::vector<TExportGui>& refs, const std::string&
             }
     }
     const std::string temp = App().GetTempFolder();
-    MakeFolders(temp);
+    note(MakeFolders(temp), temp);
     for (size_t k = 0; k < refs.size(); ++k) {
         if (refs[k].lineType != 17301)
             continue;
@@ -321,7 +328,7 @@ void TQz2Project::WriteLibData(std::vector<TExportGui>& refs, const std::string&
         if (IsSafeSegment(client) && IsSafeSegment(file)) {
             const std::string src = ClientPath({client, "ico", file});
             if (!src.empty() && FileExists(src))
-                CopyOneFile(src, temp + file);
+                note(CopyOneFile(src, temp + file), temp + file);
         }
         idTag(l);
         l.SetStr(3, "-");
@@ -347,7 +354,11 @@ void TQz2Project::WriteLibData(std::vector<TExportGui>& refs, const std::string&
     }
     for (int k = 0; k < 4; ++k)
         if (!data[k].empty())
-            WriteExchangeText(temp + "data" + std::to_string(k + 1) + ".dat", data[k]);
+            note(WriteExchangeText(temp + "data" + std::to_string(k + 1) + ".dat", data[k]),
+                 temp + "data" + std::to_string(k + 1) + ".dat");
+    if (!failed.empty() && error)
+        *error = failed;
+    return failed.empty();
 }
 
 } // namespace qz

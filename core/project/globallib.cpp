@@ -7,6 +7,7 @@
 #include "platform/strings.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace qz {
@@ -32,6 +33,31 @@ std::string replaceNoCase(const std::string& text, const std::string& from, cons
     }
     out.append(text, p, std::string::npos);
     return out;
+}
+
+// Replaces every pattern in turn, ignoring ASCII case. When each pattern is
+// one whole tag ("<?...?>" with no other "?>"), all go in one pass over the
+// text through a hashed table (the first of equal patterns wins), so the
+// cost does not grow with the number of patterns.
+std::string replaceAllNoCase(std::string text, const std::vector<std::pair<std::string, std::string>>& pairs)
+{
+    TTagReplacements tags;
+    bool oneTagEach = true;
+    for (const auto& [from, to] : pairs) {
+        if (from.empty())
+            continue;
+        if (from.size() < 4 || from.compare(0, 2, "<?") != 0 || from.find("?>") != from.size() - 2) {
+            oneTagEach = false;
+            break;
+        }
+        tags.emplace(UpperAscii(from), &to);
+    }
+    if (!oneTagEach) {
+        for (const auto& [from, to] : pairs)
+            text = replaceNoCase(text, from, to);
+        return text;
+    }
+    return ReplaceWholeTags(text, "<?", tags, true);
 }
 } // namespace
 
@@ -177,12 +203,14 @@ std::vector<std::string> TQz2GlobalLib::BuildPackageText(TQz2Project& project,
         text += '\n';
     }
     std::vector<std::string> noted;
+    std::vector<std::pair<std::string, std::string>> tags;
     for (size_t k = 0; k < choice.tickedTags.size(); ++k) {
-        text = replaceNoCase(text, choice.tickedTags[k], CmdTag("CHGID", "OLDID", choice.tickedIds[k]));
+        tags.emplace_back(choice.tickedTags[k], CmdTag("CHGID", "OLDID", choice.tickedIds[k]));
         noted.push_back(choice.tickedIds[k]);
     }
     for (size_t k = 0; k < choice.alongTags.size(); ++k)
-        text = replaceNoCase(text, choice.alongTags[k], CmdTag("LINKID", "OLDID", choice.alongIds[k]));
+        tags.emplace_back(choice.alongTags[k], CmdTag("LINKID", "OLDID", choice.alongIds[k]));
+    text = replaceAllNoCase(std::move(text), tags);
     // New texts of the references by text (the file exports apply them too).
     for (const auto& r : choice.renames) {
         if (r.newText.empty())
@@ -227,8 +255,12 @@ bool TQz2GlobalLib::WritePackage(TQz2Project& project, const std::string& path, 
     const bool gui = LibGui;
     LibGui = true; // the package always carries the looks its pages name
     std::vector<TExportGui> refs = References;
-    project.WriteLibData(refs, App().GetTempFolder());
+    const bool looksWritten = project.WriteLibData(refs, App().GetTempFolder(), error);
     LibGui = gui;
+    if (!looksWritten) {
+        App().ClearTempFolder();
+        return false;
+    }
     // WriteExchangePackage keeps the look files that now lie in temp\.
     if (!WriteExchangePackage(path, "qzlib.dat", text, error))
         return false;

@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace qz {
 
@@ -224,20 +225,38 @@ bool TQz2Project::New(const std::string& name)
     Created = formatNow("%d.%m.%y");
     std::string tpl = RealPath("default.qzv");
     if (FileExists(tpl)) {
-        if (auto text = ReadFile(tpl))
-            ParseLines(SplitLines(*text), 1);
+        if (auto text = ReadFile(tpl, FileKind::Project)) {
+            try {
+                ParseLines(SplitLines(*text), 1);
+            } catch (const TProjectFileRefused& e) {
+                // A template with impossible values makes no project.
+                App().ShowMsgFmt("msg.proj_bad_values", FileNameOf(tpl), e.what());
+                Reset();
+                FileName.clear();
+                return false;
+            }
+        }
     }
     // The template's own file line must not name the template.
     Version = App().GetVersion();
     Created = formatNow("%d.%m.%y");
-    bool saved = Save();
-    std::string folder = ProgramFolder() + "proj/" + name;
+    // The folder first: a new file without its folder would be a project
+    // the caller does not open. A failed save takes a folder it made along.
+    const std::string folder = ProgramFolder() + "proj/" + name;
+    const bool folderExisted = FolderExists(folder);
     if (!MakeFolders(folder)) {
-        showError(std::string(std::strerror(errno)) + " (3)");
+        showError(std::string(std::strerror(errno ? errno : EIO)) + " (3)");
+        FileName.clear();
         return false;
     }
     ::chmod(folder.c_str(), 0700);
-    return saved;
+    if (!Save()) {
+        if (!folderExisted)
+            ::rmdir(folder.c_str());
+        FileName.clear();
+        return false;
+    }
+    return true;
 }
 
 bool TQz2Project::Load(const std::string& path)
@@ -245,11 +264,12 @@ bool TQz2Project::Load(const std::string& path)
     Reset();
     FileName = path;
     int version = 0;
-    auto text = ReadFile(path);
+    std::string error;
+    auto text = ReadFile(path, FileKind::Project, &error);
     if (!text) {
         // One message; and no file name stays behind that a later Save
         // could overwrite with an empty project.
-        showError(std::string(std::strerror(errno ? errno : ENOENT)) + " (1)");
+        showError((error.empty() ? std::string(std::strerror(ENOENT)) : error) + " (1)");
         FileName.clear();
         return false;
     }
@@ -291,6 +311,9 @@ bool TQz2Project::Load(const std::string& path)
         } else {
             App().ShowMsgFmt("msg.proj_wrong_format", FileNameOf(path));
         }
+    } catch (const TProjectFileRefused& e) {
+        App().ShowMsgFmt("msg.proj_bad_values", FileNameOf(path), e.what());
+        ok = false;
     } catch (const std::exception& e) {
         showError(std::string(e.what()) + " (2)");
         ok = false;
@@ -374,29 +397,34 @@ bool TQz2Project::WriteArchive(const std::string& zipPath, bool full, std::strin
     const std::string projFolder = GetProjectFolder();
     if (FolderExists(projFolder) && !CopyFolderTreeSafe(projFolder, work + name))
         return fail("can not copy " + projFolder);
-    MakeFolders(work + name);
-    std::remove((work + name + "/transfer.dat").c_str());
+    if (!MakeFolders(work + name))
+        return fail("can not create " + work + name);
+    // Only the project's own transfer file holds its server login; files of
+    // that name further down are the user's and go along.
+    for (const std::string& f : ListFolder(work + name, true, false))
+        if (EqualsNoCase(f, "transfer.dat") && ::unlink((work + name + "/" + f).c_str()) != 0)
+            return fail("can not remove " + work + name + "/" + f);
     link.ProgressStep(50);
 
-    MakeFolders(work + name + "/qz_logic");
-    MakeFolders(work + name + "/qz_dat");
+    for (const char* sub : {"/qz_logic", "/qz_dat"})
+        if (!MakeFolders(work + name + sub))
+            return fail("can not create " + work + name + sub + ": " + std::strerror(errno));
     const std::string logic = RealPath("logic");
-    if (FolderExists(logic))
-        CopyFolderTreeSafe(logic, work + name + "/qz_logic");
+    if (FolderExists(logic) && !CopyFolderTreeSafe(logic, work + name + "/qz_logic"))
+        return fail("can not copy " + logic);
     for (const char* f : {"logstruc.txt", "logik.dat"}) {
         std::string src = RealPath(std::string("dat\\") + f);
-        if (FileExists(src))
-            CopyOneFile(src, work + name + "/qz_dat/" + f);
+        if (FileExists(src) && !CopyOneFile(src, work + name + "/qz_dat/" + f))
+            return fail("can not copy " + src + ": " + std::strerror(errno));
     }
     std::string readme = RealPath("dat\\readme.txt");
-    if (FileExists(readme))
-        CopyOneFile(readme, work + name + "/readme.txt");
+    if (FileExists(readme) && !CopyOneFile(readme, work + name + "/readme.txt"))
+        return fail("can not copy " + readme + ": " + std::strerror(errno));
     link.ProgressStep(60);
 
     // The writer replaces an old archive only with a complete new one.
     ZipWriter zip(zipPath, true);
     ZipFolderOptions opts;
-    opts.excludeNames = {"transfer.dat"};
     zip.AddFile(work + fileName, fileName);
     zip.AddFolder(work, name, opts);
     if (!zip.Commit())

@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <map>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace qz {
 
@@ -29,6 +31,7 @@ struct TRepairStatusItem {
     int id = 0;
     int owner = 0;
     int index = 0;
+    bool report = false; // a report (16400), else one of its items (16401)
 };
 
 struct TRepairRegItem {
@@ -38,6 +41,50 @@ struct TRepairRegItem {
 };
 
 using Collection = std::vector<TRepairIPSendItem>;
+
+// The old lines of one kind by owner ID, in file order. Taking an owner's
+// lines removes them, so with repeated IDs each old line is converted once
+// and the result stays in proportion to the file.
+class OwnerIndex {
+public:
+    explicit OwnerIndex(const Collection& c)
+    {
+        for (const auto& e : c)
+            byOwner_[e.owner].push_back(&e);
+    }
+    std::vector<const TRepairIPSendItem*> take(int owner)
+    {
+        auto it = byOwner_.find(owner);
+        if (it == byOwner_.end())
+            return {};
+        std::vector<const TRepairIPSendItem*> out = std::move(it->second);
+        byOwner_.erase(it);
+        return out;
+    }
+private:
+    std::unordered_map<int, std::vector<const TRepairIPSendItem*>> byOwner_;
+};
+
+// Positions of register entries beyond this are no position of a telegram.
+constexpr int kMaxRegisterPosition = 65535;
+
+// What the repair of an old file may add: no more lines than the file has
+// bytes. A file whose values ask for more is refused.
+class RepairBudget {
+public:
+    explicit RepairBudget(size_t bytes) : left_(bytes) {}
+    void take(size_t lines)
+    {
+        if (lines > left_)
+            throw TProjectFileRefused("IP " + std::to_string(lines));
+        left_ -= lines;
+    }
+private:
+    size_t left_;
+};
+
+// The commands of old receive items (22003) by their item ID (field 3).
+using CommandIndex = std::unordered_map<int, std::vector<int>>;
 
 // The separator of the texts of an old send item: a double quote, the word
 // break tag and a double quote.
@@ -129,12 +176,13 @@ void TQz2Project::AddIpRecvDataLine(int ownerId, int lineType, int mode, const s
 
 namespace {
 
-void convertOldIpSend(TQz2Project& p, const Collection& telegrams, const Collection& items, const Collection& parts)
+void convertOldIpSend(TQz2Project& p, const Collection& telegrams, OwnerIndex& items, OwnerIndex& parts)
 {
     for (const auto& t : telegrams) {
         TQz2Line T(p.Lines[size_t(t.index)]);
-        for (const auto& it : items) {
-            if (it.type != 22501 || it.owner != t.id)
+        for (const TRepairIPSendItem* item : items.take(t.id)) {
+            const TRepairIPSendItem& it = *item;
+            if (it.type != 22501)
                 continue;
             TQz2Line I(p.Lines[size_t(it.index)]);
             p.AddLine("22500|" + std::to_string(it.id) + "|0|0|" + T.GetStr(3) + "\\" + I.GetStr(4) + "|0|"
@@ -142,10 +190,8 @@ void convertOldIpSend(TQz2Project& p, const Collection& telegrams, const Collect
                       true);
             if (I.GetIntDef(5, 0) == 1) {
                 p.AddIpSendText(it.id, I.GetStr(7));
-                for (const auto& pt : parts) {
-                    if (pt.owner != it.id)
-                        continue;
-                    TQz2Line P(p.Lines[size_t(pt.index)]);
+                for (const TRepairIPSendItem* part : parts.take(it.id)) {
+                    TQz2Line P(p.Lines[size_t(part->index)]);
                     p.AddIpSendText(it.id, P.GetStr(6));
                     p.AddIpSendDataLine(it.id, 4, P.GetStr(8), P.GetIntDef(5, 0));
                     p.AddIpSendText(it.id, P.GetStr(7));
@@ -167,13 +213,14 @@ void convertOldIpSend(TQz2Project& p, const Collection& telegrams, const Collect
     }
 }
 
-void convertOldIpRecv(TQz2Project& p, const Collection& telegrams, const Collection& items, int mode,
-                      const Collection& parts)
+void convertOldIpRecv(TQz2Project& p, const Collection& telegrams, OwnerIndex& items, int mode, OwnerIndex& parts,
+                      CommandIndex& commands, RepairBudget& budget)
 {
     for (const auto& t : telegrams) {
         TQz2Line T(p.Lines[size_t(t.index)]);
-        for (const auto& it : items) {
-            if ((it.type != 22004 && it.type != 22001) || it.owner != t.id)
+        for (const TRepairIPSendItem* item : items.take(t.id)) {
+            const TRepairIPSendItem& it = *item;
+            if (it.type != 22004 && it.type != 22001)
                 continue;
             TQz2Line I(p.Lines[size_t(it.index)]);
             const bool reg = it.type == 22001;
@@ -187,14 +234,16 @@ void convertOldIpRecv(TQz2Project& p, const Collection& telegrams, const Collect
                      "", "", "", "", reg ? I.GetStr(6) : "", std::to_string(T.GetIntDef(6, 0))};
             p.AddLine(JoinFields(f), true);
 
+            // The item's parts: blocks take 22005, registers 22002.
+            std::vector<const TRepairIPSendItem*> own = parts.take(it.id);
             if (!reg) {
                 int kind = I.GetIntDef(5, 0);
                 if (kind == 1) {
                     p.AddIpRecvDataLine(it.id, 22004, 2, I.GetStr(7), -1);
-                    for (const auto& pt : parts) {
-                        if (pt.type != 22005 || pt.owner != it.id)
+                    for (const TRepairIPSendItem* part : own) {
+                        if (part->type != 22005)
                             continue;
-                        TQz2Line P(p.Lines[size_t(pt.index)]);
+                        TQz2Line P(p.Lines[size_t(part->index)]);
                         p.AddIpRecvDataLine(it.id, 22004, 2, P.GetStr(6), -1);
                         p.AddIpRecvDataLine(it.id, 22004, 4, "", P.GetIntDef(5, -1));
                         p.AddIpRecvDataLine(it.id, 22004, 2, P.GetStr(7), -1);
@@ -209,34 +258,39 @@ void convertOldIpRecv(TQz2Project& p, const Collection& telegrams, const Collect
 
             std::vector<TRepairRegItem> regs;
             if (reg) {
-                for (const auto& pt : parts) {
-                    if (pt.type != 22002 || pt.owner != it.id)
+                for (const TRepairIPSendItem* part : own) {
+                    if (part->type != 22002)
                         continue;
-                    TQz2Line P(p.Lines[size_t(pt.index)]);
+                    TQz2Line P(p.Lines[size_t(part->index)]);
                     TRepairRegItem r{it.id, P.GetIntDef(5, 0), P.GetIntDef(6, 0)};
-                    auto at = std::find_if(regs.begin(), regs.end(),
-                                           [&](const TRepairRegItem& e) { return e.position >= r.position; });
-                    regs.insert(at, r);
+                    if (r.position > kMaxRegisterPosition)
+                        throw TProjectFileRefused("IP " + std::to_string(r.position));
+                    regs.push_back(r);
                 }
+                // By position; of equal positions the later line first.
+                std::reverse(regs.begin(), regs.end());
+                std::stable_sort(regs.begin(), regs.end(), [](const TRepairRegItem& a, const TRepairRegItem& b) {
+                    return a.position < b.position;
+                });
             }
 
             // The old item's commands become the new telegram's. Only the
             // receive telegrams' own commands are meant; another owner's
             // command whose key happens to equal this ID stays as it is.
-            for (int c = 0; c < p.CommandCount(); ++c) {
-                const std::string& cmd = p.Commands[size_t(c)];
-                if (cmd.empty())
-                    continue;
-                TQz2Line L(cmd);
-                if (L.GetIntDef(1, 0) != 22003 || L.GetIntDef(3, -1) != it.id)
-                    continue;
-                L.SetInt(2, it.id);
-                L.SetInt(3, 0);
-                p.Commands[size_t(c)] = L.GetRawText();
+            if (auto c = commands.find(it.id); c != commands.end()) {
+                for (int index : c->second) {
+                    TQz2Line L(p.Commands[size_t(index)]);
+                    L.SetInt(2, it.id);
+                    L.SetInt(3, 0);
+                    p.Commands[size_t(index)] = L.GetRawText();
+                }
+                commands.erase(c);
             }
 
             int next = 1;
             for (const auto& r : regs) {
+                if (r.position > next)
+                    budget.take(size_t(r.position - next));
                 for (int pos = next; pos < r.position; ++pos)
                     p.AddIpRecvDataLine(it.id, 22001, 99, "", 0);
                 p.AddIpRecvDataLine(r.id, 22001, 4, "", r.object);
@@ -332,6 +386,8 @@ void TQz2Project::ParseLines(const std::vector<std::string>& lines, int versionI
             break;
         case 14031:
             if (l.Count() == 6) {
+                if (LastTimerExNo >= kCounterLimit)
+                    throw TProjectFileRefused("14031 " + std::to_string(LastTimerExNo));
                 addObj(raw + "|" + std::to_string(NewTimerExNo()));
                 st.numbered = true;
             } else {
@@ -348,8 +404,8 @@ void TQz2Project::ParseLines(const std::vector<std::string>& lines, int versionI
         case 23100: case 23101: case 24100: case 24101:
             addObj(raw); st.smsSeen = true; break;
         case 20000: case 20001: case 20002: addObj(raw); ListLogicFlag = true; break;
-        case 16400: st.status.push_back({id, 0, addObj(raw)}); break;
-        case 16401: st.status.push_back({0, l.GetIntDef(3, 0), addObj(raw)}); break;
+        case 16400: st.status.push_back({id, 0, addObj(raw), true}); break;
+        case 16401: st.status.push_back({0, l.GetIntDef(3, 0), addObj(raw), false}); break;
         case 17302: case 17303:
             if (l.Count() == 15)
                 addObj(raw + "|" + std::to_string(l.GetIntDef(6, 0)));
@@ -408,6 +464,13 @@ void TQz2Project::ParseLines(const std::vector<std::string>& lines, int versionI
     }
     for (const auto& [t, n] : st.dropped)
         DroppedTypes.emplace_back(t, n);
+    // New numbers must stay in range for as long as the project is edited.
+    if (LastID >= kCounterLimit)
+        throw TProjectFileRefused("ID " + std::to_string(LastID));
+    if (LastUID >= kCounterLimit)
+        throw TProjectFileRefused("10003 " + std::to_string(LastUID));
+    if (LastTimerExNo >= kCounterLimit)
+        throw TProjectFileRefused("14031 " + std::to_string(LastTimerExNo));
 
     EmailFlag = st.mailSeen;
     FtpFlag = st.ftpSeen;
@@ -432,32 +495,49 @@ void TQz2Project::ParseLines(const std::vector<std::string>& lines, int versionI
     if (!st.seen[S99006]) AddProjectIdentity();
     if (!st.seen[S10002]) AddDefaultStatusObjects();
 
-    // Each client's copy of its design file refills its slot.
-    for (int c = 0; c < ClientCount(); ++c) {
-        const std::string file = ClientPath({GetToken(ClientLines[size_t(c)], 3), "client.qzc"});
-        if (!file.empty() && FileExists(file))
-            ReadClientDesign(file, c + 1, true);
-    }
-
-    // Status report items whose report is gone.
-    for (const auto& item : st.status) {
-        if (item.owner == 0)
-            continue;
-        bool found = std::any_of(st.status.begin(), st.status.end(),
-                                 [&](const TRepairStatusItem& r) { return r.id != 0 && r.id == item.owner; });
-        if (!found)
-            DeleteLine(item.index, true);
+    // Status report items whose report is gone (owner 0 names none).
+    {
+        std::unordered_set<int> reports;
+        for (const auto& r : st.status)
+            if (r.report && r.id != 0)
+                reports.insert(r.id);
+        for (const auto& item : st.status)
+            if (!item.report && !reports.count(item.owner))
+                DeleteLine(item.index, true);
     }
 
     if (old) {
-        convertOldIpSend(*this, st.send, st.sendItems, st.sendParts);
-        convertOldIpRecv(*this, st.recv, st.recvItems, 22000, st.recvParts);
-        convertOldIpRecv(*this, st.recv14, st.recvItems, 22100, st.recvParts);
+        size_t bytes = 0;
+        for (const std::string& raw : lines)
+            bytes += raw.size() + 2;
+        RepairBudget budget(bytes);
+        CommandIndex commands;
+        for (int c = 0; c < CommandCount(); ++c) {
+            const std::string& cmd = Commands[size_t(c)];
+            if (cmd.empty())
+                continue;
+            TQz2Line L(cmd);
+            if (L.GetIntDef(1, 0) == 22003)
+                commands[L.GetIntDef(3, -1)].push_back(c);
+        }
+        OwnerIndex sendItems(st.sendItems), sendParts(st.sendParts), recvItems(st.recvItems),
+            recvParts(st.recvParts);
+        convertOldIpSend(*this, st.send, sendItems, sendParts);
+        convertOldIpRecv(*this, st.recv, recvItems, 22000, recvParts, commands, budget);
+        convertOldIpRecv(*this, st.recv14, recvItems, 22100, recvParts, commands, budget);
         if (!st.send.empty() || !st.recv.empty() || !st.recv14.empty())
             for (const Collection* c : {&st.send, &st.sendItems, &st.sendParts, &st.recv, &st.recvItems,
                                         &st.recvParts, &st.recv14})
                 for (const auto& e : *c)
                     DeleteLine(e.index, false);
+    }
+
+    // Each client's copy of its design file refills its slot; only now that
+    // the lines were accepted, as an old copy is upgraded on disk.
+    for (int c = 0; c < ClientCount(); ++c) {
+        const std::string file = ClientPath({GetToken(ClientLines[size_t(c)], 3), "client.qzc"});
+        if (!file.empty() && FileExists(file))
+            ReadClientDesign(file, c + 1, true);
     }
 
     Loading = false;

@@ -235,6 +235,19 @@ std::string TQz2Project::ComputeCommandRefs(const std::string& text) const
     return joinEntry(IDIndex, ids);
 }
 
+std::vector<int> TQz2Project::ReferencedIDs(const std::string& text, bool command) const
+{
+    Ids ids;
+    if (text.empty())
+        return ids;
+    TQz2Line l(text);
+    if (command)
+        commandIds(ids, l);
+    else
+        objectIds(ids, l, int(ClientLines.size()));
+    return ids;
+}
+
 int TQz2Project::GetCommandDataFieldOfType(int ownerType)
 {
     switch (ownerType) {

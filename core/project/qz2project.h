@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -98,6 +99,12 @@ struct TClient {
     std::vector<TFileItem> files;
     std::vector<TKeyItem> keys;
     std::vector<TWapTxtItem> wapTexts;
+};
+
+// A project file refused because of what it holds (the text names the
+// offending value); nothing of it is opened.
+struct TProjectFileRefused : std::runtime_error {
+    using std::runtime_error::runtime_error;
 };
 
 class TQz2Project {
@@ -192,6 +199,9 @@ public:
     // the compiler): empty when the line names nothing.
     std::string ComputeLineRefs(const std::string& text) const;
     std::string ComputeCommandRefs(const std::string& text) const;
+    // The object IDs the reference positions of a line (or command) name,
+    // as they stand in its fields (0: absent).
+    std::vector<int> ReferencedIDs(const std::string& text, bool command) const;
 
     // --- Names and folders ------------------------------------------------------
     std::string GetProjectName() const;
@@ -203,10 +213,13 @@ public:
     void SetSettingsLine(int lineType, const std::string& text);
 
     // --- Counters -------------------------------------------------------------------
-    int NewID() { return ++LastID; }
+    // A project file whose counters stand at or above this is refused, so
+    // that numbers handed out while editing always fit.
+    static constexpr int kCounterLimit = INT32_MAX - (1 << 24);
+    int NewID() { return nextNumber(LastID); }
     int GetLastID() const { return LastID; }
-    int NewUID() { return ++LastUID; }
-    int NewTimerExNo() { return ++LastTimerExNo; }
+    int NewUID() { return nextNumber(LastUID); }
+    int NewTimerExNo() { return nextNumber(LastTimerExNo); }
 
     // --- Command list -----------------------------------------------------------------
     int AddCommand(const std::string& text, bool mark);
@@ -326,7 +339,8 @@ public:
     // after its checks and the picker): client line, folder and copies, slot,
     // design import with take-over offer, conversion. 0 on success, else a
     // refusal: 1 "project.msg_cl_cnt", 2 "project.msg_cl_exist", 3 bad or
-    // missing design (nothing changed). owner: parent of the take-over dialog.
+    // missing design (nothing changed), 4 a folder or copy failed (told
+    // here, nothing changed). owner: parent of the take-over dialog.
     int AddClient(QWidget* owner, const std::string& designFolder);
     // Page-size switch of slot (1-5): field 5 of the client line toggles and
     // every element of the client's pages is fitted into the new size.
@@ -526,8 +540,10 @@ public:
     std::string GetFormatName(int n);
     std::string GetLibCommandText(int index, bool lib);
     int AddCommandsToLib(int ownerId, int libOwnerId, bool lib);
-    // Writes data1.dat to data4.dat into temp\ (only while the library-GUI flag is set).
-    void WriteLibData(std::vector<TExportGui>& refs, const std::string& folder);
+    // Writes data1.dat to data4.dat into temp\ (only while the library-GUI flag
+    // is set) with the icons' pictures; false (error: what failed) when a
+    // file could not be written.
+    bool WriteLibData(std::vector<TExportGui>& refs, const std::string& folder, std::string* error = nullptr);
     static bool ListHasTypeAndID(const std::vector<TExportGui>& list, int type, int id);
     // Import side.
     void ExecLibCommands(std::vector<std::string>& lines, std::vector<TReplaceID>& pairs,
@@ -568,6 +584,13 @@ public:
     // ---- end of exchange ---------------------------------------------------------
 
 private:
+    // The next number of a counter; throws instead of overflowing.
+    static int nextNumber(int& counter)
+    {
+        if (counter >= INT32_MAX)
+            throw std::overflow_error("project numbers exhausted");
+        return ++counter;
+    }
     void setLineRefsEntry(int index, std::string entry);
     void setCommandRefsEntry(int index, std::string entry);
     void countEntry(const std::string& entry, int delta);

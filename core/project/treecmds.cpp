@@ -138,9 +138,10 @@ int TQz2Project::ClientSlotOfName(const std::string& name) const
 
 int TQz2Project::GetObjectClientSlot(int id, int field, std::initializer_list<int> types) const
 {
+    // The last such line in table order.
     int found = -1;
     for (int t : types) {
-        int i = IDIndex.FindTypeID(t, id);
+        int i = IDIndex.FindLastTypeID(t, id);
         if (i > found)
             found = i;
     }

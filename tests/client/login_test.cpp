@@ -220,3 +220,34 @@ TEST(Layout, ParameterRules)
     EXPECT_EQ(L.GlobDraw[1][8].Name, "xbll1");
     EXPECT_EQ(L.GlobDraw[1][9].Name, "xblr1");
 }
+
+// Server parameters at their extremes: every size is taken within its
+// range, so the derived geometry is never negative and never overflows.
+TEST(Layout, ParametersAtTheirExtremesGiveSaneGeometry)
+{
+    const char* keys[] = {"LSPACE", "LBLEFTW", "LBRIGHTW", "LNAVW", "LSEP1H", "LSEP2H", "LSEP3H", "LSEP4H",
+                          "LTITLEH", "LLINEC", "LLINEH", "LNAVH", "VBLEFTW", "VBRIGHTW", "VSEP2H", "VSEP3H",
+                          "VSEP4H", "MSEP2H", "MSEP3H", "MSEP4H", "MSTATH", "MBUTTONH", "CAMW", "CAMH"};
+    for (const char* value : {"0", "-1", "-2147483648", "2147483647", "99999999999"}) {
+        for (const char* border : {"0", "1", "2"}) {
+            SCOPED_TRACE(std::string(value) + " border " + border);
+            std::vector<TAttrItem> items;
+            for (const char* k : keys)
+                items.push_back({k, value});
+            items.push_back({"HASBORDER", border});
+            const TLayout L = readParameter(TAttr{items}, 1);
+            EXPECT_GE(L.LNAVW, 0);
+            EXPECT_LE(L.LNAVW, kMaxLayoutValue);
+            EXPECT_LE(L.LLINEC, kMaxLineCount);
+            for (int v : {L.ClientW, L.ClientH, L.NavTop, L.LinesTop, L.WorkTop, L.WorkW, L.WorkH}) {
+                EXPECT_GE(v, 0);
+                EXPECT_LE(v, (kMaxLineCount + 16) * kMaxLayoutValue);
+            }
+            EXPECT_LE(L.GlobDraw[1].size(), size_t(2 * kMaxLineCount + 16));
+        }
+    }
+    // A negative width on one side only still gives a width of at least 0.
+    const TLayout L = readParameter(TAttr{{{"LNAVW", "60"}, {"LBLEFTW", "-2147483648"}, {"HASBORDER", "2"}}}, 0);
+    EXPECT_EQ(L.LBLEFTW, 0);
+    EXPECT_EQ(L.ClientW, 360);
+}

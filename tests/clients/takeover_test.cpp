@@ -232,3 +232,59 @@ TEST(ShippedDesign, CompleteWithDecodablePictures)
         DGifCloseFile(gif, &error);
     }
 }
+
+namespace {
+std::string g_failPart;
+bool failPart(std::string_view, const std::string& path) { return path.find(g_failPart) == std::string::npos; }
+} // namespace
+
+// A failed folder or copy is told, and the project stays as it was: no
+// client line, no new ID, no folder left behind.
+TEST_F(TakeOverTest, AddClientTellsAFailedStepAndChangesNothing)
+{
+    auto& p = Project();
+    const std::vector<std::string> lines = p.Lines, clientLines = p.ClientLines;
+    const int lastId = p.LastID;
+    SetFileFaultHook(failPart);
+    for (const char* part : {"Demo/ico", "Demo/visubg", "Demo/client.qzc"}) {
+        g_failPart = part;
+        const size_t before = ui.calls.size();
+        EXPECT_EQ(p.AddClient(nullptr, "demo"), 4) << part;
+        ASSERT_EQ(ui.calls.size(), before + 1) << part;
+        EXPECT_NE(ui.calls.back().text.find(part), std::string::npos) << ui.calls.back().text;
+        EXPECT_EQ(p.Lines, lines) << part;
+        EXPECT_EQ(p.ClientLines, clientLines) << part;
+        EXPECT_EQ(p.LastID, lastId) << part;
+        EXPECT_FALSE(FolderExists(clientFolder("Demo"))) << part;
+    }
+    SetFileFaultHook(nullptr);
+    choose = -1;
+    EXPECT_EQ(p.AddClient(nullptr, "demo"), 0);
+    EXPECT_TRUE(FileExists(clientFolder("Demo") + "/client.qzc"));
+}
+
+// A copied look's conditions: each numbered condition's copy is an object
+// of its own, an unnumbered one stays unnumbered.
+TEST_F(TakeOverTest, CopiedConditionsGetTheirOwnIds)
+{
+    auto& p = Project();
+    addClientWithFile("Neben");
+    const int look = add("17101|130|Alt|Texte\\N|NN|1|a|b|c|d");
+    add("17102|131|130|0|0|x");
+    add("17102|0|130|0|1|y");
+    p.CopyDynTextToClient(look, "Neben", 0);
+    const int copy = idOfKey(17101, "Neben", "NN");
+    ASSERT_GT(copy, 0);
+    const auto conds = linesOf(17102, copy);
+    ASSERT_EQ(conds.size(), 2u);
+    const int first = TQz2Line(conds[0]).GetIntDef(2, 0);
+    EXPECT_GT(first, 131);
+    EXPECT_NE(p.IDIndex.FindID(first), p.IDIndex.FindID(131));
+    EXPECT_EQ(TQz2Line(conds[1]).GetIntDef(2, -1), 0);
+    EXPECT_EQ(linesOf(17102, 130).size(), 2u) << "the originals stay";
+
+    // The client slot of a use goes by the last line with the ID.
+    add("17201|140|Alt|Knopf\\A|A|1|0");
+    add("17201|140|Neben|Knopf\\B|B|1|0");
+    EXPECT_EQ(p.GetObjectClientSlot(140, 3, {17201}), p.ClientSlotOfName("Neben"));
+}

@@ -1,7 +1,9 @@
+#include "core/line/helpers.h"
 #include "core/line/qz2line.h"
 #include "platform/strings.h"
 
 #include <clocale>
+#include <cmath>
 #include <gtest/gtest.h>
 
 using namespace qz;
@@ -86,6 +88,20 @@ TEST(Line, FloatIgnoresLocale)
     std::setlocale(LC_NUMERIC, saved.c_str());
     if (!german)
         GTEST_LOG_(INFO) << "German locale not installed; checked under the C locale";
+}
+
+// Every float field reads "inf", "nan" and overflowing texts as no number
+// (0), the same as other junk; "-0" reads as 0.
+TEST(Line, FloatFieldsRefuseNonFiniteTexts)
+{
+    for (const char* t : {"inf", "nan", "-inf", "1e999", "-0"}) {
+        TQz2Line l(std::string("1|2|") + t);
+        EXPECT_EQ(l.GetFloat(3), 0.0) << t;
+        EXPECT_FALSE(std::signbit(l.GetFloat(3))) << t;
+        EXPECT_EQ(StrToFloatZero(t), 0.0) << t;
+    }
+    EXPECT_EQ(CompareFloatTexts("nan", "1"), -1);
+    EXPECT_EQ(CompareFloatTexts("inf", "1"), -1);
 }
 
 TEST(Line, Unquoted)

@@ -217,6 +217,78 @@ TEST_F(LibraryTest, HostilePackagesAreRefusedWithNothingWritten)
     }
 }
 
+// Lines that would attach to objects the package does not make and the
+// step did not map: the whole package is refused, naming the line, and the
+// project's lines stay byte for byte.
+TEST_F(LibraryTest, LinesNamingForeignObjectsRefuseThePackage)
+{
+    const std::string head = "IMPORT:QZLIB,VERSION:1.0\r\nPROJ:X\r\nLOGIC:n\r\nVISU:n\r\nMENU:n\r\nQUERY:n\r\n";
+    auto id = [](int old) { return CmdTag("ID", "OLDID", std::to_string(old)); };
+    const std::string own = "22000|" + id(1) + "|0|0|R|0|0|2|81|10.0.0.8|255.0.0.0|239.1.1.1|0|0\r\n";
+    struct Case {
+        const char* name;
+        std::string line;
+    } cases[] = {
+        {"receive block of an existing telegram", "22004|" + id(2) + "|800|0||2|41|-1|0|0|0"},
+        {"receive register of an existing telegram", "22001|" + id(2) + "|800|0||4||0|0|0|0"},
+        {"send data of an existing telegram", "22501|" + id(2) + "|801|0||2|41|-1"},
+        {"bidirectional data of an existing telegram", "22701|" + id(2) + "|802|0||2|41|-1"},
+        {"bidirectional reply of an existing telegram", "22704|" + id(2) + "|802|0||2|41|-1"},
+        {"element on an existing page", "18002|" + id(2) + "|803|Elem|0|0|0|9|0|0|0"},
+        {"logic block on an existing page", "20101|" + id(2) + "|804|0"},
+        {"menu item below an existing item", "12001|" + id(2) + "|805|M"},
+        {"query item below an existing item", "12201|" + id(2) + "|806|Q|0"},
+        {"reference to an object nobody defines", "22500|" + id(2) + "|0|0|T|1|0|0|0|5000"},
+        {"reference to an existing unmapped object", "22500|" + id(2) + "|0|0|T|1|0|0|0|7"},
+        {"command whose owner the package lacks", "22503|800|0|0|0|0|1"},
+        {"plain ID 0", "20106|0|0|0"},
+        {"negative ID", "20106|-5|0|0"},
+    };
+    for (const Case& c : cases) {
+        newTarget();
+        map.clear();
+        for (int k = 0; k < 7; ++k)
+            add(std::vector<std::string>{"22000|800|0|0|R|0", "22500|801|0|0|S|0", "22700|802|0|0|B|0",
+                                         "18001|803|A|Seite|0|Seite||0|0", "20100|804|0|0|Logik|10|10",
+                                         "12001|805|0|M", "12201|806|0|Q|0"}[size_t(k)]);
+        Project().UpdateAllRefs();
+        const std::string pkg = tmp / "hostile.qzlib";
+        ASSERT_TRUE(WriteExchangePackage(pkg, "qzlib.dat", SplitLines(head + own + c.line)));
+        const std::vector<std::string> lines = Project().Lines;
+        const std::vector<std::string> cmds = Project().Commands;
+        const size_t before = ui.calls.size();
+        EXPECT_FALSE(Project().ImportLibraryFile(nullptr, pkg)) << c.name;
+        EXPECT_EQ(Project().Lines, lines) << c.name;
+        EXPECT_EQ(Project().Commands, cmds) << c.name;
+        EXPECT_FALSE(Project().Modified) << c.name;
+        EXPECT_EQ(ui.calls.size(), before + 1) << c.name << ": one message";
+        EXPECT_NE(lastMessage().find(c.line.substr(0, 6)), std::string::npos) << c.name << ": names the line";
+        EXPECT_TRUE(readTemp().empty()) << c.name;
+    }
+    // The same lines through the IP file import of each editor.
+    struct IpCase {
+        int kind;
+        std::vector<std::string> file;
+    } ipCases[] = {
+        {22000, {kHeaderIPRecv, "PROJ:S", "LIB:NO", "22000|" + id(1) + "|0|0|R|0|0|2|81|10.0.0.8|255.0.0.0|239.1.1.1|0|5",
+                 "22004|" + id(2) + "|800|0||2|41|-1|0|0|0"}},
+        {22500, {kHeaderIPSend, "PROJ:S", "LIB:NO", "22500|" + id(1) + "|0|0|T|0|0|10.0.0.9|8080|0",
+                 "22501|" + id(2) + "|801|0||2|41|-1"}},
+        {22700, {kHeaderIPBidir, "PROJ:S", "LIB:NO", "22700|" + id(1) + "|0|0|B|10.1.1.1|23|0|0|0|0|0|",
+                 "22701|" + id(2) + "|802|0||2|41|-1"}},
+        {22500, {kHeaderIPSend, "PROJ:S", "LIB:NO", "22500|0|0|0|T|0|0|10.0.0.9|8080|0"}},
+    };
+    for (const IpCase& c : ipCases) {
+        const std::vector<std::string> lines = Project().Lines;
+        std::vector<TQz2Project::TImportItem> items;
+        bool newFolder = false;
+        std::string folder;
+        EXPECT_FALSE(Project().ImportIPText(nullptr, c.kind, c.file, 7, 6, items, newFolder, folder)) << c.kind;
+        EXPECT_EQ(Project().Lines, lines) << c.kind;
+        EXPECT_TRUE(items.empty()) << c.kind;
+    }
+}
+
 TEST_F(ExchangeTest, IPFilesRoundTripPerKind)
 {
     auto& p = Project();

@@ -215,3 +215,71 @@ TEST_F(RoundTripTest, IconsTravelWithTheirPictures)
 }
 
 } // namespace
+
+namespace {
+
+// Looks carried in the package's data files: only an icon's own ID tag is
+// taken (its other values stay), and a condition whose icon is a plain
+// number takes it as the icon's old ID like every other line of a package.
+TEST_F(RoundTripTest, CarriedLooksTakeOnlyTheirIdTags)
+{
+    auto& p = Project();
+    const std::string temp = App().GetTempFolder();
+    MakeFolders(temp);
+    ASSERT_TRUE(WriteFileAtomic(temp + "data1.dat", "17301|" + CmdTag("ID", "OLDID", "80")
+                                                        + "|-|Lampe|lamp|lamp.png|<?CMD CMD=\"UID\" ?>|16\r\n"));
+    ASSERT_TRUE(WriteFileAtomic(temp + "data2.dat",
+                                "17201|" + CmdTag("ID", "OLDID", "90") + "|-|Knopf|K|1|" + CmdTag("CHGID", "OLDID", "80")
+                                    + "\r\n17202|0|" + CmdTag("CHGID", "OLDID", "90") + "|0|1|80|0\r\n17202|0|"
+                                    + CmdTag("CHGID", "OLDID", "90") + "|0|1|" + CmdTag("CHGID", "OLDID", "80")
+                                    + "|0\r\n"));
+    TClientLookLists looks;
+    std::vector<std::string> copies, lines;
+    p.ImportLibIcons(looks, 0, copies, lines);
+    p.ImportLibLooks(looks, 0, lines);
+    ASSERT_EQ(lines.size(), 4u);
+    const std::string icon = field(lines[0], 2);
+    EXPECT_GT(ParseInt(icon).value_or(0), 0);
+    EXPECT_NE(field(lines[0], 7), "0") << "a value of the icon is not a tag to drop";
+    EXPECT_EQ(field(lines[0], 8), "16");
+    EXPECT_EQ(field(lines[1], 7), icon);
+    EXPECT_EQ(field(lines[2], 6), icon) << "plain icon number";
+    EXPECT_EQ(field(lines[3], 6), icon) << "icon tag";
+    App().ClearTempFolder();
+}
+
+} // namespace
+
+namespace {
+
+std::string g_failName;
+bool failName(std::string_view, const std::string& path) { return path.find(g_failName) == std::string::npos; }
+
+// A package whose looks or text cannot be written is no package: the step
+// that failed is told, and no file is left behind.
+TEST_F(RoundTripTest, ExportTellsAFailedWriteAndLeavesNoPackage)
+{
+    auto& p = Project();
+    const std::string srcIcon = p.ClientPath({"A", "ico", "lamp.png"});
+    MakeFolders(srcIcon.substr(0, srcIcon.rfind('/')));
+    ASSERT_TRUE(WriteFileAtomic(srcIcon, "PNGDATA"));
+    add("17301|80|A|Lampe|lamp|lamp.png|16|16");
+    p.GlobalLib->References = {{0, 17301, 80, 0}};
+    const std::vector<std::string> text = {kHeaderLib, "PROJ:SRC"};
+    SetFileFaultHook(failName);
+    for (const char* name : {"lamp.png", "data1.dat", "qzlib.dat"}) {
+        g_failName = name;
+        std::string error;
+        EXPECT_FALSE(p.GlobalLib->WritePackage(p, tmp / "out.qzlib", text, &error)) << name;
+        if (std::string(name) != "qzlib.dat")
+            EXPECT_NE(error.find(name), std::string::npos) << error;
+        EXPECT_FALSE(error.empty()) << name;
+        EXPECT_FALSE(FileExists(tmp / "out.qzlib")) << name;
+        EXPECT_TRUE(ListFolder(App().GetTempFolder(), true, true).empty()) << name;
+    }
+    SetFileFaultHook(nullptr);
+    std::string error;
+    EXPECT_TRUE(p.GlobalLib->WritePackage(p, tmp / "out.qzlib", text, &error)) << error;
+}
+
+} // namespace

@@ -4,6 +4,7 @@
 #include "platform/qt/qtext.h"
 #include "platform/strings.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 using namespace qz;
@@ -41,6 +42,20 @@ TEST(Numbers, IntegerAndFloatTexts)
     EXPECT_FALSE(ParseFloat("1,5"));
     EXPECT_FALSE(ParseFloat("1.5x"));
     EXPECT_EQ(FloatToStr(0.1), "0.1");
+}
+
+// Texts that are no finite number are refused, whatever their spelling;
+// minus zero is plain zero.
+TEST(Numbers, FloatTextsOutsideDoubleAreRefused)
+{
+    for (const char* t : {"inf", "-inf", "+inf", "INF", "infinity", "nan", "NaN", "-nan", "1e999", "-1e999"})
+        EXPECT_FALSE(ParseFloat(t)) << t;
+    auto zero = ParseFloat("-0");
+    ASSERT_TRUE(zero);
+    EXPECT_FALSE(std::signbit(*zero));
+    EXPECT_EQ(FloatToStr(*ParseFloat("-0.0")), "0");
+    EXPECT_EQ(ParseFloat("1e308"), 1e308);
+    EXPECT_EQ(ParseFloat("4.9e-324"), 4.9e-324);
 }
 
 TEST(Strings, HelpersTable)
