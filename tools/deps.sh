@@ -9,6 +9,7 @@ PKGS=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation
   zip unzip socat lrzsz python3 xvfb xauth
+  clang libclang-rt-14-dev
 )
 missing=()
 for p in "${PKGS[@]}"; do
