@@ -10,6 +10,7 @@ PKGS=(
   fonts-liberation qt6-translations-l10n
   zip unzip socat lrzsz python3 xvfb xauth
   python3-pyatspi at-spi2-core dbus-x11 xdotool
+  clang libclang-rt-14-dev
 )
 missing=()
 for p in "${PKGS[@]}"; do

@@ -259,46 +259,59 @@ bool TQz2Project::New(const std::string& name)
     return true;
 }
 
-bool TQz2Project::Load(const std::string& path)
+TProjectFileParts SplitProjectFile(std::string_view text)
 {
-    Reset();
-    FileName = path;
-    int version = 0;
-    std::string error;
-    auto text = ReadFile(path, FileKind::Project, &error);
-    if (!text) {
-        // One message; and no file name stays behind that a later Save
-        // could overwrite with an empty project.
-        showError((error.empty() ? std::string(std::strerror(ENOENT)) : error) + " (1)");
-        FileName.clear();
-        return false;
-    }
-    std::vector<std::string> content;
-    std::string stored;
+    TProjectFileParts parts;
     bool afterHeader = false, digestTaken = false, inContent = false;
-    for (std::string& line : SplitLines(*text)) {
+    for (std::string& line : SplitLines(text)) {
         std::string t = Trim(line);
         if (!t.empty() && t[0] == '#')
             continue;
         if (StartsWith(line, "<@HEADER")) {
             afterHeader = true;
             digestTaken = false;
-            version = 0;
+            parts.version = 0;
             if (auto v = TextBetween(line, "VERIDX=\"", "\"")) {
                 std::string lv = LowerAscii(*v);
-                version = lv == "a" ? 1 : lv == "b" ? 2 : 0;
+                parts.version = lv == "a" ? 1 : lv == "b" ? 2 : 0;
             }
         } else if (line == "<@START>") {
             inContent = true;
         } else if (line == "<@END>") {
             inContent = false;
         } else if (afterHeader && !digestTaken) {
-            stored = line;
+            parts.digest = line;
             digestTaken = true;
         } else if (inContent) {
-            content.push_back(std::move(line));
+            parts.content.push_back(std::move(line));
         }
     }
+    return parts;
+}
+
+bool TQz2Project::Load(const std::string& path)
+{
+    std::string error;
+    auto text = ReadFile(path, FileKind::Project, &error);
+    if (!text) {
+        Reset();
+        // One message; and no file name stays behind that a later Save
+        // could overwrite with an empty project.
+        showError((error.empty() ? std::string(std::strerror(ENOENT)) : error) + " (1)");
+        FileName.clear();
+        return false;
+    }
+    return LoadFromText(*text, path);
+}
+
+bool TQz2Project::LoadFromText(std::string_view text, const std::string& path)
+{
+    Reset();
+    FileName = path;
+    TProjectFileParts parts = SplitProjectFile(text);
+    const int version = parts.version;
+    std::vector<std::string>& content = parts.content;
+    const std::string& stored = parts.digest;
     bool ok = false;
     try {
         const std::string computed = content.empty() ? std::string() : ProjectDigest(content);

@@ -288,6 +288,8 @@ public:
     // --- Project file ---------------------------------------------------------------
     bool New(const std::string& name);
     bool Load(const std::string& path);
+    // Load from the file's bytes; path is the name the project keeps.
+    bool LoadFromText(std::string_view text, const std::string& path);
     bool Save() { return SaveToFile(FileName, true); }
     bool SaveToFile(const std::string& path, bool full);
     // Asks for the zip file through the UI seam; false when cancelled or

@@ -1,0 +1,34 @@
+#pragma once
+// What every harness shares: a private program folder (a copy of the shipped
+// dist/ in a temporary folder), the shipped language file, a scripted UI
+// that never blocks, an import step that maps every reference to an object
+// of the open project, and the reset that runs before each input so that
+// one process can take many inputs.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qzfuzz {
+
+// Once per process; safe to call before each input.
+void Init();
+// Before each input: no project, an empty temp\ folder, no recorded UI calls.
+void Reset();
+// The private program folder, ending in '/'.
+const std::string& ProgramFolder();
+// A scratch folder below the program folder, emptied by Reset().
+const std::string& Scratch();
+// Writes bytes to Scratch()/name and returns the path.
+std::string WriteScratch(const std::string& name, std::string_view bytes);
+// Loads the shipped demo project (read once, parsed anew each call).
+bool LoadDemo();
+// Fails the run (abort, so libFuzzer keeps the input) with a message.
+[[noreturn]] void Fail(const std::string& what);
+// Lines of the input text, as the readers split them.
+std::vector<std::string> Lines(std::string_view bytes);
+// Every regular file below folder, relative names, sorted.
+std::vector<std::string> FilesBelow(const std::string& folder);
+
+} // namespace qzfuzz
