@@ -14,6 +14,7 @@
 
 int main(int argc, char** argv)
 {
+    qz::UseShippedFontAliases();
     QApplication app(argc, argv);
     qz::SetUpApplicationLook(app);
     QApplication::setApplicationName(qz::kHelpTitle);

@@ -8,6 +8,7 @@
 
 int main(int argc, char** argv)
 {
+    qz::UseShippedFontAliases();
     QApplication app(argc, argv);
     qz::SetUpApplicationLook(app);
     qz::QtUi qtUi;

@@ -77,9 +77,10 @@ TFChooseClient::TFChooseClient(QWidget* owner) : QDialog(owner)
     lvClients->hideColumn(kFolder);
     lvClients->header()->setStretchLastSection(false);
     lvClients->header()->setSectionResizeMode(kDescription, QHeaderView::Stretch);
+    // Made in the order they stand, so Tab visits them so.
+    btnHelp = NewControl<QPushButton>(this, "btnHelp", CtrlKind::Button);
     btnOk = NewControl<QPushButton>(this, "btnOk", CtrlKind::Button);
     btnCancel = NewControl<QPushButton>(this, "btnCancel", CtrlKind::Button);
-    btnHelp = NewControl<QPushButton>(this, "btnHelp", CtrlKind::Button);
     btnOk->setDefault(true);
 
     auto* buttons = new QHBoxLayout;

@@ -66,13 +66,6 @@ const TElementFontEntry& ElementFontEntry(const std::string& name, int pointSize
     return *slot;
 }
 
-void UseShippedFontAliases()
-{
-    const std::string file = ProgramFolder() + "dat/fonts.conf";
-    if (!std::getenv("FONTCONFIG_FILE") && FileExists(file))
-        ::setenv("FONTCONFIG_FILE", file.c_str(), 0);
-}
-
 void TVisuUndo::PushUndo(int lineIndex)
 {
     if (lineIndex == lastIndex_)

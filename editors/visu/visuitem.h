@@ -149,10 +149,6 @@ struct TElementFontEntry {
 };
 // The same, made once per name, size and weight.
 const TElementFontEntry& ElementFontEntry(const std::string& name, int pointSize, bool bold);
-// Points fontconfig at the shipped alias file (dat/fonts.conf) unless
-// FONTCONFIG_FILE is set already; call before the application object exists.
-void UseShippedFontAliases();
-
 // The designer's undo list: "index@line" per change, one entry for several
 // changes of the same line in a row.
 class TVisuUndo {

@@ -1,5 +1,7 @@
 #include "platform/qt/applook.h"
+#include "platform/files.h"
 
+#include <cstdlib>
 #include <QApplication>
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -17,6 +19,13 @@
 #include <cmath>
 
 namespace qz {
+
+void UseShippedFontAliases()
+{
+    const std::string file = ProgramFolder() + "dat/fonts.conf";
+    if (!std::getenv("FONTCONFIG_FILE") && FileExists(file))
+        ::setenv("FONTCONFIG_FILE", file.c_str(), 0);
+}
 
 namespace {
 

@@ -11,6 +11,11 @@ class QFontMetrics;
 
 namespace qz {
 
+// Lets fontconfig read the program folder's dat/fonts.conf, which maps the
+// fonts the project lines name to their metric twins. Call before the
+// QApplication exists; a FONTCONFIG_FILE already set is kept.
+void UseShippedFontAliases();
+
 // Call once, right after the QApplication is created.
 void SetUpApplicationLook(QApplication& app);
 
