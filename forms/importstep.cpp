@@ -203,7 +203,7 @@ TFGlobalCopyIm::TFGlobalCopyIm(QWidget* owner) : QDialog(owner)
         link.defaultButton = btnOk;
         link.fieldNumber = ++field;
         link.mode = 1;
-        InstallAddressEdit(link, [button, target] { *target = WidgetTag(button); });
+        InstallAddressEdit(link, [b = button, t = target] { *t = WidgetTag(b); });
     }
     // Enter in the reference list edits the selected row.
     lvItems->installEventFilter(this);
