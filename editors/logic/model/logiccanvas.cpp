@@ -26,14 +26,52 @@ QFont TQtTextMetrics::MakeFont(const TCanvasFont& font)
     return f;
 }
 
+namespace {
+
+std::string fontKey(const TCanvasFont& font)
+{
+    return font.Name + '\x01' + std::to_string(font.Size) + (font.Bold ? "b" : "") + (font.Italic ? "i" : "");
+}
+
+} // namespace
+
+const QFont& TQtTextMetrics::CachedFont(const TCanvasFont& font)
+{
+    static std::map<std::string, QFont> fonts;
+    const std::string key = fontKey(font);
+    auto it = fonts.find(key);
+    if (it == fonts.end())
+        it = fonts.emplace(key, MakeFont(font)).first;
+    return it->second;
+}
+
+const QFontMetrics& TQtTextMetrics::metrics(const TCanvasFont& font) const
+{
+    auto& m = cache_[fontKey(font)];
+    if (!m)
+        m = std::make_unique<QFontMetrics>(CachedFont(font));
+    return *m;
+}
+
 int TQtTextMetrics::TextWidth(const TCanvasFont& font, const std::string& text) const
 {
-    return QFontMetrics(MakeFont(font)).horizontalAdvance(toQ(text));
+    // Pages repeat the same few texts; widths are kept per font and text.
+    std::string key = fontKey(font);
+    key += '\x02';
+    key += text;
+    auto it = widths_.find(key);
+    if (it != widths_.end())
+        return it->second;
+    if (widths_.size() > 100000)
+        widths_.clear();
+    const int w = metrics(font).horizontalAdvance(toQ(text));
+    widths_.emplace(std::move(key), w);
+    return w;
 }
 
 int TQtTextMetrics::TextHeight(const TCanvasFont& font, const std::string&) const
 {
-    return QFontMetrics(MakeFont(font)).height();
+    return metrics(font).height();
 }
 
 LogicCanvas::LogicCanvas(QImage* image, const TTextMetrics* metrics) : image_(image), metrics_(metrics)
@@ -63,10 +101,11 @@ void LogicCanvas::TextOut(int x, int y, const std::string& text, QColor color)
     if (!p || text.empty())
         return;
     p->setCompositionMode(QPainter::CompositionMode_SourceOver);
-    p->setFont(TQtTextMetrics::MakeFont(Font));
+    const QFont& f = TQtTextMetrics::CachedFont(Font);
+    if (p->font() != f)
+        p->setFont(f);
     p->setPen(color);
-    const QFontMetrics fm(p->font());
-    p->drawText(x, y + fm.ascent(), toQ(text));
+    p->drawText(x, y + p->fontMetrics().ascent(), toQ(text));
 }
 
 void LogicCanvas::FillRect(int l, int t, int r, int b, QColor color)

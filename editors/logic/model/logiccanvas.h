@@ -6,10 +6,13 @@
 // numbers. Every line drawn can be logged for routing tests.
 #include <QColor>
 #include <QFont>
+#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 
+#include <map>
 #include <memory>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -42,6 +45,13 @@ public:
     int TextWidth(const TCanvasFont& font, const std::string& text) const override;
     int TextHeight(const TCanvasFont& font, const std::string& text) const override;
     static QFont MakeFont(const TCanvasFont& font);
+    // Font objects are costly to build: one per font in use, kept.
+    static const QFont& CachedFont(const TCanvasFont& font);
+
+private:
+    const QFontMetrics& metrics(const TCanvasFont& font) const;
+    mutable std::map<std::string, std::unique_ptr<QFontMetrics>> cache_;
+    mutable std::unordered_map<std::string, int> widths_;
 };
 
 // Fixed numbers for layout tests: every character is size - 2 pixels wide,

@@ -155,19 +155,17 @@ void TGuiDrawItem::SetCaptions(const std::vector<std::string>& texts)
 
 void TGuiDrawItem::SetInput(int pin, const std::string& name, const std::string& def, int valueType)
 {
-    TItemChild* p = GetPin(1, pin);
-    if (!p)
-        return;
-    p->ClearLines();
-    p->SetLine(0, name);
-    p->Value = p->DefaultValue = def;
-    p->ValueType = valueType;
-    p->FixLineIndex = -1;
+    setPin(1, pin, name, def, valueType);
 }
 
 void TGuiDrawItem::SetOutput(int pin, const std::string& name, const std::string& def, int valueType)
 {
-    TItemChild* p = GetPin(2, pin);
+    setPin(2, pin, name, def, valueType);
+}
+
+void TGuiDrawItem::setPin(int side, int pin, const std::string& name, const std::string& def, int valueType)
+{
+    TItemChild* p = GetPin(side, pin);
     if (!p)
         return;
     p->ClearLines();
@@ -526,7 +524,7 @@ void TGuiDrawItem::SetConstantRow(int row, int lineIndex, const std::string& con
     p->RowKind = 1;
     p->LineIndex = lineIndex;
     p->ClearLines();
-    p->SetLine(0, Word(Page->App, "fixval") + constant);
+    p->SetLine(0, Word(Page->App, "fixval") + " " + constant);
 }
 
 void TGuiDrawItem::SetObjectRow(int row, int lineIndex, int objectId)

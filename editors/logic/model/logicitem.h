@@ -179,6 +179,7 @@ public:
     void DeleteOwnLine();
 
 private:
+    void setPin(int side, int pin, const std::string& name, const std::string& def, int valueType);
     void drawBlock(LogicCanvas& c, bool stubs);
     void drawText(LogicCanvas& c);
     void layoutRows(LogicCanvas& c, std::vector<TItemChild>& pins, bool inputs, int& colWidth, int& valueWidth,

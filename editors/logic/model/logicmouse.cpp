@@ -354,62 +354,35 @@ void TGuiDrawItems::DragConnection(int x, int y, LogicCanvas& c, int& cursor)
     DragLineShown = true;
 }
 
-void TGuiDrawItems::DragOutputRow(int x, int y, LogicCanvas& c)
-{
-    TGuiDrawItem* box = GetItem(OutItem);
-    if (!box || box->Kind != ikInputBox)
-        return;
-    (void)x;
-    for (;;) {
-        TItemChild* row = box->GetPin(2, OutPin);
-        if (!row)
-            break;
-        const TItemChild* above = box->GetPin(2, OutPin - 1);
-        const TItemChild* below = box->GetPin(2, OutPin + 1);
-        if (above && y < row->Top && y < above->Bottom - (above->Bottom - above->Top) / 3) {
-            if (!box->MoveOutput(OutPin, 1))
-                break;
-            --OutPin;
-        } else if (below && y > row->Bottom && y > below->Top + (below->Bottom - below->Top) / 3) {
-            if (!box->MoveOutput(OutPin, 2))
-                break;
-            ++OutPin;
-        } else {
-            break;
-        }
-        box->MarkOutput(OutPin, true);
-        box->Fit(c);
-        RowDragged = true;
-    }
-    box->Erase(c);
-    box->Draw(c);
-    RowDragX = x;
-    RowDragY = y;
-}
+void TGuiDrawItems::DragOutputRow(int x, int y, LogicCanvas& c) { dragRow(2, x, y, c); }
 
-void TGuiDrawItems::DragInputRow(int x, int y, LogicCanvas& c)
+void TGuiDrawItems::DragInputRow(int x, int y, LogicCanvas& c) { dragRow(1, x, y, c); }
+
+void TGuiDrawItems::dragRow(int side, int x, int y, LogicCanvas& c)
 {
-    TGuiDrawItem* box = GetItem(InItem);
-    if (!box || box->Kind != ikOutputBox)
+    // Rows of an input box are its outputs, rows of an output box its inputs.
+    TGuiDrawItem* box = GetItem(side == 2 ? OutItem : InItem);
+    if (!box || box->Kind != (side == 2 ? ikInputBox : ikOutputBox))
         return;
+    int& pin = side == 2 ? OutPin : InPin;
     for (;;) {
-        TItemChild* row = box->GetPin(1, InPin);
+        const TItemChild* row = box->GetPin(side, pin);
+        const TItemChild* above = box->GetPin(side, pin - 1);
+        const TItemChild* below = box->GetPin(side, pin + 1);
         if (!row)
             break;
-        const TItemChild* above = box->GetPin(1, InPin - 1);
-        const TItemChild* below = box->GetPin(1, InPin + 1);
-        if (above && y < row->Top && y < above->Bottom - (above->Bottom - above->Top) / 3) {
-            if (!box->MoveInput(InPin, 1))
-                break;
-            --InPin;
-        } else if (below && y > row->Bottom && y > below->Top + (below->Bottom - below->Top) / 3) {
-            if (!box->MoveInput(InPin, 2))
-                break;
-            ++InPin;
-        } else {
+        int direction = 0;
+        if (above && y < row->Top && y < above->Bottom - (above->Bottom - above->Top) / 3)
+            direction = 1;
+        else if (below && y > row->Bottom && y > below->Top + (below->Bottom - below->Top) / 3)
+            direction = 2;
+        if (direction == 0 || !(side == 2 ? box->MoveOutput(pin, direction) : box->MoveInput(pin, direction)))
             break;
-        }
-        box->MarkInput(InPin, true);
+        pin += direction == 1 ? -1 : 1;
+        if (side == 2)
+            box->MarkOutput(pin, true);
+        else
+            box->MarkInput(pin, true);
         box->Fit(c);
         RowDragged = true;
     }

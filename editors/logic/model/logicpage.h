@@ -178,6 +178,7 @@ public:
     void ClearClipboard() {}
 
 private:
+    void dragRow(int side, int x, int y, LogicCanvas& c);
     void deselectAll();
     void selectGroup(int group, bool on);
     int connectPins(LogicCanvas& c, int outItem, int outPin, int inItem, int inPin);
