@@ -56,6 +56,7 @@ TEST_F(MouseTest, TwoPixelsIsAClickThreeIsAMove)
 TEST_F(MouseTest, AMoveLeavingThePageMovesNone)
 {
     basicPage();
+    page->MarksOnOverlay = false; // marks on the page image itself
     page->SelectAll(canvas, false);
     const auto before = pageLines();
     const QPoint b = body(1);

@@ -19,6 +19,8 @@ bool isBox(const TGuiDrawItem* it) { return it && (it->Kind == ikInputBox || it-
 
 void TGuiDrawItems::DrawMoveFrame(LogicCanvas& c, const QRect& r, bool blocked)
 {
+    if (MarksOnOverlay && !paintingMarks_)
+        return;
     c.Mode = PenMode::Not;
     c.PenWidth = 4;
     c.BrushClear = true;
@@ -35,6 +37,8 @@ void TGuiDrawItems::DrawMoveFrame(LogicCanvas& c, const QRect& r, bool blocked)
 
 void TGuiDrawItems::DrawRubberBand(LogicCanvas& c, const QRect& r)
 {
+    if (MarksOnOverlay && !paintingMarks_)
+        return;
     c.Mode = PenMode::Not;
     c.PenWidth = 2;
     c.BrushClear = true;
@@ -47,6 +51,8 @@ void TGuiDrawItems::DrawRubberBand(LogicCanvas& c, const QRect& r)
 
 void TGuiDrawItems::DrawDragLine(LogicCanvas& c, QPoint from, QPoint to, bool snapped)
 {
+    if (MarksOnOverlay && !paintingMarks_)
+        return;
     c.Mode = PenMode::Not;
     c.PenWidth = 1;
     c.BrushClear = true;
@@ -60,6 +66,18 @@ void TGuiDrawItems::DrawDragLine(LogicCanvas& c, QPoint from, QPoint to, bool sn
     c.LogLines = log;
     c.Mode = PenMode::Copy;
     c.BrushClear = false;
+}
+
+void TGuiDrawItems::PaintMarks(LogicCanvas& c)
+{
+    paintingMarks_ = true;
+    if (FrameShown)
+        DrawMoveFrame(c, FrameRect, FrameBlocked);
+    if (BandShown)
+        DrawRubberBand(c, BandRect);
+    if (DragLineShown)
+        DrawDragLine(c, DragFrom, DragTo, SnapShown);
+    paintingMarks_ = false;
 }
 
 // ---- Marks ------------------------------------------------------------------------------

@@ -127,6 +127,12 @@ public:
     void DragConnection(int x, int y, LogicCanvas& c, int& cursor);
     void DragOutputRow(int x, int y, LogicCanvas& c);
     void DragInputRow(int x, int y, LogicCanvas& c);
+    // Marks (move frame, rubber band, drag line) invert the pixels under
+    // them. On an overlay (the default) the page image is left alone and
+    // the window inverts a copy of it with PaintMarks after each event;
+    // otherwise they go onto the page canvas, drawn twice to remove them.
+    bool MarksOnOverlay = true;
+    void PaintMarks(LogicCanvas& c);
     void DrawMoveFrame(LogicCanvas& c, const QRect& r, bool blocked);
     void DrawRubberBand(LogicCanvas& c, const QRect& r);
     void DrawDragLine(LogicCanvas& c, QPoint from, QPoint to, bool snapped);
@@ -187,6 +193,7 @@ private:
     bool fitsPage(const QRect& r) const;
 
     TLogicServices* services_;
+    bool paintingMarks_ = false;
 };
 
 } // namespace qz
