@@ -84,6 +84,15 @@ LogicCanvas::LogicCanvas(QImage* image, const TTextMetrics* metrics) : image_(im
 
 LogicCanvas::~LogicCanvas() = default;
 
+void LogicCanvas::setMode(QPainter* p, bool invert)
+{
+    // State changes of the painter cost more than the small fills here.
+    if (invert == inverting_)
+        return;
+    inverting_ = invert;
+    p->setCompositionMode(invert ? QPainter::RasterOp_NotDestination : QPainter::CompositionMode_SourceOver);
+}
+
 QPainter* LogicCanvas::painter()
 {
     if (!image_)
@@ -91,6 +100,7 @@ QPainter* LogicCanvas::painter()
     if (!painter_) {
         painter_ = std::make_unique<QPainter>(image_);
         painter_->setRenderHint(QPainter::Antialiasing, false);
+        inverting_ = false;
     }
     return painter_.get();
 }
@@ -100,7 +110,7 @@ void LogicCanvas::TextOut(int x, int y, const std::string& text, QColor color)
     QPainter* p = painter();
     if (!p || text.empty())
         return;
-    p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    setMode(p, false);
     const QFont& f = TQtTextMetrics::CachedFont(Font);
     if (p->font() != f)
         p->setFont(f);
@@ -113,8 +123,19 @@ void LogicCanvas::FillRect(int l, int t, int r, int b, QColor color)
     QPainter* p = painter();
     if (!p || r <= l || b <= t)
         return;
-    p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    setMode(p, false);
     p->fillRect(l, t, r - l, b - t, color);
+}
+
+void LogicCanvas::FillPage(int w, int h, QColor color)
+{
+    if (image_ && w >= image_->width() && h >= image_->height()) {
+        if (painter_)
+            painter_.reset(); // the image is written directly
+        image_->fill(color);
+        return;
+    }
+    FillRect(0, 0, w, h, color);
 }
 
 void LogicCanvas::Rectangle(int l, int t, int r, int b)
@@ -131,10 +152,10 @@ void LogicCanvas::Rectangle(int l, int t, int r, int b)
     const int ol = l - in, ot = t - in, orr = r - 1 + (w - 1 - in), ob = b - 1 + (w - 1 - in);
     auto band = [&](int x1, int y1, int x2, int y2) { // inclusive
         if (Mode == PenMode::Not) {
-            p->setCompositionMode(QPainter::RasterOp_NotDestination);
+            setMode(p, true);
             p->fillRect(x1, y1, x2 - x1 + 1, y2 - y1 + 1, Qt::black);
         } else {
-            p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+            setMode(p, false);
             p->fillRect(x1, y1, x2 - x1 + 1, y2 - y1 + 1, PenColor);
         }
     };
@@ -153,7 +174,7 @@ void LogicCanvas::Ellipse(int l, int t, int r, int b)
     QPainter* p = painter();
     if (!p || r <= l || b <= t)
         return;
-    p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    setMode(p, false);
     p->setPen(QPen(PenColor, 1));
     if (BrushClear)
         p->setBrush(Qt::NoBrush);
@@ -173,9 +194,9 @@ void LogicCanvas::LineTo(int x, int y)
     if (!p || (x0 == x && y0 == y))
         return;
     if (Mode == PenMode::Not)
-        p->setCompositionMode(QPainter::RasterOp_NotDestination);
+        setMode(p, true);
     else
-        p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+        setMode(p, false);
     if (x0 == x || y0 == y) {
         // Orthogonal: a band PenWidth wide, the end pixel left out.
         const int w = PenWidth, lo = w / 2;
@@ -212,7 +233,7 @@ void LogicCanvas::Draw(int x, int y, const QImage& picture)
     QPainter* p = painter();
     if (!p || picture.isNull())
         return;
-    p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    setMode(p, false);
     p->drawImage(x, y, picture);
 }
 

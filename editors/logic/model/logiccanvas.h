@@ -103,6 +103,9 @@ public:
     void FillRect(int l, int t, int r, int b, QColor color);
     // Outline with the pen and fill with the brush, right and bottom excluded.
     void Rectangle(int l, int t, int r, int b);
+    // FillRect of (0, 0)-(w, h); a fill of the whole image goes straight
+    // to its memory.
+    void FillPage(int w, int h, QColor color);
     void Ellipse(int l, int t, int r, int b);
     void MoveTo(int x, int y) { px_ = x; py_ = y; }
     void LineTo(int x, int y);
@@ -114,12 +117,14 @@ public:
 
 private:
     QPainter* painter();
+    void setMode(QPainter* p, bool invert);
 
     QImage* image_;
     const TTextMetrics* metrics_;
     std::unique_ptr<TTextMetrics> ownMetrics_;
     std::unique_ptr<QPainter> painter_;
     int px_ = 0, py_ = 0;
+    bool inverting_ = false;
 };
 
 } // namespace qz

@@ -63,7 +63,7 @@ const std::vector<TLineItem>& TPlainSegments::Of(int key) const
 
 void TGuiDrawItems::PaintBackground(LogicCanvas& c)
 {
-    c.FillRect(0, 0, PageWidth, PageHeight, Qt::white);
+    c.FillPage(PageWidth, PageHeight, Qt::white);
     if (!ShowFormats)
         return;
     c.PenColor = kLine;
