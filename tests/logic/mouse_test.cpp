@@ -120,6 +120,32 @@ TEST_F(MouseTest, DropOnAnIconStripAddsARowAndConnects)
     EXPECT_EQ(item(3).Inputs[0].ConnCount(), 1);
 }
 
+TEST_F(MouseTest, ConnectionEndClicksAndTheRememberedPin)
+{
+    basicPage();
+    ASSERT_EQ(drag(outPin(0, 0), inPin(1, 0)), muConnected);
+    page->Repaint(canvas, true);
+    const TItemChild& in = item(1).Inputs[0];
+    const TFKConn& end = in.Conns[0];
+    // A click on the end's stub: code 13, the end's line is highlighted.
+    EXPECT_EQ(click(end.MarkRect.left() - 2, end.MarkRect.top() + 1), muBlockInputEnd);
+    EXPECT_EQ(page->ConnLineIndex, end.LineIndex);
+    EXPECT_EQ(page->InConnNo, end.ConnNo);
+    // Ctrl-click on an output while that input is marked connects them.
+    EXPECT_EQ(click(inPin(1, 1).x(), inPin(1, 1).y()), muBlockInput);
+    EXPECT_EQ(click(outPin(0, 0).x(), outPin(0, 0).y(), true), muConnected);
+    EXPECT_EQ(item(1).Inputs[1].ConnCount(), 1);
+    // Right click on an input while an output is marked remembers the output.
+    EXPECT_EQ(click(outPin(0, 0).x(), outPin(0, 0).y()), muBlockOutput);
+    page->MouseDown(inPin(1, 0).x(), inPin(1, 0).y(), canvas, true, false, false);
+    page->MouseUp(inPin(1, 0).x(), inPin(1, 0).y(), canvas, true, false, false);
+    EXPECT_EQ(page->MemoKind, 5);
+    ASSERT_TRUE(page->CanConnectMemoToInput());
+    page->ConnectMemoToInput(canvas); // the same pair again: refused as a duplicate
+    EXPECT_EQ(item(1).Inputs[0].ConnCount(), 1);
+    EXPECT_FALSE(page->InMarked);
+}
+
 TEST_F(MouseTest, CtrlClickOnAGroupMemberDeselectsTheGroup)
 {
     basicPage();

@@ -163,10 +163,16 @@ TEST_F(RowsTest, OutputRowsAddEditDeleteWithCommands)
     p.UpdateAllRefs();
     markIn(o, 0);
     page->DeleteInRow(canvas);
-    if (p.IsLineUsed(conLine) > 0) {
-        EXPECT_EQ(item(o).InputCount(), 1);
-        EXPECT_EQ(services.usesShown.size(), 1u);
-    }
+    EXPECT_EQ(item(o).InputCount(), 1);
+    ASSERT_EQ(services.usesShown, std::vector<int>{conLine});
+    EXPECT_FALSE(p.GetLine(conLine).empty());
+    // Nor does the box go while its connector row is named.
+    page->GetItem(o)->Selected = true;
+    page->DeleteSelected(canvas);
+    ASSERT_NE(page->GetItem(o), nullptr);
+    EXPECT_FALSE(p.GetLine(outBox).empty());
+    EXPECT_EQ(services.usesShown.size(), 2u);
+    page->GetItem(o)->Selected = false;
     // Object row through the output-row dialog, with a command.
     page->Current = o;
     services.outputRows = {"20110|" + std::to_string(p.GetLastID() + 1) + "|100|4|Licht|0|1|0|1"};
