@@ -215,3 +215,26 @@ TEST_F(RoutingTest, IndexedAndPlainScanAgreeOnRandomPages)
 }
 
 } // namespace
+
+namespace {
+
+// Legs are keyed by pixel y, return rows by row number: a leg at y = 25
+// never blocks row 25, and a reserved row blocks the next search.
+TEST_F(RoutingTest, LegsAndReturnRowsDoNotMeet)
+{
+    page->SetPageSize(800, 600);
+    bool isFree = false;
+    EXPECT_EQ(page->FindColumn(QPoint(100, 25), QPoint(300, 25), isFree), 115);
+    EXPECT_TRUE(isFree);
+    EXPECT_EQ(page->HorzSegments->Of(25).size(), 2u);
+    int r = -1;
+    ASSERT_TRUE(page->FindRow(105, 200, 200, 245, r));
+    EXPECT_EQ(r, 25);
+    ASSERT_TRUE(page->FindRow(105, 200, 200, 245, r));
+    EXPECT_EQ(r, 24);
+    // The same legs again overlap the first ones: not free.
+    page->FindColumn(QPoint(100, 25), QPoint(300, 25), isFree);
+    EXPECT_FALSE(isFree);
+}
+
+} // namespace
