@@ -3,8 +3,10 @@
 #include "platform/cp1252.h"
 
 #include <QFontMetrics>
+#include <QStaticText>
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace qz {
 
@@ -115,7 +117,22 @@ void LogicCanvas::TextOut(int x, int y, const std::string& text, QColor color)
     if (p->font() != f)
         p->setFont(f);
     p->setPen(color);
-    p->drawText(x, y + p->fontMetrics().ascent(), toQ(text));
+    // Laid-out texts are kept: pages draw the same few texts again and again.
+    static std::unordered_map<std::string, QStaticText> laidOut;
+    std::string key = std::to_string(Font.Size) + (Font.Bold ? "b" : "") + (Font.Italic ? "i" : "") + Font.Name;
+    key += '\x02';
+    key += text;
+    auto it = laidOut.find(key);
+    if (it == laidOut.end()) {
+        if (laidOut.size() > 20000)
+            laidOut.clear();
+        QStaticText st(toQ(text));
+        st.setTextFormat(Qt::PlainText);
+        st.setPerformanceHint(QStaticText::AggressiveCaching);
+        st.prepare(QTransform(), f);
+        it = laidOut.emplace(std::move(key), std::move(st)).first;
+    }
+    p->drawStaticText(x, y, it->second);
 }
 
 void LogicCanvas::FillRect(int l, int t, int r, int b, QColor color)
