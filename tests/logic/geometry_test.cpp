@@ -69,7 +69,9 @@ TEST_F(LogicTest, HitTestZones)
         {b.X + 3, b.Y + 3, htBody},
         {b.X + b.Width - 3, b.Outputs[0].PinY, htOutput},
         {b.X + 3, b.Y + b.Height + 5, htNone}, // in the widened frame, in no row
+        {b.X + b.Width - 3, b.Inputs[1].Bottom - 1, htNone}, // inside the frame, below the only output row
     };
+    ASSERT_GT(b.Inputs[1].Bottom - 1, b.Outputs[0].Bottom);
     for (const auto& cs : cases)
         EXPECT_EQ(b.HitTest(cs.x, cs.y, line, code, pin), cs.hit) << cs.x << "," << cs.y;
     EXPECT_EQ(b.HitTest(b.X + 3, b.Inputs[1].TextTop + 1, line, code, pin), htInput);
