@@ -151,20 +151,17 @@ void BM_ArrowMove100(benchmark::State& state)
 void BM_Delete100(benchmark::State& state)
 {
     auto s = makeProject(int(state.range(0)));
-    const std::vector<std::string> saved = s->p.Lines;
+    int pageId = 1000;
     for (auto _ : state) {
+        // A fresh page of its own for every round (700 more lines).
         state.PauseTiming();
+        addPage(s->p, ++pageId, 300, 400, 3200);
         s->page->Clear();
-        s->page->LoadPage(*s->canvas, 5, nullptr, "/nonexistent", TFontSettings{}, 3200, 3200);
+        s->page->LoadPage(*s->canvas, pageId, nullptr, "/nonexistent", TFontSettings{}, 3200, 3200);
         for (int k = 0; k < 100; ++k)
             s->page->GetItem(k)->Selected = true;
         state.ResumeTiming();
         s->page->DeleteSelected(*s->canvas);
-        state.PauseTiming();
-        for (size_t i = 0; i < saved.size(); ++i)
-            if (s->p.Lines[i] != saved[i])
-                s->p.SetLineEx(int(i), saved[i], false);
-        state.ResumeTiming();
     }
 }
 
@@ -174,7 +171,10 @@ public:
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs) {
-            const std::string name = r.benchmark_name();
+            std::string name = r.benchmark_name();
+            const size_t it = name.find("/iterations:");
+            if (it != std::string::npos)
+                name.resize(it);
             const size_t slash = name.rfind('/');
             if (slash == std::string::npos)
                 continue;
@@ -191,7 +191,7 @@ BENCHMARK_CAPTURE(BM_Route, indexed, false)->Arg(100)->Arg(400)->Arg(1600)->Unit
 BENCHMARK_CAPTURE(BM_Route, plain, true)->Arg(100)->Arg(400)->Arg(1600)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadPage)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ArrowMove100)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Delete100)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Delete100)->Arg(10000)->Arg(50000)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
