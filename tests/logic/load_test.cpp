@@ -125,3 +125,21 @@ TEST_F(LoadTest, ShippedFormatsFileAndMissingFile)
 }
 
 } // namespace
+
+namespace {
+
+// A line emptied and written again at its index (as an undo does) is part
+// of the page again.
+TEST_F(LoadTest, ALineWrittenAgainInPlaceLoads)
+{
+    add("20100|100|0|0|Seite|800|600");
+    const int i = add("20101|1|100|0|A|99|99|1|0|0|0|0");
+    const std::string text = p.GetLine(i);
+    p.DeleteLine(i, false);
+    p.SetLineEx(i, text, false);
+    load();
+    ASSERT_EQ(page->Count(), 1);
+    EXPECT_EQ(item(0).LineIndex, i);
+}
+
+} // namespace

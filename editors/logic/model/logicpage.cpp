@@ -9,6 +9,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <cstdlib>
 #include <unordered_map>
 
 namespace qz {
@@ -166,6 +167,24 @@ struct TFixItem {
     std::string value;
 };
 
+// The type of a page line (20101 ... 20111) whose field 3 is owner, else 0.
+int pageLineType(const std::string& text, const std::string& owner)
+{
+    const int type = std::atoi(text.substr(0, 5).c_str());
+    switch (type) {
+    case 20101: case 20105: case 20106: case 20107: case 20108: case 20109: case 20110: case 20111:
+        break;
+    default:
+        return 0;
+    }
+    const size_t a = text.find('|', 6);
+    if (a == std::string::npos)
+        return 0;
+    const size_t b = text.find('|', a + 1);
+    const std::string_view f3 = std::string_view(text).substr(a + 1, (b == std::string::npos ? text.size() : b) - a - 1);
+    return f3 == owner ? type : 0;
+}
+
 } // namespace
 
 void TGuiDrawItems::LoadPage(LogicCanvas& c, int pageId, std::vector<int>* reselect,
@@ -179,9 +198,14 @@ void TGuiDrawItems::LoadPage(LogicCanvas& c, int pageId, std::vector<int>* resel
     std::vector<TFixItem> fixes;
     std::vector<std::pair<int, int>> doomed; // (line, block id) of blocks with a missing gate
 
-    for (int i : Project.LinesOwnedBy(pageId)) {
-        const int type = Project.GetLineTypeIfOwner(i, {20101, 20105, 20106, 20107, 20108, 20109, 20110, 20111},
-                                                    pageId);
+    // The whole table, read from the lines themselves: a cheap test of the
+    // type's digits first, then the owner field.
+    const std::string owner = std::to_string(pageId);
+    for (int i = 1; i < Project.LineCount(); ++i) {
+        const std::string& text = Project.GetLine(i);
+        if (text.size() < 8 || text.compare(0, 3, "201") != 0 || text[5] != '|')
+            continue;
+        const int type = pageLineType(text, owner);
         if (type <= 0)
             continue;
         TQz2Line l(Project.GetLine(i));
