@@ -1,0 +1,224 @@
+// Logic page speed on generated pages: repaint of a dense 3200 x 3200 page
+// (150 blocks, a third of the connections backward) with the indexed router
+// against a plain scan of one segment list, at 100, 400 and 1,600
+// connections; and in a 50,000-line project the load of a 300-element page
+// and deleting or arrow-moving 100 selected elements with the repaint.
+// Prints the figures and the growth from one size to the next.
+// Run: build/bench/logic_bench
+#include "bench/gen/projectgen.h"
+#include "core/app/qz2app.h"
+#include "core/project/qz2project.h"
+#include "editors/logic/model/logicpage.h"
+#include "platform/ui.h"
+
+#include <QGuiApplication>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <random>
+
+namespace {
+
+using namespace qz;
+
+void setUpCatalogue()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    TLogikGatter g;
+    g.ID = 1;
+    g.Name = "UND";
+    g.InputCount = 4;
+    g.NamedOutputCount = 2;
+    g.Inputs = {{"E1", "0", 0}, {"E2", "0", 0}, {"E3", "0", 0}, {"E4", "0", 0}};
+    g.Outputs = {{"A1", "", "0", 0}, {"A2", "", "0", 0}};
+    App().Gates = {g};
+}
+
+// A page of `blocks` blocks on a grid and `conns` connections, a third of
+// them from right to left. Returns the page ID.
+int addPage(TQz2Project& p, int pageId, int blocks, int conns, int side)
+{
+    std::mt19937 rng(17);
+    p.AddLine("20100|" + std::to_string(pageId) + "|0|0|Dicht|" + std::to_string(side) + "|" + std::to_string(side),
+              false);
+    const int perRow = 10;
+    std::vector<std::pair<int, int>> pos;
+    for (int b = 0; b < blocks; ++b) {
+        const int x = 20 + (b % perRow) * (side / perRow);
+        const int y = 20 + (b / perRow) * (side / ((blocks + perRow - 1) / perRow));
+        pos.push_back({x, y});
+        p.AddLine("20101|" + std::to_string(pageId * 1000 + b) + "|" + std::to_string(pageId) + "|0|B|"
+                      + std::to_string(x) + "|" + std::to_string(y) + "|1|0|0|0|0",
+                  false);
+    }
+    for (int k = 0; k < conns; ++k) {
+        const int a = int(rng() % uint32_t(blocks));
+        int b = int(rng() % uint32_t(blocks));
+        const bool backward = k % 3 == 0;
+        // Forward: target right of source; backward: left of it.
+        if ((pos[size_t(b)].first > pos[size_t(a)].first) == backward || b == a)
+            b = (a + (backward ? blocks - 1 : 1)) % blocks;
+        p.AddLine("20105|0|" + std::to_string(pageId) + "|0|" + std::to_string(pageId * 1000 + b) + "|"
+                      + std::to_string(rng() % 4) + "|" + std::to_string(pageId * 1000 + a) + "|"
+                      + std::to_string(rng() % 2) + "|0",
+                  false);
+    }
+    return pageId;
+}
+
+struct Setup {
+    TQz2Project p;
+    std::unique_ptr<TGuiDrawItems> page;
+    QImage image;
+    std::unique_ptr<LogicCanvas> canvas;
+};
+
+std::unique_ptr<Setup> makeDense(int conns, bool plain)
+{
+    setUpCatalogue();
+    auto s = std::make_unique<Setup>();
+    s->p.Reset();
+    addPage(s->p, 7, 150, conns, 3200);
+    s->image = QImage(3200, 3200, QImage::Format_RGB32);
+    s->canvas = std::make_unique<LogicCanvas>(&s->image);
+    s->page = std::make_unique<TGuiDrawItems>(s->p, App());
+    s->page->UsePlainRouter(plain);
+    s->page->LoadPage(*s->canvas, 7, nullptr, "/nonexistent", TFontSettings{}, 3200, 3200);
+    return s;
+}
+
+std::map<std::string, std::map<int, double>> gTimes;
+
+void BM_Repaint(benchmark::State& state, bool plain)
+{
+    auto s = makeDense(int(state.range(0)), plain);
+    for (auto _ : state)
+        s->page->Repaint(*s->canvas, true);
+    state.SetLabel(plain ? "plain scan" : "indexed");
+}
+
+// Routing alone (no pixels): where the two stores differ.
+void BM_Route(benchmark::State& state, bool plain)
+{
+    auto s = makeDense(int(state.range(0)), plain);
+    LogicCanvas none(nullptr);
+    for (auto _ : state)
+        s->page->Repaint(none, true);
+    state.SetLabel(plain ? "plain scan" : "indexed");
+}
+
+std::unique_ptr<Setup> makeProject(int total)
+{
+    setUpCatalogue();
+    auto s = std::make_unique<Setup>();
+    s->p.Reset();
+    for (const auto& l : qzbench::GenerateProjectLines(total))
+        s->p.AddLine(l, false);
+    addPage(s->p, 5, 300, 400, 3200);
+    s->image = QImage(3200, 3200, QImage::Format_RGB32);
+    s->canvas = std::make_unique<LogicCanvas>(&s->image);
+    s->page = std::make_unique<TGuiDrawItems>(s->p, App());
+    return s;
+}
+
+void BM_LoadPage(benchmark::State& state)
+{
+    auto s = makeProject(int(state.range(0)));
+    for (auto _ : state) {
+        s->page->Clear();
+        s->page->LoadPage(*s->canvas, 5, nullptr, "/nonexistent", TFontSettings{}, 3200, 3200);
+    }
+}
+
+void BM_ArrowMove100(benchmark::State& state)
+{
+    auto s = makeProject(int(state.range(0)));
+    s->page->LoadPage(*s->canvas, 5, nullptr, "/nonexistent", TFontSettings{}, 3200, 3200);
+    for (int k = 0; k < 100; ++k)
+        s->page->GetItem(k)->Selected = true;
+    int dir = 5;
+    for (auto _ : state) {
+        s->page->MoveSelectedBy(*s->canvas, 0, dir);
+        dir = -dir;
+    }
+}
+
+void BM_Delete100(benchmark::State& state)
+{
+    auto s = makeProject(int(state.range(0)));
+    int pageId = 1000;
+    for (auto _ : state) {
+        // A fresh page of its own for every round (700 more lines).
+        state.PauseTiming();
+        addPage(s->p, ++pageId, 300, 400, 3200);
+        s->page->Clear();
+        s->page->LoadPage(*s->canvas, pageId, nullptr, "/nonexistent", TFontSettings{}, 3200, 3200);
+        for (int k = 0; k < 100; ++k)
+            s->page->GetItem(k)->Selected = true;
+        state.ResumeTiming();
+        s->page->DeleteSelected(*s->canvas);
+    }
+}
+
+class GrowthReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs) {
+            std::string name = r.benchmark_name();
+            const size_t it = name.find("/iterations:");
+            if (it != std::string::npos)
+                name.resize(it);
+            const size_t slash = name.rfind('/');
+            if (slash == std::string::npos)
+                continue;
+            gTimes[name.substr(0, slash)][std::stoi(name.substr(slash + 1))] = r.GetAdjustedRealTime();
+        }
+    }
+};
+
+} // namespace
+
+BENCHMARK_CAPTURE(BM_Repaint, indexed, false)->Arg(100)->Arg(400)->Arg(1600)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Repaint, plain, true)->Arg(100)->Arg(400)->Arg(1600)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Route, indexed, false)->Arg(100)->Arg(400)->Arg(1600)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Route, plain, true)->Arg(100)->Arg(400)->Arg(1600)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadPage)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ArrowMove100)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Delete100)->Arg(10000)->Arg(50000)->Iterations(20)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QGuiApplication app(argc, argv); // text metrics need the font database
+    qz::ScriptedUi ui; // a load never waits for an answer
+    qz::SetUi(&ui);
+    benchmark::Initialize(&argc, argv);
+    GrowthReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("\nGrowth from one size to the next (time ratio):\n");
+    for (const auto& [name, bySize] : gTimes) {
+        double prev = 0;
+        int prevSize = 0;
+        for (const auto& [size, t] : bySize) {
+            if (prev > 0)
+                std::printf("  %-28s %6d -> %6d: x%.2f\n", name.c_str(), prevSize, size, t / prev);
+            prev = t;
+            prevSize = size;
+        }
+    }
+    for (int n : {100, 400, 1600}) {
+        const double a = gTimes["BM_Route/indexed"][n], b = gTimes["BM_Route/plain"][n];
+        if (a > 0)
+            std::printf("  routing at %4d connections: plain scan / indexed = %.1f\n", n, b / a);
+    }
+    benchmark::Shutdown();
+    return 0;
+}

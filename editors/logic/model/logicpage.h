@@ -1,0 +1,199 @@
+#pragma once
+// The one logic page an editor window shows: its elements built from the
+// project lines, the routing of its connections, painting and the mouse
+// editing. Every change goes into the project lines at once.
+#include "editors/logic/model/logicitem.h"
+#include "editors/logic/model/logicrouter.h"
+#include "editors/logic/model/logicservices.h"
+
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace qz {
+
+class TQz2Project;
+class TQz2App;
+
+struct TPagesize {
+    int Width = 0;
+    int Height = 0;
+};
+
+// Width and height of a page line, each clamped to 0..3200; false when
+// the page has no line.
+bool ReadPageLineSize(TQz2Project& project, int pageId, int& width, int& height);
+
+// Reads the page formats text (one "name|width|height" a line).
+std::vector<TPagesize> ParsePageSizes(const std::string& text);
+
+// Mouse-up codes.
+enum TMouseUpCode {
+    muNothing = 0, muMoved = 1, muBlock = 2, muBlockInput = 3, muBlockOutput = 4, muConnected = 5,
+    muInputBox = 6, muOutputBox = 9, muInputBoxRow = 10, muOutputBoxRow = 11, muNoConnection = 12,
+    muBlockInputEnd = 13, muOutputRowEnd = 14, muInputBoxIcon = 15, muOutputBoxIcon = 16, muIconElsewhere = 17
+};
+
+class TGuiDrawItems {
+public:
+    explicit TGuiDrawItems(TQz2Project& project, TQz2App& app, TLogicServices* services = nullptr);
+    ~TGuiDrawItems();
+    TGuiDrawItems(const TGuiDrawItems&) = delete;
+    TGuiDrawItems& operator=(const TGuiDrawItems&) = delete;
+
+    TQz2Project& Project;
+    TQz2App& App;
+    TLogicServices& Services() const { return *services_; }
+    void SetServices(TLogicServices* s) { services_ = s ? s : &DefaultLogicServices(); }
+
+    int PageID = 0;
+    int PageWidth = 800, PageHeight = 565;
+    std::vector<std::unique_ptr<TGuiDrawItem>> Items;
+    int ConnCounter = 0;
+    std::vector<TPagesize> PageSizes;
+    bool ShowFormats = false;
+    QImage Pictures[6];
+    QImage Icons[10]; // 6..9 used
+
+    // --- Mouse and mark state ----------------------------------------------------
+    int MouseMode = 0;
+    int Current = -1;
+    int DownX = 0, DownY = 0;
+    bool RightButton = false, ShiftDown = false, CtrlDown = false;
+    bool InMarked = false;
+    int InItemID = -1, InItem = -1, InPin = -1, InConnNo = -1;
+    bool OutMarked = false;
+    int OutItemID = -1, OutItem = -1, OutPin = -1;
+    int ConnLineIndex = -1;
+    int MemoKind = 0, MemoItem = -1, MemoPin = -1;
+    int LastHitKind = 0, LastHitItem = -1, LastHitPin = -1;
+    QRect StartRect, FrameRect;
+    bool FrameShown = false, FrameBlocked = false;
+    QPoint DragFrom, DragTo;
+    bool DragLineShown = false, SnapShown = false;
+    QRect BandRect;
+    bool BandShown = false;
+    int RowDragX = 0, RowDragY = 0;
+    bool RowDragged = false;
+
+    // --- Router state ----------------------------------------------------------
+    // Vertical segments by column; legs by pixel y; return rows by row number.
+    std::unique_ptr<TSegmentStore> VertSegments, HorzSegments, RowSegments;
+    std::vector<int> PaintOrder;
+    // Use another segment store kind (the plain one for comparison).
+    void UsePlainRouter(bool plain);
+
+    // --- Page and lines --------------------------------------------------------
+    void ReadPageSizes(const std::string& programFolder);
+    void SetPageID(int id) { PageID = id; }
+    void SetPageSize(int width, int height);
+    // Builds the page's elements from the project lines.
+    void LoadPage(LogicCanvas& c, int pageId, std::vector<int>* reselect, const std::string& programFolder,
+                  const TFontSettings& font, int pageHeight, int pageWidth);
+    void Clear();
+    int Count() const { return int(Items.size()); }
+    TGuiDrawItem* GetItem(int index) const;
+    bool ItemHasID(int index, int id) const;
+    void AddItem(std::unique_ptr<TGuiDrawItem> item);
+    int FindItemByID(int id) const;
+    int NewConnNo() { return ++ConnCounter; }
+
+    // --- Painting and routing ----------------------------------------------------
+    void Repaint(LogicCanvas& c, bool highlight);
+    void Paint(LogicCanvas& c) { Repaint(c, true); }
+    void PaintBackground(LogicCanvas& c);
+    void SortConnections(TGuiDrawItem& item);
+    void ReserveArea(const TGuiDrawItem& item);
+    void ReserveColumns(int x, int y, int height, int width);
+    void DrawConnections(int itemIndex, LogicCanvas& c, int current, bool highlight, int connLineIndex,
+                         int markedOut, int markedIn);
+    void DrawConnection(LogicCanvas& c, QPoint s, QPoint e, int target, int source, bool highlight);
+    int FindColumn(QPoint s, QPoint e, bool& isFree);
+    int FindBackColumn(QPoint s, QPoint p) const;
+    void RouteBackward(LogicCanvas& c, QPoint s, QPoint e, int cx, int cy, int ttop, int tbottom, int n,
+                       bool highlight);
+    bool FindRow(int x1, int x2, int cy, int d, int& r);
+    void DrawBackRoute(LogicCanvas& c, QPoint s, QPoint e, int cx, int col, int ry, bool isFree, bool highlight);
+
+    // --- Mouse -----------------------------------------------------------------
+    void MouseDown(int x, int y, LogicCanvas& c, bool right, bool shift, bool ctrl);
+    int MouseMove(int x, int y, LogicCanvas& c, bool left, bool shift);
+    int MouseUp(int x, int y, LogicCanvas& c, bool right, bool shift, bool ctrl);
+    bool MoveBlocked(int dx, int dy, const QRect& moved) const;
+    void DragConnection(int x, int y, LogicCanvas& c, int& cursor);
+    void DragOutputRow(int x, int y, LogicCanvas& c);
+    void DragInputRow(int x, int y, LogicCanvas& c);
+    // Marks (move frame, rubber band, drag line) invert the pixels under
+    // them. On an overlay (the default) the page image is left alone and
+    // the window inverts a copy of it with PaintMarks after each event;
+    // otherwise they go onto the page canvas, drawn twice to remove them.
+    bool MarksOnOverlay = true;
+    void PaintMarks(LogicCanvas& c);
+    void DrawMoveFrame(LogicCanvas& c, const QRect& r, bool blocked);
+    void DrawRubberBand(LogicCanvas& c, const QRect& r);
+    void DrawDragLine(LogicCanvas& c, QPoint from, QPoint to, bool snapped);
+
+    // --- Selection and editing -----------------------------------------------------
+    void SelectAll(LogicCanvas& c, bool repaint);
+    bool SelectInRect(QPoint a, QPoint b);
+    int SelectedCount() const;
+    bool IsCurrentSelected() const;
+    int CurrentKind() const;
+    TGuiDrawItem* CurrentItem() const { return GetItem(Current); }
+    int SelectionKind(LogicCanvas& c);
+    void MoveSelectedBy(LogicCanvas& c, int dx, int dy);
+    void AlignSelected(LogicCanvas& c, int side, int reference);
+    void SetGroupOfSelected(LogicCanvas& c, int number);
+    void ResetGroup(LogicCanvas& c);
+    bool CurrentInGroup() const;
+    void GroupState(bool& anySelected, bool& canGroup) const;
+    void DeleteSelected(LogicCanvas& c);
+    bool CanConnectMemoToInput() const;
+    bool CanConnectMemoToOutput() const;
+    void ConnectMemoToInput(LogicCanvas& c);
+    void ConnectMemoToOutput(LogicCanvas& c);
+    void ClearInMark(bool unmarkPin);
+    void ClearOutMark(bool unmarkPin);
+
+    // --- Pins, rows and connections --------------------------------------------------
+    bool ClearInConnections(LogicCanvas& c);
+    bool ClearOutConnections(LogicCanvas& c);
+    void DeleteInConnection(LogicCanvas& c);
+    void ToggleNegation(LogicCanvas& c);
+    void SetAllNegation(LogicCanvas& c, bool negated);
+    void EditInPin(LogicCanvas& c, int mode);
+    void EditOutRow(LogicCanvas& c);
+    bool AddInputBoxRow(LogicCanvas& c, int kind, bool repaint);
+    bool AddOutputBoxRow(LogicCanvas& c, int kind, bool pickObjectOnly, bool repaint);
+    void DeleteOutRow(LogicCanvas& c);
+    void DeleteInRow(LogicCanvas& c);
+    void MoveOutRow(LogicCanvas& c, int direction);
+    void MoveInRow(LogicCanvas& c, int direction);
+    bool OutHasConnections() const;
+    bool InHasConnections() const;
+    bool InHasNegation(bool negated) const;
+    bool IsObjectRowMarked() const;
+    bool InMarkedOfKind(int kind) const;
+    bool OutMarkedOfKind(int kind) const;
+
+    // The clipboard is not built yet; emptying it is the hook edits call.
+    void ClearClipboard() {}
+
+private:
+    void dragRow(int side, int x, int y, LogicCanvas& c);
+    void deselectAll();
+    void selectGroup(int group, bool on);
+    int connectPins(LogicCanvas& c, int outItem, int outPin, int inItem, int inPin);
+    int dropOnInputRelease(LogicCanvas& c, int x, int y, bool moved);
+    int dropOnOutputRelease(LogicCanvas& c, int x, int y, bool moved, bool ctrl);
+    bool fitsPage(const QRect& r) const;
+
+    TLogicServices* services_;
+    bool paintingMarks_ = false;
+};
+
+} // namespace qz

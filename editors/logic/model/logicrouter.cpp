@@ -1,0 +1,446 @@
+// Routing and painting of a page's connections on the 10-pixel grid. The
+// searches see the segments of one column or one key in the order they were
+// reserved, exactly as a scan of one list in that order would.
+#include "editors/logic/model/logicrouter.h"
+
+#include "editors/logic/model/logicpage.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace qz {
+
+namespace {
+
+const QColor kLine(128, 128, 128), kHot(255, 128, 0), kBad(255, 0, 0);
+const std::vector<TLineItem> kNone;
+
+} // namespace
+
+void TIndexedSegments::Clear()
+{
+    for (int k : used_)
+        buckets_[size_t(k)].clear();
+    used_.clear();
+    negative_.clear();
+    count_ = 0;
+}
+
+void TIndexedSegments::Add(int key, int from, int to)
+{
+    ++count_;
+    if (key < 0) {
+        negative_[key].push_back({key, from, to});
+        return;
+    }
+    if (size_t(key) >= buckets_.size())
+        buckets_.resize(size_t(key) + 1);
+    auto& b = buckets_[size_t(key)];
+    if (b.empty())
+        used_.push_back(key);
+    b.push_back({key, from, to});
+}
+
+const std::vector<TLineItem>& TIndexedSegments::Of(int key) const
+{
+    if (key < 0) {
+        auto it = negative_.find(key);
+        return it == negative_.end() ? kNone : it->second;
+    }
+    return size_t(key) < buckets_.size() ? buckets_[size_t(key)] : kNone;
+}
+
+const std::vector<TLineItem>& TPlainSegments::Of(int key) const
+{
+    scratch_.clear();
+    for (const TLineItem& s : all_)
+        if (s.Key == key)
+            scratch_.push_back(s);
+    return scratch_;
+}
+
+// ---- Repaint -------------------------------------------------------------------------
+
+void TGuiDrawItems::PaintBackground(LogicCanvas& c)
+{
+    c.FillPage(PageWidth, PageHeight, Qt::white);
+    if (!ShowFormats)
+        return;
+    c.PenColor = kLine;
+    c.PenWidth = 1;
+    c.Mode = PenMode::Copy;
+    c.Dotted = true;
+    const bool log = c.LogLines;
+    c.LogLines = false;
+    for (const TPagesize& s : PageSizes) {
+        if (s.Width <= 0 || s.Width >= PageWidth || s.Height <= 0 || s.Height >= PageHeight)
+            continue;
+        c.MoveTo(s.Width, 0);
+        c.LineTo(s.Width, s.Height);
+        c.LineTo(0, s.Height);
+    }
+    c.LogLines = log;
+    c.Dotted = false;
+}
+
+void TGuiDrawItems::Repaint(LogicCanvas& c, bool highlight)
+{
+    PaintBackground(c);
+    PaintOrder.clear();
+    for (int k = 0; k < Count(); ++k) {
+        TGuiDrawItem* it = Items[size_t(k)].get();
+        if (!it)
+            continue;
+        it->PaintIndex = k;
+        // Before the first element with a greater Y: equal Y keep page order.
+        auto pos = std::upper_bound(PaintOrder.begin(), PaintOrder.end(), it->Y,
+                                    [this](int y, int idx) { return y < Items[size_t(idx)]->Y; });
+        PaintOrder.insert(pos, k);
+    }
+    VertSegments->Clear();
+    HorzSegments->Clear();
+    RowSegments->Clear();
+    for (int k : PaintOrder)
+        SortConnections(*Items[size_t(k)]);
+    for (int k : PaintOrder)
+        if (Items[size_t(k)]->Kind != ikText)
+            ReserveArea(*Items[size_t(k)]);
+    c.PenColor = kLine;
+    c.PenWidth = 1;
+    c.Mode = PenMode::Copy;
+    c.BrushColor = Qt::black;
+    c.BrushClear = false;
+    const int markedOut = OutMarked ? OutPin : -1;
+    const int markedIn = InMarked ? InPin : -1;
+    for (int k : PaintOrder)
+        DrawConnections(k, c, Current, highlight, ConnLineIndex, markedOut, markedIn);
+    for (auto& it : Items)
+        if (it)
+            it->Draw(c);
+}
+
+void TGuiDrawItems::SortConnections(TGuiDrawItem& item)
+{
+    item.ConnsDown = item.ConnsOther = 0;
+    for (TItemChild& out : item.Outputs) {
+        out.SortedConns.clear();
+        std::vector<TSortItem> fwd, back;
+        for (size_t e = 0; e < out.Conns.size(); ++e) {
+            const TFKConn& end = out.Conns[e];
+            TGuiDrawItem* far = GetItem(end.PartnerItem);
+            const TItemChild* q = far ? far->GetPin(1, end.PartnerPin) : nullptr;
+            if (!q)
+                continue;
+            if (q->PinY > out.PinY)
+                ++item.ConnsDown;
+            else
+                ++item.ConnsOther;
+            if (q->Conns.empty())
+                continue;
+            TSortItem s{int(e), end.ConnNo, q->PinY, q->RowLeft, -1};
+            if (q->RowLeft < out.RowLeft) {
+                auto pos = std::upper_bound(back.begin(), back.end(), s,
+                                            [](const TSortItem& a, const TSortItem& b) { return a.FarPinY < b.FarPinY; });
+                back.insert(pos, s);
+            } else {
+                auto pos = std::lower_bound(fwd.begin(), fwd.end(), s,
+                                            [](const TSortItem& a, const TSortItem& b) { return a.FarPinY < b.FarPinY; });
+                fwd.insert(pos, s);
+            }
+        }
+        out.SortedConns = std::move(fwd);
+        out.SortedConns.insert(out.SortedConns.end(), back.rbegin(), back.rend());
+    }
+    for (TItemChild& in : item.Inputs) {
+        in.SortedConns.clear();
+        for (size_t e = 0; e < in.Conns.size(); ++e) {
+            const TFKConn& end = in.Conns[e];
+            TGuiDrawItem* far = GetItem(end.PartnerItem);
+            const TItemChild* q = far ? far->GetPin(2, end.PartnerPin) : nullptr;
+            if (!q || q->Conns.empty())
+                continue;
+            TSortItem s{int(e), end.ConnNo, q->PinY, q->RowLeft, end.LineIndex};
+            auto pos = std::upper_bound(in.SortedConns.begin(), in.SortedConns.end(), s,
+                                        [](const TSortItem& a, const TSortItem& b) { return a.FarPinY < b.FarPinY; });
+            in.SortedConns.insert(pos, s);
+        }
+    }
+}
+
+void TGuiDrawItems::ReserveArea(const TGuiDrawItem& item) { ReserveColumns(item.X, item.Y, item.Height, item.Width); }
+
+void TGuiDrawItems::ReserveColumns(int x, int y, int height, int width)
+{
+    for (int col = x / 10; col <= (x + width) / 10; ++col)
+        VertSegments->Add(col, y, y + height);
+}
+
+void TGuiDrawItems::DrawConnections(int itemIndex, LogicCanvas& c, int current, bool highlight, int connLineIndex,
+                                    int markedOut, int markedIn)
+{
+    TGuiDrawItem& item = *Items[size_t(itemIndex)];
+    const bool ascending = item.ConnsOther > item.ConnsDown;
+    const int nOut = item.OutputCount();
+    for (int oi = 0; oi < nOut; ++oi) {
+        const int pi = ascending ? oi : nOut - 1 - oi;
+        TItemChild& p = item.Outputs[size_t(pi)];
+        if (p.Conns.empty())
+            continue;
+        const int n = int(p.SortedConns.size());
+        for (int ji = 0; ji < n; ++ji) {
+            const int j = ascending ? ji : n - 1 - ji;
+            const TSortItem& s = p.SortedConns[size_t(j)];
+            const TFKConn& f = p.Conns[size_t(s.ConnIndex)];
+            TGuiDrawItem* t = GetItem(f.PartnerItem);
+            TItemChild* q = t ? t->GetPin(1, f.PartnerPin) : nullptr;
+            if (!q || q->Conns.empty())
+                continue;
+            int k = 0, qLine = -1;
+            for (size_t m = 0; m < q->SortedConns.size(); ++m)
+                if (q->SortedConns[m].ConnNo == f.ConnNo) {
+                    k = int(m);
+                    qLine = q->SortedConns[m].LineIndex;
+                    break;
+                }
+            const QPoint sp(p.RowRight, p.PinY + 10 * j + 1);
+            const QPoint ep(q->RowLeft - 2, q->PinY + 10 * k + 1);
+            bool hot = false;
+            if (highlight) {
+                const bool c1 = current == f.PartnerItem && markedIn == f.PartnerPin && InConnNo >= 0
+                                && InConnNo == f.ConnNo;
+                const bool d = connLineIndex >= 0 && qLine == connLineIndex;
+                if (InConnNo >= 0 && (c1 || d)) {
+                    hot = InConnNo == f.ConnNo;
+                } else {
+                    const bool a = current == f.PartnerItem && InMarked && connLineIndex < 0
+                                   && markedIn == f.PartnerPin;
+                    const bool b = current == itemIndex && OutMarked && markedOut == pi;
+                    hot = a || b || c1 || d;
+                }
+            }
+            DrawConnection(c, sp, ep, f.PartnerItem, itemIndex, hot);
+        }
+    }
+}
+
+void TGuiDrawItems::DrawConnection(LogicCanvas& c, QPoint s, QPoint e, int target, int source, bool highlight)
+{
+    if (s.x() / 10 < e.x() / 10 - 1) {
+        bool isFree = false;
+        const int cx = FindColumn(s, e, isFree);
+        c.PenWidth = isFree && !highlight ? 1 : 3;
+        c.PenColor = highlight ? kHot : isFree ? kLine : kBad;
+        c.MoveTo(s.x(), s.y());
+        c.LineTo(cx, s.y());
+        c.LineTo(cx, e.y());
+        c.LineTo(e.x() + 2, e.y());
+        c.PenColor = kLine;
+        c.PenWidth = 1;
+        return;
+    }
+    const TGuiDrawItem& t = *Items[size_t(target)];
+    const int ttop = t.Y, tbottom = t.Y + t.Height;
+    const int edge = e.y() < s.y() ? tbottom : ttop;
+    const int cx = FindBackColumn(s, QPoint(e.x(), edge));
+    int cy = -1;
+    if (e.y() < s.y())
+        cy = Items[size_t(source)]->Y - 10;
+    if (cy < 0)
+        cy = ttop - 10;
+    const int n = e.x() > 10 ? (e.x() - 10) / 10 : 0;
+    RouteBackward(c, s, e, cx, cy, ttop, tbottom, n, highlight);
+}
+
+int TGuiDrawItems::FindColumn(QPoint s, QPoint e, bool& isFree)
+{
+    int result = (s.x() / 10 + 1) * 10 + 5;
+    const int c0 = (s.x() + 10) / 10, c1 = e.x() / 10;
+    const int ylo = std::min(s.y(), e.y()), yhi = std::max(s.y(), e.y());
+    bool found = false, searching = true, first = true;
+    int j = 0, k = 0, taken = -1;
+    for (int col = c0; col <= c1; ++col) {
+        const auto& segs = VertSegments->Of(col);
+        if (searching) {
+            bool blocked = false;
+            for (const TLineItem& v : segs)
+                if (v.To + 5 >= ylo && v.From - 5 <= yhi) {
+                    blocked = true;
+                    break;
+                }
+            if (!blocked && (first || j < k)) {
+                result = 10 * col + 5;
+                taken = col;
+                found = true;
+                searching = false;
+                first = false;
+                j = k = 0;
+                continue;
+            }
+        }
+        if (!searching) {
+            for (const TLineItem& v : segs) {
+                if (v.From - 5 < s.y() && s.y() < v.To + 5)
+                    ++j;
+                else if (v.From - 5 < e.y() && e.y() < v.To + 5)
+                    ++k;
+            }
+            if (k > 0)
+                searching = true;
+        }
+    }
+    isFree = false;
+    if (!found)
+        return result;
+    VertSegments->Add(taken, ylo, yhi);
+    const int legX = 10 * taken;
+    auto overlaps = [this](int key, int a, int b) {
+        const int lo = std::min(a, b), hi = std::max(a, b);
+        for (const TLineItem& h : HorzSegments->Of(key))
+            if (h.From <= hi && lo <= h.To)
+                return true;
+        return false;
+    };
+    const bool o1 = overlaps(s.y(), s.x(), legX);
+    const bool o2 = overlaps(e.y(), legX, e.x());
+    HorzSegments->Add(s.y(), std::min(s.x(), legX), std::max(s.x(), legX));
+    HorzSegments->Add(e.y(), std::min(legX, e.x()), std::max(legX, e.x()));
+    isFree = !o1 && !o2;
+    return result;
+}
+
+int TGuiDrawItems::FindBackColumn(QPoint s, QPoint p) const
+{
+    for (int col = (s.x() + 10) / 10; col <= PageWidth / 10; ++col) {
+        const auto& segs = VertSegments->Of(col);
+        int freeLen = std::abs(p.y() - s.y());
+        bool any = false;
+        for (const TLineItem& v : segs) {
+            int len;
+            if (s.y() < p.y()) {
+                if (v.To < s.y() || v.From > p.y())
+                    len = p.y() - s.y();
+                else if (v.From > s.y() + 5)
+                    len = v.From - 5 - s.y();
+                else
+                    len = 0;
+            } else {
+                if (v.To < p.y() || v.From > s.y())
+                    len = s.y() - p.y();
+                else if (v.To < s.y() - 5)
+                    len = s.y() - (v.To + 5);
+                else
+                    len = 0;
+            }
+            freeLen = any ? std::min(freeLen, len) : len;
+            any = true;
+        }
+        if (freeLen > 0)
+            return 10 * col + 5;
+    }
+    return (s.x() / 10 + 1) * 10 + 5;
+}
+
+void TGuiDrawItems::RouteBackward(LogicCanvas& c, QPoint s, QPoint e, int cx, int cy, int ttop, int tbottom, int n,
+                                  bool highlight)
+{
+    const int sy = s.y(), ey = e.y();
+    for (int col = n; col >= 0; --col) {
+        int freeLen = 0, count = 0;
+        for (const TLineItem& v : VertSegments->Of(col)) {
+            if (v.From < ey) {
+                const bool firstCounted = count == 0;
+                ++count;
+                if (v.To >= ey)
+                    continue;
+                if (sy < ey) {
+                    const int cand = ey - v.To;
+                    if (firstCounted || cand < freeLen)
+                        freeLen = cand;
+                } else {
+                    freeLen = sy - ey;
+                }
+            } else if (v.From > ey) {
+                const bool firstCounted = count == 0;
+                ++count;
+                bool has = false;
+                int cand = 0;
+                if (v.From > sy) {
+                    if (sy < ey) {
+                        cand = ey - sy;
+                        has = true;
+                    } else if (sy > ey) {
+                        cand = v.From - sy;
+                        has = true;
+                    }
+                } else if (v.From < sy) {
+                    cand = v.From - ey;
+                    has = true;
+                }
+                if (has && (firstCounted || cand < freeLen))
+                    freeLen = cand;
+            }
+        }
+        if (count > 0 && freeLen <= 0 && col != 0)
+            continue;
+        if (count == 0)
+            freeLen = std::abs(ey - sy);
+        const bool reach = sy < ey ? ey - freeLen < ttop - 5 : ey + freeLen > tbottom + 5;
+        if (!reach)
+            continue;
+        const int x1 = 10 * col + 5;
+        int r = 0;
+        if (FindRow(x1, cx, cy, ey - freeLen, r)) {
+            const int ry = 10 * r + 5;
+            VertSegments->Add(cx / 10, std::min(sy, ry), std::max(sy, ry));
+            VertSegments->Add(col, std::min(ey, ry), std::max(ey, ry));
+            DrawBackRoute(c, s, e, cx, col, ry, true, highlight);
+            return;
+        }
+    }
+    DrawBackRoute(c, s, e, cx, (e.x() - 10) / 10, cy, false, highlight);
+}
+
+bool TGuiDrawItems::FindRow(int x1, int x2, int cy, int d, int& r)
+{
+    int from, to;
+    if (cy < d) {
+        from = d / 10 + 1;
+        to = cy / 10;
+    } else {
+        from = cy / 10 - 1;
+        to = d / 10 + 1;
+    }
+    for (int row = from; row >= to; --row) {
+        bool taken = false;
+        for (const TLineItem& h : RowSegments->Of(row))
+            if ((x1 >= h.From || x2 >= h.From) && x1 <= h.To) {
+                taken = true;
+                break;
+            }
+        if (!taken) {
+            r = std::max(row, 0);
+            RowSegments->Add(r, x1, x2);
+            return true;
+        }
+    }
+    return false;
+}
+
+void TGuiDrawItems::DrawBackRoute(LogicCanvas& c, QPoint s, QPoint e, int cx, int col, int ry, bool isFree,
+                                  bool highlight)
+{
+    c.PenWidth = isFree && !highlight ? 1 : 3;
+    c.PenColor = !isFree ? kBad : highlight ? kHot : kLine;
+    const int x = 10 * col + 5;
+    c.MoveTo(s.x(), s.y());
+    c.LineTo(cx, s.y());
+    c.LineTo(cx, ry);
+    c.MoveTo(e.x() + 2, e.y());
+    c.LineTo(x, e.y());
+    c.LineTo(x, ry);
+    c.LineTo(cx, ry);
+    c.PenColor = kLine;
+    c.PenWidth = 1;
+}
+
+} // namespace qz
