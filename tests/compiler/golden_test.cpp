@@ -2,8 +2,8 @@
 // compiled as a check; dat/lastcheck.txt (without its date lines) and the
 // error lines must equal expected.txt. A file "transfer" in the folder runs
 // a transfer instead. A folder "root" in it is copied over the program
-// folder first (client designs, pictures of the project). QZ_WRITE_GOLDEN=1 writes expected.actual.txt beside
-// it for review.
+// folder first (client designs, pictures of the project).
+// QZ_WRITE_GOLDEN=1 writes expected.actual.txt beside it for review.
 #include "compilertest.h"
 
 #include <cstdlib>
