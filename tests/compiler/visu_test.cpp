@@ -97,3 +97,55 @@ TEST_F(VisuCopyTest, NoFileNameFromTheProjectLeavesTheClientFolders)
     EXPECT_FALSE(qz::FileExists(tmp / "tdaten/dat/geheim.png"));
     EXPECT_FALSE(qz::FileExists(tmp / "tdaten/geheim.png"));
 }
+
+namespace {
+
+std::vector<std::string> recordsOf(const qz::TQz2Export& run, const std::string& kind)
+{
+    std::vector<std::string> out;
+    for (const std::string& line : run.Output())
+        if (qz::StartsWith(line, kind + "|"))
+            out.push_back(line);
+    return out;
+}
+
+} // namespace
+
+TEST_F(VisuCopyTest, ThePagesOfTheSecondClientCarryItsIndexAndNumber)
+{
+    std::vector<std::string> lines(kLines.begin(), kLines.begin() + 5);
+    lines.push_back("10005|0|Eins|alt|0|1");
+    lines.push_back("10005|0|Zwei|alt|0|1");
+    lines.push_back("10023|0|R|Eins|120|60|60|60|60|60|0|60|60|1|1");
+    lines.push_back("17301|200|Zwei|Icons\\Da|DA|da.gif|image/gif");
+    lines.push_back("18101|300|Zwei|Plan|PLAN|plan.png|image/png");
+    lines.push_back("18001|400|Zwei|Seiten\\Eins|300|A||200|1");
+    // A graph without its display options, and a symbol without an icon.
+    lines.push_back("18007|500|400|Graph|0|0|1|1|10|0|1|0|0|1|7|0|2|0|0|0|0|0|0|G|||A||||T||200");
+    lines.push_back("18002|501|400|Ohne|0|0|0|0|0|0|0|1|0|1|1");
+    qz::TQz2Project p;
+    ASSERT_TRUE(loadLines(p, lines));
+    qz::TQz2Export run(p);
+    run.Run(false, true);
+    EXPECT_EQ(recordsOf(run, "8035"), std::vector<std::string>{"8035|2|\"PLAN\"|\"Zwei/plan.png\"|\"image/png\""});
+    EXPECT_EQ(recordsOf(run, "8027"),
+              std::vector<std::string>{"8027|1|2|\"G\"|\"\"|\"\"|\"A\"|\"\"|\"\"|\"\"|0|0|1"});
+    // The data archive is missing: 8025 is not written, its error has sub index -1.
+    EXPECT_TRUE(recordsOf(run, "8025").empty());
+    EXPECT_EQ(run.ErrorLines(), (std::vector<std::string>{"400|18001|159|-1|", "400|18001|148|1|Eins\\Ohne"}));
+}
+
+TEST_F(VisuCopyTest, AClientTakesOneHundredFontsAndOneErrorForMore)
+{
+    std::vector<std::string> lines = kLines;
+    for (int k = 0; k < 102; ++k)
+        lines.push_back("17501|" + std::to_string(1000 + k) + "|Neu|F" + std::to_string(k) + "|Arial|12|0|Arial|12|0");
+    qz::TQz2Project p;
+    ASSERT_TRUE(loadLines(p, lines));
+    qz::TQz2Export run(p);
+    run.Run(false, true);
+    const auto fonts = recordsOf(run, "8044");
+    ASSERT_EQ(fonts.size(), 100u);
+    EXPECT_EQ(fonts.back(), "8044|1|100|\"Arial\"|12|0|\"Arial\"|12|0");
+    EXPECT_EQ(run.ErrorLines(), std::vector<std::string>{"0|17501|230"});
+}
