@@ -149,3 +149,26 @@ TEST_F(VisuCopyTest, AClientTakesOneHundredFontsAndOneErrorForMore)
     EXPECT_EQ(fonts.back(), "8044|1|100|\"Arial\"|12|0|\"Arial\"|12|0");
     EXPECT_EQ(run.ErrorLines(), std::vector<std::string>{"0|17501|230"});
 }
+
+TEST_F(VisuCopyTest, ElementCommandsFollowTheirElementWithItsItemNumber)
+{
+    std::vector<std::string> lines = kLines;
+    lines.push_back("11002|100|Licht|0|0|0|1|1||0|0|0|0|0|1/1/1|0|1|0|1|0|0");
+    lines.push_back("15000|150|Kamera");
+    // Item 1 runs commands; item 2 is a camera with a button command.
+    lines.push_back("18002|700|400|Schalter|0|0|2|0|0|0|200|1|0|1|1");
+    lines.push_back("18004|700|0|0|100|0|1|0");
+    lines.push_back("18007|701|400|Cam|0|0|10|10|9|150|1|150|1|.|200|200|200|200|200|K||200");
+    lines.push_back("18003|701|2|0|0|100|0|1|0");
+    qz::TQz2Project p;
+    ASSERT_TRUE(loadLines(p, lines));
+    qz::TQz2Export run(p);
+    run.Run(false, true);
+    EXPECT_TRUE(run.ErrorLines().empty()) << run.ErrorLines().front();
+    std::vector<std::string> order;
+    for (const std::string& line : run.Output())
+        for (const char* kind : {"8037|", "8039|", "8022|", "8020|"})
+            if (qz::StartsWith(line, kind))
+                order.push_back(line.substr(0, 4) + "|" + qz::SplitTokens(line, '|')[size_t(line[3] == '7' || line[3] == '9' ? 2 : 1)]);
+    EXPECT_EQ(order, (std::vector<std::string>{"8037|1", "8020|1", "8039|2", "8022|2", "8020|2"}));
+}
