@@ -320,12 +320,12 @@ void TQz2Export::WriteClients()
                 r.AddInt(2);
                 blank(1);
                 r.AddQuotedText(look.prefix);
-                if (look.decimals == "0")
-                    r.AddQuoted("%i");
-                else if (IsIntAtLeast(look.decimals, 1))
-                    r.AddQuoted("%0." + look.decimals + "f");
-                else
+                if (!IsIntAtLeast(look.decimals, 0))
                     r.AddErrorSub(id, 151, ci);
+                else if (ParseInt(look.decimals).value_or(0) == 0)
+                    r.AddQuoted("%i");
+                else
+                    r.AddQuoted("%0." + std::to_string(*ParseInt(look.decimals)) + "f");
                 r.AddQuotedText(look.suffix);
                 break;
             case 3:
