@@ -12,3 +12,8 @@ inline constexpr int kErrUnsafeName = 344;   // a file name from the project is 
 namespace qz {
 inline constexpr int kErrSwitchOperation = 345; // a switch command with an unknown operation
 } // namespace qz
+
+namespace qz {
+inline constexpr int kErrPageLinkMissing = 352; // an element links to a page that does not exist
+inline constexpr int kNoticeIconMissing = 353;  // text of the notice row: a project icon's picture is missing
+} // namespace qz

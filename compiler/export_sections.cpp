@@ -4,7 +4,6 @@
 
 #include "core/line/qz2line.h"
 #include "core/project/qz2project.h"
-#include "platform/files.h"
 #include "platform/strings.h"
 
 namespace qz {
@@ -17,45 +16,9 @@ void TQz2Export::titlesOnly(std::initializer_list<const char*> titles, const cha
         AddSectionTitle(t);
 }
 
-namespace {
-
-// The description of a client design (record 1, field 3 of its file).
-std::string designDescription(const std::string& designFolder)
-{
-    if (!IsSafeSegment(designFolder))
-        return {};
-    auto text = ReadFile(RealPath("designs\\" + designFolder + "\\client.qzc"));
-    if (!text)
-        return {};
-    for (const std::string& line : SplitLines(*text)) {
-        TQz2Line l(line);
-        if (l.GetIntDef(1, -1) == 1)
-            return l.GetStr(3);
-    }
-    return {};
-}
-
-} // namespace
-
-void TQz2Export::writeClientTitles()
-{
-    ShowProgress("check_clients");
-    AddSectionTitle("Refresh-Zeiten");
-    AddSectionTitle("Client-Definition");
-    for (const std::string& text : project_.ClientLines) {
-        TQz2Line client(text);
-        if (!client.IsType(10005) || client.GetIntDef(6, 0) != 1)
-            continue;
-        AddSectionTitle("Client: " + designDescription(client.GetStr(4)) + " / " + client.GetStr(3));
-        for (const char* t : {"Diagramm-Definition", "Schriften", "Symbole", "System-Schriften",
-                              "Client-Informationen", "BS f. Zeitschaltuhr", "BS f. Urlaubskalender",
-                              "BS f. Feiertagskalender", "Textbausteine", "Symbol-Bausteine", "Box-Bausteine"})
-            AddSectionTitle(t);
-    }
-}
-
 void TQz2Export::runSections()
 {
+    bucketVisuLines();
     WriteObjects();                                                        // 1
     WriteSysObj();                                                         // 2
     titlesOnly({"Anwesenheits-Simulation"}, "check_sim");                  // 3
@@ -65,7 +28,7 @@ void TQz2Export::runSections()
     titlesOnly({"Empf\xE4ngergruppen"}, "check_recv"); // 6 (Windows-1252)
     titlesOnly({"IP-Telegramme senden (UPD)"}, "check_ipsend");            // 7
     titlesOnly({"Neu: IP-Telegramm Bidirektional"});                       // 8
-    writeClientTitles();                                                   // 9
+    WriteClients();                                                        // 9
     titlesOnly({"Benutzer"}, "check_user");                                // 10
     titlesOnly({"14-Byte Texte"});                                         // 11
     titlesOnly({"Urlaubskalender"});                                       // 12
@@ -98,8 +61,8 @@ void TQz2Export::runSections()
     titlesOnly({"Sequenzen"}, "check_seq");                                // 34
     titlesOnly({"Zeitschaltuhren"}, "check_timer");                        // 35
     WriteTimer2();                                                         // 36
-    titlesOnly({"Visu-Hintergund"}, "check_visu");                         // 37
-    titlesOnly({"Visu-Seiten"});                                           // 38
+    WriteVisuBackgrounds();                                                // 37
+    WriteVisuPages();                                                      // 38
     titlesOnly({"Query"}, "check_query");                                  // 39
     titlesOnly({"Menue"}, "check_menue");                                  // 40
     titlesOnly({"Telefonbedienung", "Zielnummern", "Arbeitsplaetze"}, "check_tel"); // 41
@@ -118,6 +81,8 @@ void TQz2Export::runSections()
     titlesOnly({"Neu: WAKEONLAN"});                                        // 54
     titlesOnly({"Neu: AGFEO"});                                            // 55
     titlesOnly({"Neu: IP-Telegramm Umwandlung"});                          // 56
+    elementsByPage_.clear();
+    entriesByOwner_.clear();
 }
 
 } // namespace qz

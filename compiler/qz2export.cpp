@@ -3,6 +3,7 @@
 #include "compiler/qz2export.h"
 
 #include "compiler/errorcodes.h"
+#include "compiler/runclock.h"
 #include "core/app/qz2app.h"
 #include "core/input/validators.h"
 #include "core/line/helpers.h"
@@ -23,13 +24,8 @@ namespace qz {
 
 namespace {
 
-int64_t monotonicMillis()
-{
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
-
-uint64_t ownerKey(int type, int id) { return (uint64_t(uint32_t(type)) << 32) | uint32_t(id); }
+int64_t monotonicMillis() { return MonotonicMillis(); }
+uint64_t ownerKey(int type, int id) { return TypeOwnerKey(type, id); }
 
 } // namespace
 
@@ -265,6 +261,7 @@ void TQz2Export::numberLine(int i, int type, const std::string& text)
     case 16513: case 16523: case 16533: numbered(16513, 16513); ftpUse(TQz2Line(text).GetIntDef(5, -1)); break;
     case 18002: case 18005: case 18006: case 18007: listed(18002); break;
     case 18101: listed(18101); break;
+    case 17502: listed(17502); break;
     case 20000: case 20101: {
         TQz2Line l(text);
         number(i, 20000);

@@ -113,6 +113,31 @@ public:
                       int kind, int commandIndex, std::vector<std::string>* target = nullptr);
     void AddOwnerField(TQz2Stamm& record, const TQz2Line& command, int extra);
 
+    // --- Visualisation and client definition sections --------------------------------
+    // (export_visu.cpp, export_clients.cpp)
+    void WriteVisuBackgrounds();
+    void WriteVisuPages();
+    void WriteVisuElements(int pageId, int pageNumber, int clientIndex, const std::string& pageCaption);
+    void WriteElementFunction(const TQz2Line& element, int lineIndex, int clientIndex, int item, int pageId,
+                              int firstRef);
+    // The four fields that say where a shown text comes from; the source
+    // object is reference 1 of the line at lineIndex.
+    void WriteTextSource(TQz2Stamm& record, int ownerId, const TQz2Line& source, int sourceCode, int dynCode,
+                         int clientIndex, int dynRef, int modeField, int lineIndex);
+    void WriteClients();
+    void WriteTextEntries(int ownerId, int ownerNumber, int clientIndex);
+    void WriteIconEntries(int ownerId, int ownerNumber, int clientIndex);
+    void WriteBoxEntries(int ownerId, int ownerNumber, int clientIndex);
+    // Entry lines of a type owned by ownerId, in project order, sorted by
+    // their from value where there are several.
+    std::vector<int> SelectOwnedLines(int ownerId, int entryType) const;
+    bool CopyClientIcon(const std::string& client, const std::string& file);
+    // Client index of a transferred client by name; -1 when none.
+    int TransferredClientIndex(const std::string& name) const;
+    int TransferredClientCount() const { return transferredClients_; }
+    int ClientRefreshProfiles() const { return clientRefreshProfiles_; }
+    int HtmlRefreshProfiles() const { return htmlRefreshProfiles_; }
+
     // The three archive sums (filled by the archive sections).
     int64_t DataArchiveSum = 0, MsgArchiveSum = 0, CamArchiveSum = 0;
 
@@ -129,7 +154,6 @@ private:
     // --- Sections ------------------------------------------------------------------------
     void runSections();
     void titlesOnly(std::initializer_list<const char*> titles, const char* progressKey = nullptr);
-    void writeClientTitles();
     void WriteObjects();
     void TestCentralCycles();
     void WriteSysObj();
@@ -194,6 +218,15 @@ private:
     };
     std::vector<TCommandEntry> commandTable_;
     std::unordered_map<uint64_t, std::vector<int>> commandsByOwner_;
+
+    // Visualisation and client runs: clients by name, elements by page and
+    // look entries by owner, each built once per run.
+    void bucketVisuLines();
+    int designBlockNumber(int clientIndex, int block) const;
+    std::unordered_map<std::string, int> clientByName_;
+    std::unordered_map<int, std::vector<int>> elementsByPage_;
+    std::unordered_map<uint64_t, std::vector<int>> entriesByOwner_;
+    int transferredClients_ = 0, clientRefreshProfiles_ = 0, htmlRefreshProfiles_ = 0;
 
     // List-logic cycle test.
     bool cycleReported_ = false;

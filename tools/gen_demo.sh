@@ -61,14 +61,22 @@ int main(int, char** argv)
     const int fontText = look(17501, 4, "Standard"), fontTitle = look(17501, 4, "Titel");
     const int plan = p.NewID();
     p.AddLine("18101|" + S(plan) + "|" + cl + "|Grundrisse\\Erdgeschoss|GRUND_EG|grund_eg.png|image/png", true);
+    // One refresh profile, for the client program and the HTML client.
+    p.AddLine("10023|0|STANDARD|Standard|120|60|60|60|60|60|0|60|60|1|1", true);
+    // The compiler wants a background and an icon on every page: a white one
+    // (leer.png, drawn below) and the menu item's icon.
+    const int menuItem = look(17301, 5, "MENU_ITEM");
     auto page = [&](const std::string& path, int background, const std::string& title) {
         const int id = p.NewID();
-        p.AddLine("18001|" + S(id) + "|" + cl + "|" + path + "|" + S(background) + "|" + title + "||0|1", true);
+        p.AddLine("18001|" + S(id) + "|" + cl + "|" + path + "|" + S(background) + "|" + title + "||" + S(menuItem)
+                      + "|1", true);
         return id;
     };
     const int living = page("Erdgeschoss\\Wohnzimmer", plan, "Wohnzimmer");
-    const int kitchen = page("Erdgeschoss\\K\xFC" "che", 0, "K\xFC" "che");
-    const int sleeping = page("Obergeschoss\\Schlafzimmer", 0, "Schlafzimmer");
+    const int blank = p.NewID();
+    p.AddLine("18101|" + S(blank) + "|" + cl + "|Grundrisse\\Leer|LEER|leer.png|image/png", true);
+    const int kitchen = page("Erdgeschoss\\K\xFC" "che", blank, "K\xFC" "che");
+    const int sleeping = page("Obergeschoss\\Schlafzimmer", blank, "Schlafzimmer");
     // fixed: fields 7 up to the function block (function code included).
     auto element = [&](int type, int pg, const char* caption, int x, int y, std::vector<std::string> fixed,
                        int function, std::vector<std::string> block, const char* title = "") {
@@ -154,6 +162,16 @@ def chunk(kind, data):
     return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
 png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", W, H, 8, 2, 0, 0, 0))
 png += chunk(b"IDAT", zlib.compress(b"".join(rows), 9)) + chunk(b"IEND", b"")
+open(sys.argv[1], "wb").write(png)
+PY
+python3 - "$client_dir/visubg/leer.png" <<'PY'
+import struct, sys, zlib
+W, H = 800, 600
+rows = b"".join(b"\x00" + b"\xff" * (3 * W) for _ in range(H))
+def chunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", W, H, 8, 2, 0, 0, 0))
+png += chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b"")
 open(sys.argv[1], "wb").write(png)
 PY
 mkdir -p dist/proj

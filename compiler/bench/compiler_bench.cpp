@@ -83,6 +83,120 @@ double secondsFor(int total)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+
+// ---- Visualisation and client sections ------------------------------------------
+// 50,000 lines per unit of scale: 5 transferred clients with 6,000 elements
+// each on pages of 100, 400 looks each with two entries, the rest the base
+// project (bus objects and commands).
+std::vector<std::string> visuLines(int scale)
+{
+    const int clients = 5, elementsPerClient = 6000 * scale, looksPerClient = 400 * scale, perPage = 100;
+    const int visuCount = clients * (elementsPerClient + elementsPerClient / perPage + 3 * looksPerClient + 3) + clients + 1;
+    std::vector<std::string> out = benchLines(50000 * scale - visuCount);
+    const auto S = [](int v) { return std::to_string(v); };
+    int id = 7000000;
+    for (int c = 0; c < clients; ++c)
+        out.push_back("10005|0|C" + S(c) + "|d|1|1");
+    out.push_back("10023|0|R|Eins|120|60|60|60|60|60|0|60|60|1|1");
+    for (int c = 0; c < clients; ++c) {
+        const std::string cl = "C" + S(c);
+        const int icon = ++id;
+        out.push_back("17301|" + S(icon) + "|" + cl + "|I\\I|ICON|i.gif|image/gif");
+        const int bg = ++id;
+        out.push_back("18101|" + S(bg) + "|" + cl + "|G\\G|BG|b.png|image/png");
+        const int font = ++id;
+        out.push_back("17501|" + S(font) + "|" + cl + "|F|Arial|12|0|Arial|12|0");
+        std::vector<int> texts, icons, boxes;
+        for (int k = 0; k < looksPerClient; ++k) {
+            const int look = ++id;
+            const int kind = k % 3;
+            if (kind == 0) {
+                out.push_back("17101|" + S(look) + "|" + cl + "|T\\T|T" + S(k) + "|1|d|||||");
+                texts.push_back(look);
+            } else if (kind == 1) {
+                out.push_back("17201|" + S(look) + "|" + cl + "|S\\S|S" + S(k) + "|1|" + S(icon));
+                icons.push_back(look);
+            } else {
+                out.push_back("17401|" + S(look) + "|" + cl + "|B\\B|B" + S(k) + "|255");
+                boxes.push_back(look);
+            }
+            for (int e = 2; e > 0; --e) {
+                const std::string from = S(e), to = S(e + 1);
+                const std::string type = kind == 0 ? "17102" : kind == 1 ? "17202" : "17402";
+                const std::string value = kind == 0 ? "t" : kind == 1 ? S(icon) : "0";
+                out.push_back(type + "|0|" + S(look) + "|" + from + "|" + to + "|" + value);
+            }
+        }
+        const int pages = elementsPerClient / perPage;
+        const int firstPage = id + 1;
+        id += pages;
+        for (int pg = 0; pg < pages; ++pg) {
+            const int page = firstPage + pg;
+            out.push_back("18001|" + S(page) + "|" + cl + "|P\\P" + S(pg) + "|" + S(bg) + "|T||" + S(icon) + "|1");
+            for (int e = 0; e < perPage; ++e) {
+                const int el = ++id;
+                const std::string bus = S(1001 + (e % 1000));
+                const std::string head = S(el) + "|" + S(page) + "|E|" + S(e) + "|" + S(e) + "|";
+                switch (e % 4) {
+                case 0: // dynamic symbol linking to the next page
+                    out.push_back("18002|" + head + "1|1|" + bus + "|1|" + S(icons[size_t(e) % icons.size()])
+                                  + "|1|0|32|32|" + S(firstPage + (pg + 1) % pages));
+                    break;
+                case 1: // dynamic text
+                    out.push_back("18005|" + head + "50|10|0|0|" + bus + "|1||" + S(texts[size_t(e) % texts.size()])
+                                  + "|" + S(font) + "|0|0|0|-1|1");
+                    break;
+                case 2: // dynamic box with a value input
+                    out.push_back("18006|" + head + "20|20|4|1|" + bus + "|1|" + S(boxes[size_t(e) % boxes.size()])
+                                  + "||1|" + bus + "|0|100|C|1|Wert||" + S(icon));
+                    break;
+                default:
+                    out.push_back("18007|" + head + "20|20|0|0|1");
+                    break;
+                }
+            }
+        }
+    }
+    return out;
+}
+
+qz::TQz2Project& visuProjectOf(int scale)
+{
+    static std::map<int, qz::TQz2Project> cache;
+    auto it = cache.find(scale);
+    if (it == cache.end()) {
+        it = cache.emplace(scale, qz::TQz2Project()).first;
+        it->second.ParseLines(visuLines(scale), 2);
+    }
+    return it->second;
+}
+
+void BM_CheckVisu(benchmark::State& state)
+{
+    qz::TQz2Project& p = visuProjectOf(int(state.range(0)));
+    size_t records = 0, errors = 0;
+    for (auto _ : state) {
+        qz::TQz2Export run(p);
+        run.Run(false, true);
+        records = run.Output().size();
+        errors = run.ErrorLines().size();
+        benchmark::DoNotOptimize(records);
+    }
+    state.counters["lines"] = double(p.LineCount() + p.CommandCount());
+    state.counters["output"] = double(records);
+    state.counters["errors"] = double(errors);
+}
+
+BENCHMARK(BM_CheckVisu)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+double visuSecondsFor(int scale)
+{
+    qz::TQz2Project& p = visuProjectOf(scale);
+    auto start = std::chrono::steady_clock::now();
+    qz::TQz2Export run(p);
+    run.Run(false, true);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -92,6 +206,10 @@ int main(int argc, char** argv)
     const double a = secondsFor(50000), b = secondsFor(100000);
     std::printf("check 50,000 lines: %.3f s (target < 2 s); 100,000 lines: %.3f s; growth %.2fx (target <= 2.3x)\n",
                 a, b, b / a);
+    const double va = visuSecondsFor(1), vb = visuSecondsFor(2);
+    std::printf("check 50,000 lines with 5 clients, 30,000 elements, 2,000 looks: %.3f s (target < 1 s); "
+                "twice that: %.3f s; growth %.2fx (target <= 2.3x)\n",
+                va, vb, vb / va);
     benchmark::Shutdown();
     return 0;
 }

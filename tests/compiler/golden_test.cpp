@@ -1,8 +1,9 @@
 // Golden files: every folder below tests/compiler with a project.qz3 is
 // compiled as a check; dat/lastcheck.txt (without its date lines) and the
 // error lines must equal expected.txt. A file "transfer" in the folder runs
-// a transfer instead. QZ_WRITE_GOLDEN=1 writes expected.actual.txt beside
-// it for review.
+// a transfer instead. A folder "root" in it is copied over the program
+// folder first (client designs, pictures of the project).
+// QZ_WRITE_GOLDEN=1 writes expected.actual.txt beside it for review.
 #include "compilertest.h"
 
 #include <cstdlib>
@@ -32,6 +33,10 @@ TEST_F(GoldenTest, EveryCaseMatchesItsExpectedFile)
         SCOPED_TRACE(name);
         const std::string folder = std::string(QZ_TEST_DIR) + "/" + name + "/";
         qz::MakeFolders(tmp / "proj");
+        if (std::filesystem::is_directory(folder + "root"))
+            std::filesystem::copy(folder + "root", tmp.path(),
+                                  std::filesystem::copy_options::recursive
+                                      | std::filesystem::copy_options::overwrite_existing);
         qz::CopyOneFile(folder + "project.qz3", tmp / "proj/golden.qz3");
         qz::TQz2Project p;
         ASSERT_TRUE(p.Load(tmp / "proj/golden.qz3"));
