@@ -375,9 +375,9 @@ TFKObjekt::TFKObjekt(QWidget* owner) : QDialog(owner)
                 return {ObjectFormat(Project(), item->id)};
             return {};
         };
-        InstallAddressEdit(link, [this, button] {
+        InstallAddressEdit(link, [this, b = button] {
             if (isChild(NodeItem(current_)) && !readOnly_)
-                SetTarget(WidgetTag(button));
+                SetTarget(WidgetTag(b));
         });
     }
 
