@@ -21,6 +21,7 @@ mkdir -p "$BUILD/findings"
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:symbolize=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export LSAN_OPTIONS=suppressions=$ROOT/tests/fuzz/lsan.supp
 
 # One harness: the shipped corpus is read, new inputs go to a scratch copy.
 run_one() {
