@@ -121,6 +121,8 @@ bool OpenExchangePackage(const std::string& zipPath, const std::string& textName
 // The line types an import of a kind may add (crafted files cannot plant
 // settings, users or outputs). kind: the header.
 bool ExchangeAcceptsType(std::string_view header, int lineType);
+// Width and height from the first bytes of a GIF, PNG or JPEG file.
+bool PictureSizeOfHeader(std::string_view data, int& w, int& h);
 // The owner types of command lines in exchange text.
 bool IsExchangeCommandOwner(int ownerType);
 

@@ -19,22 +19,18 @@ int attrInt(std::string_view body, std::string_view name, int def)
     return ParseInt(TagAttr(body, name)).value_or(def);
 }
 
-// Width and height from the picture file's header (GIF, PNG, JPEG).
-bool pictureSize(const std::string& path, int& w, int& h)
+} // namespace
+
+bool PictureSizeOfHeader(std::string_view data, int& w, int& h)
 {
-    // The sizes stand in the header; a JPEG's frame header follows its
-    // other segments, which the first megabyte holds in practice.
-    auto data = ReadFileHead(path, 1u << 20);
-    if (!data)
-        return false;
-    const auto* b = reinterpret_cast<const unsigned char*>(data->data());
-    const size_t n = data->size();
-    if (n >= 10 && data->compare(0, 3, "GIF") == 0) {
+    const auto* b = reinterpret_cast<const unsigned char*>(data.data());
+    const size_t n = data.size();
+    if (n >= 10 && data.compare(0, 3, "GIF") == 0) {
         w = b[6] | b[7] << 8;
         h = b[8] | b[9] << 8;
         return true;
     }
-    if (n >= 24 && data->compare(1, 3, "PNG") == 0) {
+    if (n >= 24 && data.compare(1, 3, "PNG") == 0) {
         w = int(uint32_t(b[16]) << 24 | b[17] << 16 | b[18] << 8 | b[19]);
         h = int(uint32_t(b[20]) << 24 | b[21] << 16 | b[22] << 8 | b[23]);
         return w > 0 && h > 0;
@@ -58,6 +54,17 @@ bool pictureSize(const std::string& path, int& w, int& h)
         }
     }
     return false;
+}
+
+namespace {
+
+// Width and height from the picture file's header (GIF, PNG, JPEG).
+bool pictureSize(const std::string& path, int& w, int& h)
+{
+    // The sizes stand in the header; a JPEG's frame header follows its
+    // other segments, which the first megabyte holds in practice.
+    auto data = ReadFileHead(path, 1u << 20);
+    return data && PictureSizeOfHeader(*data, w, h);
 }
 
 // The command tags of a line in order: [start, end) and body.
