@@ -101,11 +101,11 @@ def xdo(*args):
     subprocess.run(["xdotool", *args], check=False)
 
 
-def click(acc, double=False):
+def click(acc, double=False, button=1):
     ext = acc.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
     xdo("mousemove", str(ext.x + ext.width // 2), str(ext.y + ext.height // 2))
     time.sleep(0.05)
-    xdo("click", "--repeat", "2" if double else "1", "1")
+    xdo("click", "--repeat", "2" if double else "1", str(button))
 
 
 def key(*keys):
@@ -165,8 +165,11 @@ def close(win):
 
 def main_window_or_none():
     for w in windows():
-        if w.getRole() == pyatspi.ROLE_FRAME:
-            return w
+        try:
+            if w.getRole() == pyatspi.ROLE_FRAME:
+                return w
+        except Exception:  # a start-up window gone while listed
+            pass
     return None
 
 
@@ -337,17 +340,37 @@ def objects_editor(main):
         dump(win)
     else:
         say("two objects entered by keyboard")
-    # Every "..." shown opens the object picker or says its editor is not built.
-    dots = [b for b in find_all(win, pyatspi.ROLE_PUSH_BUTTON) if b.name == "..."]
-    for b in dots:
-        before = windows()
-        click(b)
-        w = new_window(before)
-        if w is None:
-            fail("a ... of the objects editor does nothing")
+    # A watch and a central under the second object, each through the
+    # tree's popup menu; their "..." opens the object picker or says that
+    # its editor is not built. The popup is not on the bus: from its end,
+    # Up goes past sorting to the central, then to the watch.
+    owner = "%s, %s" % OBJECTS[-1]
+    for ups, panel in ((3, "Überwachtes Objekt"), (2, "Zentralobjekt")):
+        node = find(win, name=owner)
+        if node is None:
+            fail("no %s in the tree" % owner)
+            break
+        click(node, button=3)
+        time.sleep(0.4)
+        key(*["Up"] * ups, "Return")
+        time.sleep(0.4)
+        if wait_for(lambda: find(fresh(win), role=pyatspi.ROLE_LABEL, name=panel)) is None:
+            fail("the tree's popup menu added no %s" % panel)
+            dump(win)
             continue
-        say("... -> %s" % describe(w))
-        close(w)
+        dots = [b for b in find_all(fresh(win), pyatspi.ROLE_PUSH_BUTTON) if b.name == "..."]
+        if not dots:
+            fail("no ... shown with %s" % panel)
+            dump(win)
+        for b in dots:
+            before = windows()
+            click(b)
+            w = new_window(before)
+            if w is None:
+                fail("the ... of %s does nothing" % panel)
+                continue
+            say("%s ... -> %s" % (panel, describe(w)))
+            close(w)
     close(win)
 
 

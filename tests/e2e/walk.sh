@@ -59,8 +59,8 @@ dbus-run-session -- bash -c '
   kill $bus 2>/dev/null
   exit $rc
 ' "$SRC/tests/e2e/walk.sh" || rc=$?
-# Saved on closing: the project file changed, and holds the client and the
-# two objects the walk added.
+# Saved on closing: the project file changed, and holds the client, the two
+# objects and the watch and central the walk added.
 if cmp -s "$app/proj/Demo.qz3" "$SRC/dist/proj/Demo.qz3"; then
   echo "FAIL closing with saving left the project file as it was"
   rc=1
@@ -73,6 +73,12 @@ for caption in "Licht Flur" "Licht Bad"; do
   # Field 3 the caption, field 15 the group address.
   if ! grep -a -q -E "^11002\|[0-9]+\|$caption\|([^|]*\|){11}1/2/3\|" "$app/proj/Demo.qz3"; then
     echo "FAIL the object $caption on 1/2/3 was not saved"
+    rc=1
+  fi
+done
+for type in 11003 11004; do
+  if ! grep -a -q -E "^$type\|0\|[0-9]+\|" "$app/proj/Demo.qz3"; then
+    echo "FAIL the $type line the walk added was not saved"
     rc=1
   fi
 done
