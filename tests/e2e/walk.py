@@ -15,6 +15,8 @@ APP = "tqztav21"
 NOT_BUILT = os.environ["QZ_NOT_BUILT_TEXT"]
 failures = []
 log = []
+# The objects the walk enters; the shared address gives a Check error.
+OBJECTS = (("Licht Flur", "1/2/3"), ("Licht Bad", "1/2/3"))
 
 
 def say(text):
@@ -99,11 +101,11 @@ def xdo(*args):
     subprocess.run(["xdotool", *args], check=False)
 
 
-def click(acc, double=False):
+def click(acc, double=False, button=1):
     ext = acc.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
     xdo("mousemove", str(ext.x + ext.width // 2), str(ext.y + ext.height // 2))
     time.sleep(0.05)
-    xdo("click", "--repeat", "2" if double else "1", "1")
+    xdo("click", "--repeat", "2" if double else "1", str(button))
 
 
 def key(*keys):
@@ -163,8 +165,11 @@ def close(win):
 
 def main_window_or_none():
     for w in windows():
-        if w.getRole() == pyatspi.ROLE_FRAME:
-            return w
+        try:
+            if w.getRole() == pyatspi.ROLE_FRAME:
+                return w
+        except Exception:  # a start-up window gone while listed
+            pass
     return None
 
 
@@ -251,33 +256,26 @@ def add_client(main):
     if settings is None:
         fail("project settings do not open")
         return
-    # The page tree: Clients is the third page.
+    # The page tree: the designs are the page "Client-Designs" under
+    # "Clients" (which holds the GUI options).
     tree = wait_for(lambda: find(settings, role=pyatspi.ROLE_TREE) or find(settings, role=pyatspi.ROLE_TREE_TABLE))
     if tree is None:
         fail("no page tree in the project settings")
         close(settings)
         return
-    cell = find(tree, name="Clients")
+    cell = find(tree, name="Client-Designs")
+    if cell is None:
+        fail("no page Client-Designs in the project settings")
+        close(settings)
+        return
     click(cell)
-    time.sleep(0.4)
-    # The page's buttons keep the state they had while hidden: the one on
-    # screen is the one with a place.
-    def placed():
-        for b in pyatspi.utils.findAllDescendants(
-                fresh(settings), lambda x: x is not None and x.name == "Hinzufügen" and x.getRole() == pyatspi.ROLE_PUSH_BUTTON):
-            if b.queryComponent().getExtents(pyatspi.DESKTOP_COORDS).width > 0:
-                return b
-        return None
-    add = wait_for(placed)
+    # The shown page and its own button; the other pages have their
+    # Hinzufügen too, hidden.
+    page = wait_for(lambda: find(fresh(settings), role=pyatspi.ROLE_PANEL, name="Client-Designs"))
+    add = page and wait_for(lambda: find(page, role=pyatspi.ROLE_PUSH_BUTTON, name="Hinzufügen"))
     if add is None:
-        # The settings' pages are swapped by hand; their buttons never reach
-        # the bus as shown. The same steps run through the wiring in the
-        # GUI tests (AClientAddedOnTheClientsPageHasItsFolderAndLooks).
-        if os.environ.get("QZ_WALK_STRICT_CLIENT") == "1":
-            fail("no Hinzufügen on the clients page")
-            dump(settings)
-        else:
-            say("clients page: Hinzufügen not on the bus (tolerated)")
+        fail("no Hinzufügen on the clients page")
+        dump(settings)
         close(settings)
         return
     before = windows()
@@ -312,7 +310,6 @@ def add_client(main):
         fail("the added client is not in the clients list")
     else:
         say("client Zweit added")
-        open(os.environ["QZ_WALK_CLIENT_MARK"], "w").close()
     close(settings)
 
 
@@ -321,9 +318,9 @@ def objects_editor(main):
     if win is None:
         fail("the objects editor does not open")
         return
-    # Two objects by keyboard: New, caption, Tab to the address.
-    strict = os.environ.get("QZ_WALK_STRICT_OBJECTS") == "1"
-    for caption, address in (("Licht Flur", "1/2/3"), ("Licht Bad", "1/2/4")):
+    # Two bus objects by keyboard: New, caption, Tab to the address. They
+    # share their group address, so that Check has something to report.
+    for caption, address in OBJECTS:
         new = find(win, name="Neu")
         if new is None:
             fail("no New in the objects editor")
@@ -336,27 +333,72 @@ def objects_editor(main):
         typed(address)
         key("Tab")
         time.sleep(0.3)
-    found = [find(win, name=c) for c in ("Licht Flur", "Licht Bad")]
-    if None in found:
-        (fail if strict else say)("objects by keyboard: not both in the tree (tolerated until the Tab order fix)")
+    # A bus object's node reads "caption, address".
+    missing = [c for c, a in OBJECTS if find(win, name="%s, %s" % (c, a)) is None]
+    if missing:
+        fail("objects by keyboard: %s not in the tree" % ", ".join(missing))
+        dump(win)
     else:
         say("two objects entered by keyboard")
-    # Every "..." shown opens the object picker or says its editor is not built.
-    dots = [b for b in find_all(win, pyatspi.ROLE_PUSH_BUTTON) if b.name == "..."]
-    for b in dots:
-        before = windows()
-        click(b)
-        w = new_window(before)
-        if w is None:
-            fail("a ... of the objects editor does nothing")
+    # A watch and a central under the second object, each through the
+    # tree's popup menu; their "..." opens the object picker or says that
+    # its editor is not built. The popup is not on the bus: from its end,
+    # Up goes past sorting to the central, then to the watch.
+    owner = "%s, %s" % OBJECTS[-1]
+    for ups, panel in ((3, "Überwachtes Objekt"), (2, "Zentralobjekt")):
+        node = find(win, name=owner)
+        if node is None:
+            fail("no %s in the tree" % owner)
+            break
+        click(node, button=3)
+        time.sleep(0.4)
+        key(*["Up"] * ups, "Return")
+        time.sleep(0.4)
+        if wait_for(lambda: find(fresh(win), role=pyatspi.ROLE_LABEL, name=panel)) is None:
+            fail("the tree's popup menu added no %s" % panel)
+            dump(win)
             continue
-        say("... -> %s" % describe(w))
-        close(w)
+        dots = [b for b in find_all(fresh(win), pyatspi.ROLE_PUSH_BUTTON) if b.name == "..."]
+        if not dots:
+            fail("no ... shown with %s" % panel)
+            dump(win)
+        for b in dots:
+            before = windows()
+            click(b)
+            w = new_window(before)
+            if w is None:
+                fail("the ... of %s does nothing" % panel)
+                continue
+            say("%s ... -> %s" % (panel, describe(w)))
+            close(w)
     close(win)
+
+
+def error_rows(main):
+    """The error list's rows as {column header: cell text}."""
+    def is_list(acc):
+        if acc is None or acc.getRole() not in (pyatspi.ROLE_TREE, pyatspi.ROLE_TREE_TABLE, pyatspi.ROLE_TABLE):
+            return False
+        heads = [acc.getChildAtIndex(i).name for i in range(min(acc.childCount, 8))]
+        return "Objekt" in heads and acc.getState().contains(pyatspi.STATE_SHOWING)
+    table = pyatspi.utils.findDescendant(fresh(main), is_list, breadth_first=True)
+    if table is None:
+        return None
+    heads, cells = [], []
+    for i in range(table.childCount):
+        c = table.getChildAtIndex(i)
+        if c is None:
+            continue
+        (heads if c.getRole() == pyatspi.ROLE_TABLE_COLUMN_HEADER else cells).append(c.name)
+    n = len(heads)
+    return [dict(zip(heads, cells[k:k + n])) for k in range(0, len(cells) - n + 1, n)] if n else []
 
 
 def check(main):
     button = find(main, name="Prüfen")
+    if button is None:
+        fail("no Check button")
+        return
     before = windows()
     click(button)
     time.sleep(1.5)
@@ -365,14 +407,19 @@ def check(main):
         say("Check shows %s" % describe(w))
         key("Return")
         wait_closed(w)
-    table = find(main, role=pyatspi.ROLE_TREE_TABLE) or find(main, role=pyatspi.ROLE_TABLE)
-    rows = []
-    if table is not None:
-        for i in range(table.childCount):
-            c = table.getChildAtIndex(i)
-            if c is not None and c.name:
-                rows.append(c.name)
-    say("error list: %d cells" % len(rows))
+    rows = wait_for(lambda: error_rows(main) or None)
+    if rows is None:
+        rows = error_rows(main)
+    if rows is None:
+        fail("no error list after Check")
+        return
+    say("error list: %d rows" % len(rows))
+    # Both objects of the shared address are named in the "Objekt" column.
+    duplicate = os.environ["QZ_DUPLICATE_TEXT"]
+    named = {r.get("Objekt") for r in rows if r.get("Meldung") == duplicate}
+    for c, a in OBJECTS:
+        if "%s, %s" % (c, a) not in named:
+            fail("the error list does not name %s, %s for its shared address" % (c, a))
 
 
 def close_with_saving(main):

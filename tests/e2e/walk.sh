@@ -27,6 +27,7 @@ bar=$(iconv -f CP1252 -t UTF-8 "$app/dat/outbar.txt")
 export QZ_BAR_GROUPS=$(printf '%s\n' "$bar" | sed -n 's/^\([1-9]\)=\(.*\)$/\2/p' | paste -sd'|')
 # Entries 103 and 112 are hidden without their project flags.
 export QZ_BAR_ENTRIES=$(printf '%s\n' "$bar" | awk -F, '!/^#/ && NF>=5 && $3!=103 && $3!=112 {print $5}' | tr -d '\r' | paste -sd'|')
+export QZ_DUPLICATE_TEXT=$(sed -n 's:.*<msg id="126">\(.*\)</msg>.*:\1:p' "$app/dat/lang.xml" | head -1)
 export QZ_BAR_COUNT=$(printf '%s\n' "$QZ_BAR_ENTRIES" | tr '|' '\n' | grep -c .)
 
 exec 3>"$work/display"
@@ -41,7 +42,6 @@ mkdir -m 700 -p "$XDG_RUNTIME_DIR"
 export QT_QPA_PLATFORM=xcb QT_ACCESSIBILITY=1 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 NO_AT_BRIDGE=0
 unset QZ_UNATTENDED
 export BIN app work
-export QZ_WALK_CLIENT_MARK="$work/client-added"
 rc=0
 dbus-run-session -- bash -c '
   set -u
@@ -59,13 +59,27 @@ dbus-run-session -- bash -c '
   kill $bus 2>/dev/null
   exit $rc
 ' "$SRC/tests/e2e/walk.sh" || rc=$?
-# Saved on closing: the project file changed, and holds the client the walk added.
+# Saved on closing: the project file changed, and holds the client, the two
+# objects and the watch and central the walk added.
 if cmp -s "$app/proj/Demo.qz3" "$SRC/dist/proj/Demo.qz3"; then
   echo "FAIL closing with saving left the project file as it was"
   rc=1
 fi
-if [ -e "$QZ_WALK_CLIENT_MARK" ] && ! grep -a -q '^10005|[0-9]*|Zweit|' "$app/proj/Demo.qz3"; then
+if ! grep -a -q '^10005|[0-9]*|Zweit|' "$app/proj/Demo.qz3"; then
   echo "FAIL the added client was not saved"
   rc=1
 fi
+for caption in "Licht Flur" "Licht Bad"; do
+  # Field 3 the caption, field 15 the group address.
+  if ! grep -a -q -E "^11002\|[0-9]+\|$caption\|([^|]*\|){11}1/2/3\|" "$app/proj/Demo.qz3"; then
+    echo "FAIL the object $caption on 1/2/3 was not saved"
+    rc=1
+  fi
+done
+for type in 11003 11004; do
+  if ! grep -a -q -E "^$type\|0\|[0-9]+\|" "$app/proj/Demo.qz3"; then
+    echo "FAIL the $type line the walk added was not saved"
+    rc=1
+  fi
+done
 exit $rc
