@@ -300,8 +300,14 @@ public:
             AddressEditEnter(link_.fieldNumber, link_.edit, link_.defaultButton);
             break;
         case QEvent::FocusOut: {
-            const bool chosen = AddressEditExit(link_.fieldNumber, link_.defaultButton, link_.mode, types(),
-                                                link_.tagButton, link_.caption, link_.edit);
+            if (!link_.lookupOnExit) {
+                if (!link_.edit->text().isEmpty())
+                    QApplication::beep();
+                link_.edit->clear();
+            }
+            const bool chosen = AddressEditExit(link_.fieldNumber, link_.defaultButton,
+                                                link_.lookupOnExit ? link_.mode : 0, types(), link_.tagButton,
+                                                link_.caption, link_.edit);
             if (link_.onExit)
                 link_.onExit(chosen);
             break;

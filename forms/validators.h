@@ -94,6 +94,9 @@ struct TAddressEditLink {
     std::function<std::vector<int>()> dataTypesNow;
     std::function<void(bool chosen)> onChosen;
     std::function<void(bool chosen)> onExit;
+    // false: leaving the field looks nothing up; text left in it beeps and
+    // is cleared (the objects editor's targets).
+    bool lookupOnExit = true;
 };
 void InstallAddressEdit(const TAddressEditLink& link);
 // The same link for onChosen and onExit: after a lookup that found an object.

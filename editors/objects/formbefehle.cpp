@@ -374,8 +374,8 @@ TFBefehle::TFBefehle(QWidget* owner) : QDialog(owner)
     connect(editSec, &QLineEdit::textChanged, this, [this] { MarkEditIntRange(editSec, 0, 59); });
     connect(editAgfeoNum, &QLineEdit::textChanged, this, [this] { MarkEditIntAtLeast(editAgfeoNum, 0); });
 
-    // Quick entries by group address, with the data-format filter of the
-    // field's picker.
+    // Quick entries by group address: the first object with the address,
+    // of any data format.
     struct Quick {
         QLineEdit* edit;
         QLineEdit* caption;
@@ -386,8 +386,8 @@ TFBefehle::TFBefehle(QWidget* owner) : QDialog(owner)
     int field = 0;
     for (const Quick& q : {Quick{editFastCObj, editCObj, btnCObj, {}, true},
                            Quick{editFastCobj2, editCObj2, btnCObj2, {}, false},
-                           Quick{editTxt14FastCObj, editTxt14CObj, btnTxt14CObj, {10}, false},
-                           Quick{editDimFastObj, editDimObj, btnDimObj, {13}, false},
+                           Quick{editTxt14FastCObj, editTxt14CObj, btnTxt14CObj, {}, false},
+                           Quick{editDimFastObj, editDimObj, btnDimObj, {}, false},
                            Quick{editSnmpFastObj, editSnmpObj, btnSnmpObj, {}, false}}) {
         q.edit->setMaximumWidth(70);
         TAddressEditLink link;

@@ -369,6 +369,7 @@ TFKObjekt::TFKObjekt(QWidget* owner) : QDialog(owner)
         link.tagButton = button;
         link.fieldNumber = ++field;
         link.mode = 1;
+        link.lookupOnExit = false;
         link.dataTypesNow = [this]() -> std::vector<int> {
             const TQz2Item* item = NodeItem(current_);
             if (item && item->lineType == 11004)

@@ -159,14 +159,17 @@ TEST_F(CommandTest, OkChecksInOrder)
     }
 }
 
-TEST_F(CommandTest, QuickEntriesUseThePickersFormatFilter)
+TEST_F(CommandTest, QuickEntriesTakeTheFirstObjectOfTheAddressOfAnyFormat)
 {
     TFBefehle f;
     f.LoadLineText("14011|5|1|12|0|0|0");
-    f.editDimFastObj->setText("1/2/3"); // a 1-bit object, no dimmer
+    f.editDimFastObj->setText("1/2/3"); // a 1-bit object: the quick entry takes it too
     QTest::keyClick(f.editDimFastObj, Qt::Key_Return);
-    EXPECT_EQ(WidgetTag(f.btnDimObj), 0);
+    EXPECT_EQ(WidgetTag(f.btnDimObj), 10);
     EXPECT_TRUE(f.editDimFastObj->text().isEmpty());
+    f.editDimFastObj->setText("1/9/9"); // no such address
+    QTest::keyClick(f.editDimFastObj, Qt::Key_Return);
+    EXPECT_EQ(WidgetTag(f.btnDimObj), 10);
     f.editDimFastObj->setText("1/2/5");
     QTest::keyClick(f.editDimFastObj, Qt::Key_Return);
     EXPECT_EQ(WidgetTag(f.btnDimObj), 12);
@@ -174,7 +177,7 @@ TEST_F(CommandTest, QuickEntriesUseThePickersFormatFilter)
     f.LoadLineText("14011|5|1|6|0|0|0|x|0");
     f.editTxt14FastCObj->setText("1/2/3");
     QTest::keyClick(f.editTxt14FastCObj, Qt::Key_Return);
-    EXPECT_EQ(WidgetTag(f.btnTxt14CObj), 0);
+    EXPECT_EQ(WidgetTag(f.btnTxt14CObj), 10);
     f.editTxt14FastCObj->setText("1/2/4");
     QTest::keyClick(f.editTxt14FastCObj, Qt::Key_Return);
     EXPECT_EQ(WidgetTag(f.btnTxt14CObj), 11);
