@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QHBoxLayout>
 #include <QMenuBar>
 #include <QSplitter>
 #include <QToolBar>
@@ -55,6 +56,19 @@ void LayOutEditor(QWidget* form, const TEditorFrame& frame, QWidget* tree, QWidg
     layout->setMenuBar(frame.menuBar);
     layout->addWidget(frame.toolBar);
     layout->addWidget(splitter, 1);
+}
+
+QHBoxLayout* DialogButtonRow(QWidget* help, QWidget* ok, QWidget* cancel)
+{
+    auto* row = new QHBoxLayout;
+    row->addWidget(help);
+    row->addStretch(1);
+    row->addWidget(ok);
+    row->addWidget(cancel);
+    // Tab follows what the row shows.
+    QWidget::setTabOrder(help, ok);
+    QWidget::setTabOrder(ok, cancel);
+    return row;
 }
 
 } // namespace qz::visu
