@@ -469,12 +469,6 @@ void TFVisu::tabVisuChange(int index)
 
 QTreeWidgetItem* TFVisu::currentNode() const { return tvData->currentItem(); }
 
-int TFVisu::pageLineIndex() const
-{
-    const TQz2Item* it = NodeItem(currentNode());
-    return it ? it->lineIndex : -1;
-}
-
 void TFVisu::tvDataChange()
 {
     QTreeWidgetItem* node = currentNode();
@@ -622,6 +616,28 @@ bool TFVisu::eventFilter(QObject* watched, QEvent* event)
 
 // --- Page tree operations -------------------------------------------------------------
 
+std::string TFVisu::runPageDialog(int lineIndex, QTreeWidgetItem* node)
+{
+    TFVisuPage f(this);
+    f.LoadLine(lineIndex, node);
+    CurrentUi().ShowModal(f);
+    return f.Chosen() ? f.BuildLine() : std::string();
+}
+
+QTreeWidgetItem* TFVisu::addPageNode(QTreeWidgetItem* folder, TQz2Line& line, int lineIndex)
+{
+    auto item = std::make_unique<TQz2Item>();
+    item->id = line.GetIntDef(2, 0);
+    item->lineIndex = lineIndex;
+    item->lineType = 18001;
+    const std::string caption = line.GetPathName(4);
+    TQz2TreeNode* page = AddTreeNode(folder, caption, std::move(item), stdIcon(QStyle::SP_FileIcon));
+    SetTreeImageIndex(page, kImageItem);
+    line.SetPath(4, TreeAncestors(page), caption);
+    folder->setExpanded(true);
+    return page;
+}
+
 void TFVisu::tbNewClick()
 {
     QTreeWidgetItem* node = currentNode();
@@ -632,31 +648,15 @@ void TFVisu::tbNewClick()
     const int icon = design_ >= 0 && design_ < TQz2Project::kMaxClients ? p.GetImageEntry17308(design_) : 0;
     const int index =
         p.AddLine(FormatText("%d|%d|%s||0|||%d|0", FormatArgs(18001, id, client_, icon)), false);
-    std::string line;
-    {
-        TFVisuPage f(this);
-        f.LoadLine(index, node);
-        CurrentUi().ShowModal(f);
-        if (f.Chosen())
-            line = f.BuildLine();
-    }
+    const std::string line = runPageDialog(index, node);
     if (line.empty()) {
         p.DeleteLine(index, false);
         return;
     }
     TokenDelimiterScope scope('|');
     TQz2Line l(line);
-    QTreeWidgetItem* folder = FolderOfNode(node);
-    auto item = std::make_unique<TQz2Item>();
-    item->id = id;
-    item->lineIndex = index;
-    item->lineType = 18001;
-    const std::string caption = l.GetPathName(4);
-    TQz2TreeNode* page = AddTreeNode(folder, caption, std::move(item), stdIcon(QStyle::SP_FileIcon));
-    SetTreeImageIndex(page, kImageItem);
-    l.SetPath(4, TreeAncestors(page), caption);
+    QTreeWidgetItem* page = addPageNode(FolderOfNode(node), l, index);
     p.SetLineWithHistoryEx(id, 18001, design_, index, l.GetText());
-    folder->setExpanded(true);
     tvData->setCurrentItem(page);
     tvData->scrollToItem(page);
 }
@@ -668,14 +668,7 @@ void TFVisu::tbDetailClick()
     if (!it || RememberedPage(design_) <= 0)
         return;
     const int index = it->lineIndex, id = it->id;
-    std::string line;
-    {
-        TFVisuPage f(this);
-        f.LoadLine(index, node);
-        CurrentUi().ShowModal(f);
-        if (f.Chosen())
-            line = f.BuildLine();
-    }
+    const std::string line = runPageDialog(index, node);
     if (line.empty())
         return;
     Project().SetLineWithHistoryEx(id, 18001, design_, index, line);
@@ -825,19 +818,12 @@ void TFVisu::NewPageFromTemplate(int templateLineIndex)
     const int oldId = l.GetIntDef(2, 0);
     const int id = p.NewID();
     l.SetInt(2, id);
-    const std::string caption = l.GetPathName(4);
-    auto item = std::make_unique<TQz2Item>();
-    item->id = id;
-    item->lineType = 18001;
-    TQz2TreeNode* page = AddTreeNode(node, caption, std::move(item), stdIcon(QStyle::SP_FileIcon));
-    SetTreeImageIndex(page, kImageItem);
-    l.SetPath(4, TreeAncestors(page), caption);
+    QTreeWidgetItem* page = addPageNode(node, l, p.LineCount());
     const int index = p.AddLine(l.GetText(), true);
+    NodeItem(page)->lineIndex = index;
     // The element lines come with their command lines, so commands and
     // cameras of the template arrive complete.
     CopyPageElements(p, oldId, id);
-    page->Item()->lineIndex = index;
-    node->setExpanded(true);
     tvData->setCurrentItem(page);
     tvData->scrollToItem(page);
 }

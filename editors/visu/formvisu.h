@@ -31,6 +31,8 @@ class QHBoxLayout;
 
 namespace qz {
 
+class TQz2Line;
+
 class TFVisu : public QDialog {
 public:
     static constexpr int kDesigns = 5;
@@ -121,7 +123,10 @@ private:
     void setStatus(const std::string& text);
     void clearCanvas();
     void fillElementCombo();
-    int pageLineIndex() const;
+    // The page dialog on a line: the built line, empty when cancelled.
+    std::string runPageDialog(int lineIndex, QTreeWidgetItem* node);
+    // A page node for the line below folder; field 4 becomes its path.
+    QTreeWidgetItem* addPageNode(QTreeWidgetItem* folder, TQz2Line& line, int lineIndex);
 
     std::unique_ptr<visu::TVisuUndo> undo_;
     std::unique_ptr<TQz2Visu> visu_;
