@@ -58,6 +58,18 @@ void LayOutEditor(QWidget* form, const TEditorFrame& frame, QWidget* tree, QWidg
     layout->addWidget(splitter, 1);
 }
 
+TTreeClipActions NewTreeClipActions(QWidget* form)
+{
+    TTreeClipActions a{NewMenuAction(form, "mnuCut"),       NewMenuAction(form, "mnuCopy"),
+                       NewMenuAction(form, "mnuPaste"),     NewMenuAction(form, "mnuDuplicate"),
+                       NewMenuAction(form, "mnuDelete"),    NewMenuAction(form, "mnuUsed")};
+    a.cut->setShortcut(QKeySequence("Ctrl+X"));
+    a.copy->setShortcut(QKeySequence("Ctrl+C"));
+    a.paste->setShortcut(QKeySequence("Ctrl+V"));
+    a.del->setShortcut(QKeySequence(Qt::Key_Delete));
+    return a;
+}
+
 QHBoxLayout* DialogButtonRow(QWidget* help, QWidget* ok, QWidget* cancel)
 {
     auto* row = new QHBoxLayout;

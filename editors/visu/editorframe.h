@@ -20,6 +20,12 @@ struct TEditorFrame {
 };
 
 TEditorFrame BuildEditorFrame(QWidget* form);
+
+// The clipboard entries of a tree's popup menu, with their shortcuts.
+struct TTreeClipActions {
+    QAction *cut, *copy, *paste, *duplicate, *del, *used;
+};
+TTreeClipActions NewTreeClipActions(QWidget* form);
 QAction* NewMenuAction(QWidget* parent, const char* name);
 QToolButton* AddToolButton(QToolBar* toolBar, const char* name);
 // Help on the left, OK and Cancel on the right, as in every small dialog.

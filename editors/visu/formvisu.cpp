@@ -248,20 +248,17 @@ TFVisu::TFVisu(QWidget* owner) : QDialog(owner)
     // --- Page tree popup ---
     PopupTree = new QMenu(this);
     MarkControl(PopupTree, "PopupTree", CtrlKind::Other);
-    mnuCut = action(this, "mnuCut");
-    mnuCopy = action(this, "mnuCopy");
-    mnuPaste = action(this, "mnuPaste");
-    mnuDuplicate = action(this, "mnuDuplicate");
-    mnuDelete = action(this, "mnuDelete");
-    mnuUsed = action(this, "mnuUsed");
+    const visu::TTreeClipActions clip = visu::NewTreeClipActions(this);
+    mnuCut = clip.cut;
+    mnuCopy = clip.copy;
+    mnuPaste = clip.paste;
+    mnuDuplicate = clip.duplicate;
+    mnuDelete = clip.del;
+    mnuUsed = clip.used;
     mnuSaveAsTemplate = action(this, "mnuSaveAsTemplate");
     mnuNewFolder = action(this, "mnuNewFolder");
     mnuRenameFolder = action(this, "mnuRenameFolder");
     mnuNewPage = action(this, "mnuNewPage");
-    mnuCut->setShortcut(QKeySequence("Ctrl+X"));
-    mnuCopy->setShortcut(QKeySequence("Ctrl+C"));
-    mnuPaste->setShortcut(QKeySequence("Ctrl+V"));
-    mnuDelete->setShortcut(QKeySequence(Qt::Key_Delete));
     for (QAction* a : {mnuCut, mnuCopy, mnuPaste, mnuDuplicate, mnuDelete, mnuUsed, mnuSaveAsTemplate}) {
         PopupTree->addAction(a);
         a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
