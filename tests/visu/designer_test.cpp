@@ -509,6 +509,21 @@ TEST_F(DesignerTest, TreePickerReturnsThePageOrNothing)
     EXPECT_EQ(values[0], 42);
 }
 
+TEST_F(DesignerTest, TreePickerOnADesignWithoutPagesShowsOnlyTheRoot)
+{
+    AddSecondClient();
+    p.DeleteLine(p.LineCount() - 1, true); // its one page
+    ui.onModal = [&](QDialog& d) {
+        auto& g = dynamic_cast<qz::TFGet&>(d);
+        EXPECT_EQ(g.tvData->topLevelItemCount(), 1);
+        EXPECT_EQ(qz::TreeRoot(g.tvData)->childCount(), 0);
+        EXPECT_FALSE(g.btnOk->isEnabled());
+        g.btnOk->click();
+        return g.result();
+    };
+    EXPECT_EQ(qz::PickVisuPage(nullptr, 1, 42), 0);
+}
+
 TEST_F(DesignerTest, TelephoneEntriesStayInLineOrder)
 {
     const int b = p.NewID(), a = p.NewID();
