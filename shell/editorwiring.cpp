@@ -253,6 +253,27 @@ void InstallEditorWindows()
     });
     SetFontPickerHook([](QWidget* owner, int fontId, int design) { return PickFont(owner, fontId, design, true); });
 
+    // The designer {page ID, design index}, the tree picker and the month
+    // picker.
+    RegisterEditor("TFVisu", [](const TEditorRequest& r) {
+        RunVisuEditor(r.owner, argAt(r, 0), argAt(r, 1), [](QWidget* form) { FVisu = form; });
+        return TEditorResult{};
+    });
+    RegisterEditor("TFGet", [](const TEditorRequest& r) {
+        TEditorResult res;
+        res.id = r.setup == "SetupAgfeoEntries" ? RunAgfeoEntryPicker(r.owner, argAt(r, 0))
+                                                : RunPagePicker(r.owner, argAt(r, 0), argAt(r, 1));
+        res.chosen = res.id > 0;
+        return res;
+    });
+    RegisterEditor("TFMonth", [](const TEditorRequest& r) {
+        TEditorResult res;
+        int month = argAt(r, 0, -1);
+        res.chosen = RunMonthPicker(r.owner, month);
+        res.id = month;
+        return res;
+    });
+
     SetCompilerFactory([] { return std::unique_ptr<TQz2Compiler>(new TExportRun()); });
     SetTransferDialogRunner([](QWidget* owner, int mode, int scan) { transfer::RunTransferDialog(owner, mode, scan); });
 }

@@ -4,6 +4,7 @@
 #include "core/app/qz2app.h"
 #include "core/line/helpers.h"
 #include "core/line/qz2line.h"
+#include "core/project/pagecopy.h"
 #include "core/project/qz2project.h"
 #include "platform/files.h"
 #include "platform/strings.h"
@@ -340,7 +341,7 @@ int TQz2Project::CopyObjectLine(int sourceIndex, bool move, const std::vector<st
         }
         break;
     }
-    case 18001: subs({18002, 18005, 18006, 18007}, 3)(); break; // elements before the page
+    case 18001: CopyPageElements(*this, oldId, newId); break; // elements before the page
     case 19001: after.push_back(commands); break;
     case 19101: after.push_back(subs({19102}, 1, 7)); break;
     case 19201: after.push_back(subs({19202}, 4)); break;

@@ -1,6 +1,7 @@
 #include "editors/visu/chooseclient.h"
 
 #include "core/app/qz2app.h"
+#include "editors/visu/editorframe.h"
 #include "forms/controls.h"
 #include "forms/formplace.h"
 #include "platform/files.h"
@@ -83,11 +84,7 @@ TFChooseClient::TFChooseClient(QWidget* owner) : QDialog(owner)
     btnCancel = NewControl<QPushButton>(this, "btnCancel", CtrlKind::Button);
     btnOk->setDefault(true);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(btnHelp);
-    buttons->addStretch(1);
-    buttons->addWidget(btnOk);
-    buttons->addWidget(btnCancel);
+    QHBoxLayout* buttons = visu::DialogButtonRow(btnHelp, btnOk, btnCancel);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(lblCaption);
     layout->addWidget(lvClients, 1);

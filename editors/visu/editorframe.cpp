@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QHBoxLayout>
 #include <QMenuBar>
 #include <QSplitter>
 #include <QToolBar>
@@ -55,6 +56,31 @@ void LayOutEditor(QWidget* form, const TEditorFrame& frame, QWidget* tree, QWidg
     layout->setMenuBar(frame.menuBar);
     layout->addWidget(frame.toolBar);
     layout->addWidget(splitter, 1);
+}
+
+TTreeClipActions NewTreeClipActions(QWidget* form)
+{
+    TTreeClipActions a{NewMenuAction(form, "mnuCut"),       NewMenuAction(form, "mnuCopy"),
+                       NewMenuAction(form, "mnuPaste"),     NewMenuAction(form, "mnuDuplicate"),
+                       NewMenuAction(form, "mnuDelete"),    NewMenuAction(form, "mnuUsed")};
+    a.cut->setShortcut(QKeySequence("Ctrl+X"));
+    a.copy->setShortcut(QKeySequence("Ctrl+C"));
+    a.paste->setShortcut(QKeySequence("Ctrl+V"));
+    a.del->setShortcut(QKeySequence(Qt::Key_Delete));
+    return a;
+}
+
+QHBoxLayout* DialogButtonRow(QWidget* help, QWidget* ok, QWidget* cancel)
+{
+    auto* row = new QHBoxLayout;
+    row->addWidget(help);
+    row->addStretch(1);
+    row->addWidget(ok);
+    row->addWidget(cancel);
+    // Tab follows what the row shows.
+    QWidget::setTabOrder(help, ok);
+    QWidget::setTabOrder(ok, cancel);
+    return row;
 }
 
 } // namespace qz::visu

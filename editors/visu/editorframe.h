@@ -2,6 +2,7 @@
 // The frame the font windows share: a file menu with Help (F1) and Close
 // (Esc), a tool bar of text buttons, and the tree beside its data page.
 class QAction;
+class QHBoxLayout;
 class QMenu;
 class QMenuBar;
 class QToolBar;
@@ -19,8 +20,16 @@ struct TEditorFrame {
 };
 
 TEditorFrame BuildEditorFrame(QWidget* form);
+
+// The clipboard entries of a tree's popup menu, with their shortcuts.
+struct TTreeClipActions {
+    QAction *cut, *copy, *paste, *duplicate, *del, *used;
+};
+TTreeClipActions NewTreeClipActions(QWidget* form);
 QAction* NewMenuAction(QWidget* parent, const char* name);
 QToolButton* AddToolButton(QToolBar* toolBar, const char* name);
+// Help on the left, OK and Cancel on the right, as in every small dialog.
+QHBoxLayout* DialogButtonRow(QWidget* help, QWidget* ok, QWidget* cancel);
 // Menu bar, tool bar, then the tree and the page side by side.
 void LayOutEditor(QWidget* form, const TEditorFrame& frame, QWidget* tree, QWidget* page);
 

@@ -57,19 +57,16 @@ TFSchriften::TFSchriften(QWidget* owner) : QDialog(owner)
 
     PopupMenu1 = new QMenu(this);
     MarkControl(PopupMenu1, "PopupMenu1", CtrlKind::Other);
-    mnuCut = action(this, "mnuCut");
-    mnuCopy = action(this, "mnuCopy");
-    mnuPaste = action(this, "mnuPaste");
-    mnuDuplicate = action(this, "mnuDuplicate");
-    mnuDelete = action(this, "mnuDelete");
-    mnuUsed = action(this, "mnuUsed");
+    const visu::TTreeClipActions clip = visu::NewTreeClipActions(this);
+    mnuCut = clip.cut;
+    mnuCopy = clip.copy;
+    mnuPaste = clip.paste;
+    mnuDuplicate = clip.duplicate;
+    mnuDelete = clip.del;
+    mnuUsed = clip.used;
     mnuNewFolder = action(this, "mnuNewFolder");
     mnuRenameFolder = action(this, "mnuRenameFolder");
     mnuNewItem = action(this, "mnuNewItem");
-    mnuCut->setShortcut(QKeySequence("Ctrl+X"));
-    mnuCopy->setShortcut(QKeySequence("Ctrl+C"));
-    mnuPaste->setShortcut(QKeySequence("Ctrl+V"));
-    mnuDelete->setShortcut(QKeySequence(Qt::Key_Delete));
     for (QAction* a : {mnuCut, mnuCopy, mnuPaste, mnuDuplicate, mnuDelete, mnuUsed, mnuNewFolder, mnuRenameFolder,
                        mnuNewItem}) {
         PopupMenu1->addAction(a);

@@ -13,6 +13,17 @@ namespace qz {
 int RunFontEditor(QWidget* owner, bool pick, int fontId, int designIndex);
 void RunSystemFontEditor(QWidget* owner, int sysFontId, int designIndex);
 
+// The designer window; shown(form) is called once it exists and
+// shown(nullptr) when it is gone.
+void RunVisuEditor(QWidget* owner, int pageId, int designIndex, const std::function<void(QWidget*)>& shown);
+// The tree picker: a page of the design, or a telephone-system entry; the
+// chosen ID, 0 when nothing was chosen.
+int RunPagePicker(QWidget* owner, int designIndex, int pageId);
+int RunAgfeoEntryPicker(QWidget* owner, int entryId);
+// The month picker on month index (0-11, else none): true when closed with
+// OK; index is then the selected month, -1 for none.
+bool RunMonthPicker(QWidget* owner, int& index);
+
 using TFontPickerHook = std::function<int(QWidget* owner, int fontId, int designIndex)>;
 void SetFontPickerHook(TFontPickerHook hook);
 // Through the hook, else the font editor in pick mode.

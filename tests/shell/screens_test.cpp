@@ -22,7 +22,13 @@
 #include "editors/objects/formets.h"
 #include "editors/objects/formkobjekte.h"
 #include "editors/objects/formsuchen.h"
+#include "editors/visu/formget.h"
+#include "editors/visu/formmonth.h"
 #include "editors/visu/formschriften.h"
+#include "editors/visu/formusergrp.h"
+#include "editors/visu/formvisu.h"
+#include "editors/visu/formvisuconvert.h"
+#include "editors/visu/formvisupage.h"
 #include "editors/visu/formsysschrift.h"
 #include "editors/visu/chooseclient.h"
 #include "shell/projmanager.h"
@@ -37,6 +43,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <array>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
@@ -242,6 +249,31 @@ TEST_F(ScreensTest, EveryShellWindowOnTheDemoProject)
         TFSchriftSys sysFonts(&main);
         sysFonts.Setup(0, 0);
         Shoot(&sysFonts, "sysfont");
+    }
+    {
+        // The designer with the demo's living room open, and its dialogs.
+        TFVisu designer(&main);
+        designer.Setup(42, 0);
+        EXPECT_FALSE(designer.CanvasImage().isNull());
+        Shoot(&designer, "visu");
+        TFVisuPage page(&main);
+        page.LoadLine(Project().IDIndex.FindTypeID(18001, 42), nullptr);
+        Shoot(&page, "visupage");
+        TFUserGrp groups(&main);
+        std::array<int, 16> counters{};
+        counters[1] = 1;
+        counters[2] = 2;
+        groups.Setup(counters, 2);
+        Shoot(&groups, "visuug");
+        TFGet get(&main);
+        get.SetupPages(0, 42);
+        Shoot(&get, "getvisu");
+        TFMonth month(&main);
+        month.SetMonth(4);
+        Shoot(&month, "getmonth");
+        TFVisuConvert convert(&main);
+        convert.Setup(42);
+        Shoot(&convert, "visuconvert");
     }
     SetEdition(TEdition::Brasko);
     {

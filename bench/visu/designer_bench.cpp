@@ -1,0 +1,107 @@
+// The designer window on a generated project of 50,000 lines with two
+// client designs of 125, 500 and 2,000 pages each, ten pages to a folder
+// and 40 elements on every page: opening the window (tabs, page tree and
+// the remembered page on the canvas) and switching the design tab;
+// medians with the growth from one size to the next.
+// Run: build/bench/designer_bench
+#include "bench/gen/projectgen.h"
+#include "bench/gen/timing.h"
+#include "core/project/qz2project.h"
+#include "editors/visu/formvisu.h"
+#include "platform/files.h"
+
+#include <QApplication>
+#include <QTabBar>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+const int kSizes[] = {125, 500, 2000};
+constexpr int kElementsPerPage = 40;
+
+std::string S(int v) { return std::to_string(v); }
+
+std::string folder()
+{
+    static std::string f = [] {
+        std::string t = (std::filesystem::temp_directory_path() / "qzdesignerbench.XXXXXX").string();
+        return std::string(::mkdtemp(t.data())) + "/";
+    }();
+    return f;
+}
+
+// Returns the ID of the first page of each client.
+std::pair<int, int> fillProject(qz::TQz2Project& p, int pages)
+{
+    std::vector<std::string> lines = qzbench::GenerateProjectLines(50000);
+    lines.push_back("10005|0|Client1|0|0");
+    lines.push_back("10005|0|Client2|0|0");
+    int id = 8000000;
+    int first[2] = {0, 0};
+    for (int c = 0; c < 2; ++c) {
+        const std::string client = "Client" + S(c + 1);
+        for (int k = 0; k < pages; ++k) {
+            const int page = ++id;
+            if (k == 0)
+                first[c] = page;
+            lines.push_back("18001|" + S(page) + "|" + client + "|Ordner " + S(k / 10) + "\\Seite " + S(k)
+                            + "|0|Seite " + S(k) + "||0|1");
+            for (int e = 0; e < kElementsPerPage; ++e)
+                lines.push_back("18006|" + S(++id) + "|" + S(page) + "|F" + S(e) + "|" + S(e * 17 % 700) + "|"
+                                + S(e * 29 % 500) + "|60|40|0|0|1001|0|" + S(e * 997) + "|999|65535|||0|0|0");
+        }
+    }
+    p.FileName = folder() + "proj/Bench.qz3";
+    p.ParseLines(lines, 2);
+    for (int c = 0; c < 2; ++c)
+        p.Clients[size_t(c)].sizes = {800, 600, 1024, 768};
+    return {first[0], first[1]};
+}
+
+std::string growth(double now, double last)
+{
+    return last > 0 ? std::to_string(now / last).substr(0, 4) + "x" : "-";
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    qz::SetProgramFolder(folder());
+    std::printf("%8s %12s %8s %12s %8s\n", "pages", "open ms", "growth", "switch ms", "growth");
+    double lastOpen = 0, lastSwitch = 0;
+    for (int size : kSizes) {
+        qz::TQz2Project& p = qz::Project();
+        p.Reset();
+        const auto [page1, page2] = fillProject(p, size);
+        p.SetPropertyInt("visu1", page1);
+        p.SetPropertyInt("visu2", page2);
+        // Windows are kept until the runs are over, so no run times the
+        // closing of the one before.
+        std::vector<std::unique_ptr<qz::TFVisu>> made;
+        const double open = 1000 * qzbench::MedianSeconds(
+                                       [&] {
+                                           made.push_back(std::make_unique<qz::TFVisu>());
+                                           made.back()->Setup(0, 0);
+                                       },
+                                       7);
+        qz::TFVisu& f = *made.back();
+        int k = 0;
+        const double tab = 1000 * qzbench::MedianSeconds([&] { f.tabVisu->setCurrentIndex(++k % 2); }, 9);
+        std::printf("%8d %12.2f %8s %12.2f %8s\n", size, open, growth(open, lastOpen).c_str(), tab,
+                    growth(tab, lastSwitch).c_str());
+        lastOpen = open;
+        lastSwitch = tab;
+        made.clear();
+    }
+    qz::Project().Reset();
+    std::filesystem::remove_all(folder());
+    return 0;
+}
