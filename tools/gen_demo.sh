@@ -73,10 +73,8 @@ int main(int, char** argv)
         return id;
     };
     const int living = page("Erdgeschoss\\Wohnzimmer", plan, "Wohnzimmer");
-    const int blank = p.NewID();
-    p.AddLine("18101|" + S(blank) + "|" + cl + "|Grundrisse\\Leer|LEER|leer.png|image/png", true);
-    const int kitchen = page("Erdgeschoss\\K\xFC" "che", blank, "K\xFC" "che");
-    const int sleeping = page("Obergeschoss\\Schlafzimmer", blank, "Schlafzimmer");
+    const int kitchen = page("Erdgeschoss\\K\xFC" "che", 0, "K\xFC" "che");
+    const int sleeping = page("Obergeschoss\\Schlafzimmer", 0, "Schlafzimmer");
     // fixed: fields 7 up to the function block (function code included).
     auto element = [&](int type, int pg, const char* caption, int x, int y, std::vector<std::string> fixed,
                        int function, std::vector<std::string> block, const char* title = "") {
@@ -128,6 +126,16 @@ int main(int, char** argv)
     element(18005, sleeping, "Fenster", 40, 180, {"380", "24", "0", "0", S(state), "1", "", S(dynText), S(fontText),
             "1", "0", "0", "15790320", all}, 0, {});
     element(18002, sleeping, "Zur\xFC" "ck", 700, 520, {"13", "0", "0", "0", S(back), all, "1", "32", "32"}, 13, {});
+    // The white background comes last, so that the pages and elements keep
+    // the IDs the tests know them by.
+    const int blank = p.NewID();
+    p.AddLine("18101|" + S(blank) + "|" + cl + "|Grundrisse\\Leer|LEER|leer.png|image/png", true);
+    for (const int pg : {kitchen, sleeping}) {
+        const int at = p.IDIndex.FindTypeID(18001, pg);
+        qz::TQz2Line l(p.GetLine(at));
+        l.SetStr(5, S(blank));
+        p.SetLine(at, l.GetText());
+    }
     // ---- end of visualisation ----
 
     p.SetModified();

@@ -41,6 +41,16 @@ protected:
         // The image manager answers with the demo's background until the
         // real one is there.
         qz::RegisterLinePicker(18101, [](QWidget*, int, int, const std::string&) { return 41; });
+        // The cases start from the demo's pages without icons, and its two
+        // plain pages without a background.
+        for (const int page : {42, 43, 44}) {
+            const int at = p.IDIndex.FindTypeID(18001, page);
+            qz::TQz2Line l(p.GetLine(at));
+            l.SetStr(8, "0");
+            if (page != 42)
+                l.SetStr(5, "0");
+            p.SetLine(at, l.GetText());
+        }
     }
 
     std::string LineOf(int type, int id) { return p.GetLine(p.IDIndex.FindTypeID(type, id)); }
