@@ -22,8 +22,8 @@ protected:
     {
         ShellTest::SetUp();
         const std::string dist = std::string(QZ_SOURCE_DIR) + "/dist/";
-        fs::copy(dist + "designs", dir + "designs", fs::copy_options::recursive);
-        fs::copy_file(dist + "dat/cam.bmp", dir + "dat/cam.bmp");
+        fs::copy(dist + "designs", dir + "designs", fs::copy_options::recursive | fs::copy_options::skip_existing);
+        fs::copy_file(dist + "dat/cam.bmp", dir + "dat/cam.bmp", fs::copy_options::skip_existing);
         ASSERT_TRUE(p.Load(Demo()));
         if (p.ClientCount() == 0) {
             ASSERT_EQ(p.AddClient(nullptr, "standard"), 0);
