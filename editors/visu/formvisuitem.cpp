@@ -193,25 +193,28 @@ TFVisuItem::TFVisuItem(QWidget* owner) : QDialog(owner)
         THead& hd = head[size_t(k)];
         const TNames& n = names[k];
         const std::string p = n.prefix;
+        // Created in the order they show, so that Tab follows the page.
         hd.caption = inputEdit(w, n.caption);
-        hd.x = inputEdit(w, n.x);
-        hd.y = inputEdit(w, n.y);
-        hd.w = inputEdit(w, n.w);
-        hd.h = inputEdit(w, n.h);
-        hd.type = combo(w, n.type);
         form(w)->addRow(label(w, ("lbl" + p + "Caption").c_str()), hd.caption);
+        hd.x = inputEdit(w, n.x);
         form(w)->addRow(label(w, ("lbl" + p + "X").c_str()), hd.x);
+        hd.y = inputEdit(w, n.y);
         form(w)->addRow(label(w, ("lbl" + p + "Y").c_str()), hd.y);
+        if (k == 0) {
+            cbIcoASize = make<QCheckBox>(w, "cbIcoASize", CtrlKind::CheckBox);
+            form(w)->addRow(cbIcoASize);
+        }
         QLabel* lw = label(w, ("lbl" + p + "W").c_str());
         QLabel* lh = label(w, ("lbl" + p + "H").c_str());
         if (k == 0) {
             lblSymW = lw;
             lblSymH = lh;
-            cbIcoASize = make<QCheckBox>(w, "cbIcoASize", CtrlKind::CheckBox);
-            form(w)->addRow(cbIcoASize);
         }
+        hd.w = inputEdit(w, n.w);
         form(w)->addRow(lw, hd.w);
+        hd.h = inputEdit(w, n.h);
         form(w)->addRow(lh, hd.h);
+        hd.type = combo(w, n.type);
         form(w)->addRow(label(w, ("lbl" + p + "Type").c_str()), hd.type);
         if (n.srcKind) {
             hd.srcKind = combo(w, n.srcKind);
