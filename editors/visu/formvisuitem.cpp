@@ -867,19 +867,17 @@ void TFVisuItem::loadFunction(const TElementLine& e)
     case 6:
         setObject(btnVac, editVac, id(0), 14020);
         break;
-    case 9:
+    case 9: {
         setObject(btnCamera, editCamera, id(0), 15000);
         cbStream->setChecked(str(1) == "1");
         for (int n = 0; n < 5; ++n)
             setObject(btnCamSym[size_t(n)], editCamSym[size_t(n)], id(3 + n), 17301);
+        const std::string own = std::to_string(kCameraCommand) + "|" + std::to_string(elementId_) + "|";
         for (int i = 0; i < p.CommandCount(); ++i) {
             const std::string& c = p.GetCommandLine(i);
-            if (c.empty())
+            if (c.compare(0, own.size(), own) != 0)
                 continue;
-            TQz2Line l(c);
-            if (l.GetIntDef(1, 0) != kCameraCommand || l.GetIntDef(2, 0) != elementId_)
-                continue;
-            const int n = l.GetIntDef(3, 0);
+            const int n = TQz2Line(c).GetIntDef(3, 0);
             if (n < 1 || n > 5)
                 continue;
             camCmd_[size_t(n - 1)] = i;
@@ -888,6 +886,7 @@ void TFVisuItem::loadFunction(const TElementLine& e)
             setText(editCamCmd[size_t(n - 1)], p.GetCommandTextByIndex(i));
         }
         break;
+    }
     case 10:
         setObject(btnGA, editGA, id(0), 16200);
         setSelected(cbGraphTyp, id(1));
@@ -936,12 +935,11 @@ void TFVisuItem::loadFunction(const TElementLine& e)
     layer_ = e.layer;
 
     // The element's command list, one row per line it owns.
+    // Owner type and ID lead every command line: a prefix test, no parse.
+    const std::string own = std::to_string(kElementCommand) + "|" + std::to_string(elementId_) + "|";
     for (int i = 0; i < p.CommandCount(); ++i) {
         const std::string& c = p.GetCommandLine(i);
-        if (c.empty())
-            continue;
-        TQz2Line l(c);
-        if (l.GetIntDef(1, 0) != kElementCommand || l.GetIntDef(2, 0) != elementId_)
+        if (elementId_ <= 0 || c.compare(0, own.size(), own) != 0)
             continue;
         auto* row = new QTreeWidgetItem(lvCmd);
         row->setText(0, QString::fromStdString(p.GetCommandText(c)));
