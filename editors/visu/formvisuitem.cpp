@@ -3,6 +3,7 @@
 #include "core/app/qz2app.h"
 #include "core/input/validators.h"
 #include "core/line/qz2line.h"
+#include "core/project/clientfields.h"
 #include "core/project/qz2project.h"
 #include "forms/controls.h"
 #include "forms/formplace.h"
@@ -1270,8 +1271,17 @@ void TFVisuItem::showTextSourceKind()
     const int sk = head[1].srcKind->currentIndex();
     if (sk == 0 || sk == 4)
         setText(editGetDynText, caption(tag(btnGetDynText), 17101));
-    else
-        editGetDynText->setText(QString::fromStdString(App().GetText("visuitem", "msg_designtext")));
+    else {
+        // Timers, vacation calendars and months take their texts from the
+        // client design: records 6, 7 and 8.
+        std::string shown;
+        std::vector<TDesignRecord> records;
+        if (ReadDesignRecords(Project().GetClientDesignFile(designIndex_), records))
+            for (const TDesignRecord& r : records)
+                if (r.record == 5 + sk)
+                    shown = r.Get(2) + r.Get(3) + r.Get(4);
+        setText(editGetDynText, shown);
+    }
     updateKindControls();
 }
 
@@ -1680,6 +1690,17 @@ void TFVisuItem::reject()
     if (!confirmed_)
         RevertCommands();
     QDialog::reject();
+}
+
+void TFVisuItem::keyPressEvent(QKeyEvent* event)
+{
+    // Enter in an input field moves on instead of closing the dialog.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && qobject_cast<QLineEdit*>(focusWidget()) && focusWidget() != editFastCObj) {
+        focusNextChild();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 bool TFVisuItem::eventFilter(QObject* watched, QEvent* event)

@@ -4,6 +4,7 @@
 // command lines back.
 #include "core/project/mainlink.h"
 #include "editors/visu/formvisuitem.h"
+#include "forms/pickers.h"
 #include "forms/validators.h"
 #include "platform/strings.h"
 #include "shell/editorwiring.h"
@@ -347,6 +348,94 @@ TEST_F(VisuItemTest, AFunctionChangeReplacesTheDefaultTitleButNotTheUsersOwn)
         f.head[0].type->setCurrentIndex(0);
         EXPECT_FALSE(f.pcData->isTabVisible(f.pcData->indexOf(f.tsTitle)));
     }, false);
+}
+
+TEST_F(VisuItemTest, ACameraPictureTakesTheCameraSizeAndKeepsItsAspect)
+{
+    const int camera = p.NewID();
+    p.AddLine("15000|" + Id(camera) + "|Kameras\\Hof|0|0|0|1|0|0|640|480", true);
+    qz::RegisterPicker(qz::picker::kCamera, [camera](QWidget*, std::vector<int>& v) {
+        v.resize(1);
+        v[0] = camera;
+        return true;
+    });
+    const int id = AddElement(18007, "C|0|0|||0|0|0");
+    Edit(18007, id, [&](TFVisuItem& f) {
+        f.btnCamGet->click();
+        EXPECT_EQ(f.head[3].w->text(), "640");
+        EXPECT_EQ(f.head[3].h->text(), "480");
+        EXPECT_EQ(f.editCam->text(), "Hof");
+        EXPECT_EQ(f.head[3].caption->text(), "C Hof");
+        Type(f.head[3].w, "200");
+        emit f.head[3].w->editingFinished();
+        EXPECT_EQ(f.head[3].h->text(), "150");
+        Type(f.head[3].w, "10");
+        Type(f.head[3].h, "10");
+        emit f.head[3].w->editingFinished();
+        EXPECT_EQ(f.head[3].w->text(), "20");
+        EXPECT_EQ(f.head[3].h->text(), "15");
+    }, false);
+}
+
+TEST_F(VisuItemTest, TextSourceKindsMonthAndDesignTexts)
+{
+    const int id = AddElement(18005, "T|0|0|80|20|0|3|12|1||0|9002|0|2|0|-1|0|||0|0|0");
+    Edit(18005, id, [&](TFVisuItem& f) {
+        EXPECT_EQ(f.head[1].srcEdit->text().toStdString(), qz::App().GetMonthName(12));
+        EXPECT_FALSE(f.btnGetDynText->isEnabled());
+        f.head[1].srcKind->setCurrentIndex(1);
+        EXPECT_EQ(f.editGetDynText->text(), "ZeitschaltuhrSchaltzeitenXZ002.gif");
+        f.head[1].srcKind->setCurrentIndex(3);
+        EXPECT_EQ(f.head[1].srcEdit->text().toStdString(), qz::App().GetMonthName(1));
+        f.head[1].srcKind->setCurrentIndex(0);
+        EXPECT_TRUE(f.btnGetDynText->isEnabled());
+    }, false);
+    const std::string line = Edit(18005, id, [](TFVisuItem& f) {
+        f.head[1].srcKind->setCurrentIndex(0);
+        f.head[1].srcKind->setCurrentIndex(3);
+    });
+    EXPECT_EQ(Fields(line).at(10), "1");
+}
+
+TEST_F(VisuItemTest, CommandsOnEveryElementShowTheirPageBesideTheFunction)
+{
+    p.CommandsFlag = true;
+    const int archive = p.NewID();
+    p.AddLine("16200|" + Id(archive) + "|Archiv", true);
+    p.AddLine("16201|" + Id(p.NewID()) + "|" + Id(archive) + "|Temperatur", true);
+    const int id = AddElement(18002, "S|0|0|4|0|0|0|9001|0|0|32|30|9005|0|100||0|Wert||9004|0|0");
+    p.AddCommand("18004|" + Id(id) + "|" + Id(page) + "|1|1|0|0", false);
+    Edit(18002, id, [&](TFVisuItem& f) {
+        EXPECT_TRUE(f.pcData->isTabVisible(f.pcData->indexOf(f.tsVal)));
+        EXPECT_TRUE(f.pcData->isTabVisible(f.pcData->indexOf(f.tsCmd)));
+        EXPECT_EQ(f.lvCmd->topLevelItemCount(), 1);
+        // Choosing an archive and a line, then the function again, starts the lines over.
+        f.head[0].type->setCurrentIndex(10);
+        qz::SetWidgetTag(f.btnGA, archive);
+        f.head[0].type->setCurrentIndex(0);
+        f.head[0].type->setCurrentIndex(10);
+        ASSERT_EQ(f.cbLine[0]->count(), 2);
+        f.cbLine[0]->setCurrentIndex(1);
+        f.head[0].type->setCurrentIndex(3);
+        f.head[0].type->setCurrentIndex(10);
+        EXPECT_EQ(f.cbLine[0]->currentIndex(), 0);
+        EXPECT_EQ(f.lvCmd->topLevelItemCount(), 1);
+    }, false);
+}
+
+TEST_F(VisuItemTest, EnterInAFieldMovesOnAndDoesNotClose)
+{
+    const int id = AddElement(18002, "S|0|0|0|0|0|0|9001|0|0|32|30|||0|0|0");
+    bool open = false;
+    Edit(18002, id, [&](TFVisuItem& f) {
+        f.show();
+        f.activateWindow();
+        f.head[0].x->setFocus();
+        QTest::keyClick(f.head[0].x, Qt::Key_Return);
+        open = !f.Confirmed() && f.result() == 0;
+        EXPECT_FALSE(f.head[0].x->hasFocus() && f.isActiveWindow());
+    }, false);
+    EXPECT_TRUE(open);
 }
 
 TEST(VisuItemColour, LineColoursAndRgbConvertBothWays)
