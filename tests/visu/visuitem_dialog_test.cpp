@@ -438,6 +438,60 @@ TEST_F(VisuItemTest, EnterInAFieldMovesOnAndDoesNotClose)
     EXPECT_TRUE(open);
 }
 
+TEST_F(VisuItemTest, AGroupAddressTypedInTakesTheObjectAndItsRange)
+{
+    const int obj = p.NewID();
+    p.AddLine("11002|" + Id(obj) + "|Vorlauf|9|0|-20|80|0|0|0|0|0|0|0|3/2/1", true);
+    const int id = AddElement(18002, "S|0|0|4|0|0|0|9001|0|0|32|30|0|||||Wert||9004|0|0");
+    const std::string line = Edit(18002, id, [&](TFVisuItem& f) {
+        f.show();
+        f.editFastCObj->setFocus();
+        QTest::keyClicks(f.editFastCObj, "3 2.1");
+        QTest::keyClick(f.editFastCObj, Qt::Key_Return);
+        EXPECT_TRUE(f.editVal->text().startsWith("Vorlauf")) << f.editVal->text().toStdString();
+        EXPECT_EQ(f.editFastCObj->text(), "");
+        EXPECT_FALSE(f.Confirmed());
+    });
+    const auto fields = Fields(line);
+    ASSERT_GT(fields.size(), 20u);
+    EXPECT_EQ(fields[15], Id(obj));
+    EXPECT_EQ(fields[16], "-20");
+    EXPECT_EQ(fields[17], "80");
+    // Empty decimals are written as 0.
+    EXPECT_EQ(fields[19], "0");
+}
+
+TEST_F(VisuItemTest, ANewSymbolTakesItsAutoCaptionAndPictureSizeAtTheFirstPick)
+{
+    const int icon = p.NewID(), missing = p.NewID();
+    p.AddLine("17301|" + Id(icon) + "|" + client + "|Lampe|Lampe|lampe.png|image/png", true);
+    p.AddLine("17301|" + Id(missing) + "|" + client + "|Weg|Weg|weg.png|image/png", true);
+    const std::string ico = p.GetProjectFolder() + client + "/ico/";
+    fs::create_directories(ico);
+    QImage img(40, 24, QImage::Format_RGB32);
+    img.fill(Qt::red);
+    ASSERT_TRUE(img.save(QString::fromStdString(ico + "lampe.png")));
+    std::deque<int> answers = {icon, missing};
+    qz::RegisterPicker(qz::picker::kIcon, [&](QWidget*, std::vector<int>& v) {
+        v.resize(2);
+        v[0] = answers.front();
+        answers.pop_front();
+        return true;
+    });
+    const int id = AddElement(18002, "S|0|0|0|0|0|0|0|0|1|32|32");
+    Edit(18002, id, [&](TFVisuItem& f) {
+        EXPECT_EQ(f.head[0].caption->text(), "S");
+        f.btnGetIcon->click();
+        EXPECT_EQ(f.head[0].caption->text(), "S Lampe");
+        EXPECT_EQ(f.head[0].w->text(), "40");
+        EXPECT_EQ(f.head[0].h->text(), "24");
+        f.btnGetIcon->click();
+        EXPECT_EQ(f.head[0].caption->text(), "S Weg");
+        EXPECT_EQ(f.head[0].w->text(), "100");
+        EXPECT_EQ(f.head[0].h->text(), "100");
+    }, false);
+}
+
 TEST(VisuItemColour, LineColoursAndRgbConvertBothWays)
 {
     struct Case {
