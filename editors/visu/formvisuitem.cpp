@@ -439,6 +439,8 @@ TFVisuItem::TFVisuItem(QWidget* owner) : QDialog(owner)
         cmdRow->addWidget(b);
     form(tsCmd)->addRow(cmdRow);
     lvCmd->installEventFilter(this);
+    for (QFrame* pn : {pnTxtFColor, pnTxtBColor, pnGetStatBox})
+        pn->installEventFilter(this);
     connect(btnAddCmd, &QPushButton::clicked, this, &TFVisuItem::addCommand);
     connect(btnEditCmd, &QPushButton::clicked, this, &TFVisuItem::editCommand);
     connect(btnDelCmd, &QPushButton::clicked, this, &TFVisuItem::delCommand);
@@ -1705,6 +1707,15 @@ void TFVisuItem::keyPressEvent(QKeyEvent* event)
 
 bool TFVisuItem::eventFilter(QObject* watched, QEvent* event)
 {
+    // A click on a colour panel works as its button, while that is enabled.
+    if (event->type() == QEvent::MouseButtonRelease) {
+        const int which = watched == pnTxtFColor ? 0 : watched == pnTxtBColor ? 1 : watched == pnGetStatBox ? 2 : -1;
+        QPushButton* b = which == 0 ? btnTxtFColor : which == 1 ? btnTxtBColor : btnGetStatBox;
+        if (which >= 0 && b->isEnabled()) {
+            pickColor(which);
+            return true;
+        }
+    }
     if (watched == lvCmd && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {

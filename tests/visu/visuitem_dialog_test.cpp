@@ -239,6 +239,20 @@ TEST_F(VisuItemTest, BoxWithTransparentFixedColourIsRefused)
     ui.colorAnswers.push_back(0x00336699u);
     const std::string line = Edit(18006, id, [](TFVisuItem& f) { f.btnGetStatBox->click(); });
     EXPECT_EQ(Fields(line).at(12), std::to_string(0x336699));
+    // The panel works as the button; with a dynamic box it does nothing.
+    ui.colorAnswers.push_back(0x00010203u);
+    const std::string clicked = Edit(18006, id, [](TFVisuItem& f) {
+        f.show();
+        QTest::mouseClick(f.pnGetStatBox, Qt::LeftButton);
+    });
+    EXPECT_EQ(Fields(clicked).at(12), std::to_string(0x010203));
+    const int colourCalls = ui.CountCalls("color");
+    Edit(18006, id, [](TFVisuItem& f) {
+        f.show();
+        f.rbBoxDyn->click();
+        QTest::mouseClick(f.pnGetStatBox, Qt::LeftButton);
+    }, false);
+    EXPECT_EQ(ui.CountCalls("color"), colourCalls);
 }
 
 TEST_F(VisuItemTest, ValueRangeTurnsRedWhileTyped)
