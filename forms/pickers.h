@@ -45,6 +45,19 @@ inline constexpr std::string_view kSystemListMailOutput = "PickSystemListMailOut
 inline constexpr std::string_view kSystemListFtpOutput = "PickSystemListFtpOutput";
 inline constexpr std::string_view kBusLogMailOutput = "PickBusLogMailOutput";         // {output}
 inline constexpr std::string_view kBusLogFtpOutput = "PickBusLogFtpOutput";
+// The element dialog's pickers of looks, fonts, cameras, timers and archives.
+inline constexpr std::string_view kIcon = "PickIcon";                       // {id, client position}
+inline constexpr std::string_view kIconOfSize = "PickIconOfSize";           // {id, client position, width, height}
+inline constexpr std::string_view kDynamicIcon = "PickDynamicIcon";         // {id, client position}
+inline constexpr std::string_view kDynamicText = "PickDynamicText";         // {id, client position}
+inline constexpr std::string_view kDynamicBox = "PickDynamicBox";           // {id, client position}
+inline constexpr std::string_view kFont = "PickFont";                       // {id, client position}
+inline constexpr std::string_view kCamera = "PickCamera";                   // {id}
+inline constexpr std::string_view kTimer = "PickTimer";                     // {id}
+inline constexpr std::string_view kVacationCalendar = "PickVacationCalendar"; // {id}
+inline constexpr std::string_view kExtendedTimer = "PickExtendedTimer";     // {id}
+inline constexpr std::string_view kMonth = "PickMonth";                     // {month 1-12}
+inline constexpr std::string_view kMessageArchive = "PickMessageArchive";   // {id}
 
 inline constexpr std::string_view kAll[] = {
     kCommObject, kText14, kMailRecipientGroup, kSmsRecipientGroup, kCallRecipientGroup, kMailAlarm, kSmsAlarm,
@@ -52,7 +65,8 @@ inline constexpr std::string_view kAll[] = {
     kIPSendTelegram, kVisuPage, kMessageArchiveItem, kDataArchiveMailOutput, kMessageArchiveMailOutput,
     kStatusReportMailOutput, kCameraMailOutput, kDataArchiveFtpOutput, kMessageArchiveFtpOutput,
     kStatusReportFtpOutput, kCameraFtpOutput, kSystemListMailOutput, kSystemListFtpOutput, kBusLogMailOutput,
-    kBusLogFtpOutput};
+    kBusLogFtpOutput, kIcon, kIconOfSize, kDynamicIcon, kDynamicText, kDynamicBox, kFont, kCamera, kTimer,
+    kVacationCalendar, kExtendedTimer, kMonth, kMessageArchive};
 
 // The line types an exchange package may name as a reference and the import
 // step maps to an object of this project.

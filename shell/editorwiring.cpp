@@ -9,6 +9,7 @@
 #include "editors/visu/visulauncher.h"
 #include "forms/validators.h"
 #include "editors/visu/chooseclient.h"
+#include "editors/visu/formvisuitem.h"
 #include "forms/pickers.h"
 #include "shell/compilerlink.h"
 #include "shell/launchers.h"
@@ -133,6 +134,41 @@ void registerLauncherPickers()
     const auto busFtp = [](QWidget* o, int& out) { return PickBusLogFtpOutput(o, out) == 0; };
     RegisterPicker(kBusLogMailOutput, [busMail](QWidget* o, std::vector<int>& v) { return busMail(o, sized(v, 1)[0]); });
     RegisterPicker(kBusLogFtpOutput, [busFtp](QWidget* o, std::vector<int>& v) { return busFtp(o, sized(v, 1)[0]); });
+    // The element dialog's pickers: {current, client position, ...}.
+    auto slotIdPicker = [](std::string_view name, std::function<int(QWidget*, int id, int slot)> pick) {
+        RegisterPicker(name, [pick = std::move(pick)](QWidget* o, std::vector<int>& v) {
+            const int id = pick(o, sized(v, 2)[0], v[1]);
+            if (id <= 0)
+                return false;
+            v[0] = id;
+            return true;
+        });
+    };
+    slotIdPicker(kIcon, [](QWidget* o, int id, int s) { return PickIcon(o, s, id); });
+    slotIdPicker(kDynamicIcon, [](QWidget* o, int id, int s) { return PickDynamicIcon(o, s, id, true); });
+    slotIdPicker(kDynamicText, [](QWidget* o, int id, int s) { return PickDynamicText(o, s, id, true); });
+    slotIdPicker(kDynamicBox, [](QWidget* o, int id, int s) { return PickDynamicBox(o, s, id, true); });
+    slotIdPicker(kFont, [](QWidget* o, int id, int s) { return PickFont(o, id, s, true); });
+    RegisterPicker(kIconOfSize, [](QWidget* o, std::vector<int>& v) {
+        const int id = PickIconOfSize(o, sized(v, 4)[1], v[0], v[2], v[3]);
+        if (id <= 0)
+            return false;
+        v[0] = id;
+        return true;
+    });
+    idPicker(kCamera, [](QWidget* o, int id) { return PickCamera(o, id, true); });
+    idPicker(kTimer, [](QWidget* o, int id) { return PickTimer(o, id); });
+    idPicker(kVacationCalendar, [](QWidget* o, int id) { return PickVacationCalendar(o, id, true); });
+    idPicker(kExtendedTimer, [](QWidget* o, int id) { return PickExtendedTimer(o, id); });
+    // In and out the month 1 to 12; the month list gives its position.
+    RegisterPicker(kMonth, [](QWidget* o, std::vector<int>& v) {
+        const int position = PickMonth(o, sized(v, 1)[0]);
+        if (position < 0)
+            return false;
+        v[0] = position + 1;
+        return true;
+    });
+    idPicker(kMessageArchive, [](QWidget* o, int id) { return PickMessageArchive(o, id, true); });
 
     // The import step's pickers by line type.
     linePicker(11101, [](QWidget* o, int c) { return PickText14(o, c, true); });
@@ -250,6 +286,15 @@ void InstallEditorWindows()
     RegisterEditor("TFSchriftSys", [](const TEditorRequest& r) {
         RunSystemFontEditor(r.owner, argAt(r, 0), argAt(r, 1));
         return TEditorResult{};
+    });
+    // The element dialog: {page ID, design, line index, left, top, width, height}.
+    RegisterEditor("TFVisuItem", [](const TEditorRequest& r) {
+        TEditorResult res;
+        std::string line = RunVisuItemDialog(r.owner, r.setup, r.args);
+        res.chosen = !line.empty();
+        if (res.chosen)
+            res.texts = {std::move(line)};
+        return res;
     });
     SetFontPickerHook([](QWidget* owner, int fontId, int design) { return PickFont(owner, fontId, design, true); });
 

@@ -31,6 +31,7 @@
 #include "editors/visu/formvisupage.h"
 #include "editors/visu/formsysschrift.h"
 #include "editors/visu/chooseclient.h"
+#include "editors/visu/formvisuitem.h"
 #include "shell/projmanager.h"
 #include "shell/settings/formgateway.h"
 #include "shell/settings/formip.h"
@@ -215,6 +216,21 @@ TEST_F(ScreensTest, EveryShellWindowOnTheDemoProject)
         TFChooseClient chooseClient(&main);
         chooseClient.ScanDesigns();
         Shoot(&chooseClient, "getclient");
+        // The element dialog, one shot per kind.
+        {
+            const char* lines[] = {"18002|%d|0|S|0|0|9|0|0|0|0|0|1|32|32", "18005|%d|0|T|0|0|80|20|4|0|0|0|Text",
+                                   "18006|%d|0|B|0|0|50|40|10", "18007|%d|0|C|0|0|160|120|2"};
+            void (TFVisuItem::*load[])(int, int, int, int, int, int, int) = {
+                &TFVisuItem::LoadSymbol, &TFVisuItem::LoadText, &TFVisuItem::LoadBox, &TFVisuItem::LoadCamera};
+            for (int k = 0; k < 4; ++k) {
+                std::string line = lines[k];
+                line.replace(line.find("%d"), 2, std::to_string(Project().NewID()));
+                const int index = Project().AddLine(line, false);
+                TFVisuItem item(&main);
+                (item.*load[k])(0, 0, index, 0, 0, 800, 600);
+                Shoot(&item, ("visuitem" + std::to_string(k + 1)).c_str());
+            }
+        }
         TFImport import(&main);
         import.SetupTextImport();
         Shoot(&import, "etsimport");
