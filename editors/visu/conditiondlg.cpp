@@ -40,17 +40,19 @@ TConditionDialog::TConditionDialog(QWidget* owner, const char* formName, const c
         InstallKeyFilter(e);
         connect(e, &QLineEdit::textChanged, this, [e] { MarkEditNumber(e); });
     }
+    cancelName_ = cancelName;
+}
+
+void TConditionDialog::finish(const char* section)
+{
+    // Created after the dialog's own rows, so that Tab runs top to bottom.
     btnOk = NewControl<QPushButton>(this, "btnOk", CtrlKind::BitBtn);
-    btnCancelButton = NewControl<QPushButton>(this, cancelName, CtrlKind::BitBtn);
+    btnCancelButton = NewControl<QPushButton>(this, cancelName_, CtrlKind::BitBtn);
     btnHelp = NewControl<QPushButton>(this, "btnHelp", CtrlKind::BitBtn);
     btnOk->setDefault(true);
     connect(btnOk, &QPushButton::clicked, this, [this] { btnOkClick(); });
     connect(btnCancelButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(btnHelp, &QPushButton::clicked, this, [this] { App().ShowHelp(help_); });
-}
-
-void TConditionDialog::finish(const char* section)
-{
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     for (QPushButton* b : {btnOk, btnCancelButton, btnHelp})

@@ -35,11 +35,12 @@ protected:
 
 public:
     QLabel *lblFrom, *lblTo;
-    QPushButton *btnOk, *btnCancelButton, *btnHelp;
+    QPushButton *btnOk = nullptr, *btnCancelButton = nullptr, *btnHelp = nullptr;
 
 private:
     QFormLayout* rows_ = nullptr;
     const char* help_;
+    const char* cancelName_ = "btnCancel";
     int type_ = 0, field2_ = 0, owner_ = 0;
     bool confirmed_ = false;
 };

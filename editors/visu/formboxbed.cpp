@@ -40,6 +40,8 @@ TFBoxBed::TFBoxBed(QWidget* owner) : TConditionDialog(owner, "FBoxBed", "editFro
     field_.Show(colour_);
     rbBoxTransClick();
     finish("boxitem");
+    if (windowTitle().isEmpty())
+        setWindowTitle(ToQ("Bedingung \xE4ndern/hinzuf\xFCgen"));
 }
 
 void TFBoxBed::LoadLine(int lineIndex)

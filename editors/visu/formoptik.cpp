@@ -152,6 +152,10 @@ TFOptik::TFOptik(QWidget* owner) : QDialog(owner)
     MarkControl(tsText, "tsText", CtrlKind::TabSheet);
     MarkControl(tsIcon, "tsIcon", CtrlKind::TabSheet);
     MarkControl(tsBox, "tsBox", CtrlKind::TabSheet);
+    // All three belong to the page control; the set-up keeps the kind's.
+    pcData->addTab(tsText, QString());
+    pcData->addTab(tsIcon, QString());
+    pcData->addTab(tsBox, QString());
 
     // Dynamic texts.
     editTxtCaption = edit(tsText, "editTxtCaption");
