@@ -106,30 +106,9 @@ TFOptik::TFOptik(QWidget* owner) : QDialog(owner)
     mnuHelp1 = frame.mnuHelp1;
     mnuClose = frame.mnuClose;
 
-    PopupMenu1 = new QMenu(this);
-    MarkControl(PopupMenu1, "PopupMenu1", CtrlKind::Other);
-    auto action = [this](const char* name) { return visu::NewMenuAction(this, name); };
-    mnuCut = action("mnuCut");
-    mnuCopy = action("mnuCopy");
     mnuCopyToMenu = new QMenu(this);
     mnuCopyTo = mnuCopyToMenu->menuAction();
     MarkControl(mnuCopyTo, "mnuCopyTo", CtrlKind::MenuItem);
-    mnuPaste = action("mnuPaste");
-    mnuDuplicate = action("mnuDuplicate");
-    mnuDelete = action("mnuDelete");
-    mnuUsed = action("mnuUsed");
-    mnuNewFolder = action("mnuNewFolder");
-    mnuRenameFolder = action("mnuRenameFolder");
-    mnuNewItem = action("mnuNewItem");
-    mnuCut->setShortcut(QKeySequence("Ctrl+X"));
-    mnuCopy->setShortcut(QKeySequence("Ctrl+C"));
-    mnuPaste->setShortcut(QKeySequence("Ctrl+V"));
-    mnuDelete->setShortcut(QKeySequence(Qt::Key_Delete));
-    for (QAction* a : {mnuCut, mnuCopy, mnuCopyTo, mnuPaste, mnuDuplicate, mnuDelete, mnuUsed, mnuNewFolder,
-                       mnuRenameFolder, mnuNewItem}) {
-        PopupMenu1->addAction(a);
-        a->setShortcutContext(Qt::WidgetShortcut);
-    }
 
     tbOk = visu::AddToolButton(frame.toolBar, "tbOk");
     tbClose = visu::AddToolButton(frame.toolBar, "tbClose");
@@ -141,9 +120,8 @@ TFOptik::TFOptik(QWidget* owner) : QDialog(owner)
     tvData = NewControl<QTreeWidget>(this, "tvData", CtrlKind::TreeView);
     tvData->setHeaderHidden(true);
     tvData->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    tvData->setContextMenuPolicy(Qt::CustomContextMenu);
-    tvData->addActions(PopupMenu1->actions());
     tvData->installEventFilter(this);
+    menu = visu::BuildTreeMenu(this, tvData, mnuCopyTo);
 
     pcData = NewControl<QTabWidget>(this, "pcData", CtrlKind::PageControl);
     tsText = new QWidget;
@@ -309,7 +287,7 @@ TFOptik::TFOptik(QWidget* owner) : QDialog(owner)
     connect(btnBoxCol, &QPushButton::clicked, this, [this] { btnBoxColClick(); });
 
     ApplyFormTexts(this, "dyn");
-    ApplyFormTexts(PopupMenu1, "dyn");
+    ApplyFormTexts(menu.popup, "dyn");
     RestoreWindowPos("dyn", this, tvData);
     TQz2Project& p = Project();
     for (int k = 0; k < 3; ++k)
@@ -320,34 +298,17 @@ TFOptik::TFOptik(QWidget* owner) : QDialog(owner)
     connect(tbClose, &QToolButton::clicked, this, &QDialog::reject);
     connect(mnuClose, &QAction::triggered, this, &QDialog::reject);
     connect(tbNew, &QToolButton::clicked, this, [this] { tbNewClick(); });
-    connect(mnuNewItem, &QAction::triggered, this, [this] { tbNewClick(); });
+    connect(menu.mnuNewItem, &QAction::triggered, this, [this] { tbNewClick(); });
     connect(tbDelete, &QToolButton::clicked, this, [this] { DeleteLook(); });
-    connect(mnuDelete, &QAction::triggered, this, [this] { DeleteLook(); });
+    connect(menu.mnuDelete, &QAction::triggered, this, [this] { DeleteLook(); });
     connect(tbHelp, &QToolButton::clicked, this, [this] { App().ShowHelp(helpKey_); });
     connect(mnuHelp1, &QAction::triggered, this, [this] { App().ShowHelp(helpKey_); });
-    connect(mnuCut, &QAction::triggered, this, [this] { SetTreeClipboard(clip_, 1, current_); });
-    connect(mnuCopy, &QAction::triggered, this, [this] { SetTreeClipboard(clip_, 2, current_); });
-    connect(mnuPaste, &QAction::triggered, this, [this] { DropTreeNode(Project(), clip_, current_); });
-    connect(mnuDuplicate, &QAction::triggered, this, [this] {
-        if (IsItemNode(current_))
-            DuplicateTreeItem(Project(), current_);
-    });
-    connect(mnuNewFolder, &QAction::triggered, this, [this] { NewTreeFolder(current_); });
-    connect(mnuRenameFolder, &QAction::triggered, this, [this] { RenameFolder(Project(), current_, 4); });
-    connect(mnuUsed, &QAction::triggered, this, [this] { ShowUsedBy(Project(), this, current_); });
     connect(tvData, &QTreeWidget::currentItemChanged, this, [this] { tvDataChange(); });
     connect(tvData, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* n) {
         if (!tbOk->isHidden() && tbOk->isEnabled() && IsItemNode(n))
             tbOkClick();
     });
-    connect(tvData, &QTreeWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
-        if (QTreeWidgetItem* n = tvData->itemAt(pos))
-            tvData->setCurrentItem(n);
-        if (!current_)
-            return;
-        PopupMenuUpdate();
-        PopupMenu1->popup(tvData->viewport()->mapToGlobal(pos));
-    });
+    visu::ConnectTreeMenu(this, tvData, menu, clip_, [this] { return current_; }, [this] { PopupMenuUpdate(); });
 }
 
 TFOptik::~TFOptik()
@@ -797,16 +758,16 @@ void TFOptik::PopupMenuUpdate()
     const bool notRoot = current_ && current_ != TreeRoot(tvData);
     const bool folder = current_ && IsFolderNode(current_);
     const bool item = IsItemNode(current_);
-    mnuCut->setEnabled(notRoot);
-    mnuCopy->setEnabled(notRoot);
-    mnuDelete->setEnabled(notRoot);
-    mnuPaste->setEnabled(CanPasteNode(clip_, false, current_));
-    mnuDuplicate->setEnabled(item);
+    menu.mnuCut->setEnabled(notRoot);
+    menu.mnuCopy->setEnabled(notRoot);
+    menu.mnuDelete->setEnabled(notRoot);
+    menu.mnuPaste->setEnabled(CanPasteNode(clip_, false, current_));
+    menu.mnuDuplicate->setEnabled(item);
     mnuCopyTo->setVisible(item && !mnuCopyToMenu->isEmpty());
-    mnuUsed->setVisible(item && IsTreeNodeUsed(Project(), false, current_));
-    mnuNewFolder->setVisible(folder);
-    mnuNewItem->setVisible(folder);
-    mnuRenameFolder->setVisible(folder && notRoot);
+    menu.mnuUsed->setVisible(item && IsTreeNodeUsed(Project(), false, current_));
+    menu.mnuNewFolder->setVisible(folder);
+    menu.mnuNewItem->setVisible(folder);
+    menu.mnuRenameFolder->setVisible(folder && notRoot);
 }
 
 void TFOptik::tbOkClick()

@@ -4,6 +4,7 @@
 // condition lines, and copying a look to the other clients by key. As
 // editor or, with tbOk shown, as picker.
 #include "core/ids/qz2item.h"
+#include "editors/visu/editorframe.h"
 
 #include <QDialog>
 #include <array>
@@ -74,10 +75,11 @@ public:
     QTreeWidget* lvBox;
     QPushButton *btnAddBox, *btnDelBox, *btnEditBox;
 
-    QMenu* PopupMenu1;
     QMenu* mnuCopyToMenu;
-    QAction *mnuClose, *mnuHelp1, *mnuCut, *mnuCopy, *mnuCopyTo, *mnuPaste, *mnuDuplicate, *mnuDelete, *mnuUsed,
-        *mnuNewFolder, *mnuRenameFolder, *mnuNewItem;
+    QAction *mnuClose, *mnuHelp1;
+    QAction* mnuCopyTo;
+    // The tree commands: cut, copy, paste, ... new item.
+    visu::TTreeMenu menu;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
