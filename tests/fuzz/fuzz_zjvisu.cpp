@@ -9,25 +9,6 @@
 #include "core/visu/zjvisu.h"
 #include "fuzz/fuzzsupport.h"
 
-namespace {
-
-std::vector<std::string> allLines(const qz::TQz2Project& p)
-{
-    std::vector<std::string> out = p.Lines;
-    out.insert(out.end(), p.Commands.begin(), p.Commands.end());
-    return out;
-}
-
-bool outsideAllowed(const std::string& f)
-{
-    for (const char* prefix : {"scratch/", "temp/", "proj/Demo/"})
-        if (f.rfind(prefix, 0) == 0)
-            return false;
-    return true;
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 1)
@@ -43,9 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const int page = p.NewID();
     p.AddLine("18001|" + std::to_string(page) + "|" + client + "|Fuzz|0|0|0|0|0", false);
     const std::string_view bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
-    auto before = qzfuzz::FilesBelow(qzfuzz::ProgramFolder());
-    std::erase_if(before, [](const std::string& f) { return !outsideAllowed(f); });
-    const std::vector<std::string> linesBefore = allLines(p);
+    const auto before = qzfuzz::FilesOutsideImportFolders();
+    const std::vector<std::string> linesBefore = qzfuzz::ProjectLines();
     std::string file;
     if (data[0] % 2 == 0) {
         file = qzfuzz::WriteScratch("in.zjvisu", bytes);
@@ -64,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     r.pageHeight = 768;
     std::vector<int> keep;
     const bool ok = qz::visu::ImportElementFile(p, nullptr, file, r, keep);
-    if (!ok && allLines(p) != linesBefore)
+    if (!ok && qzfuzz::ProjectLines() != linesBefore)
         qzfuzz::Fail("a refused import changed the project");
     for (int id : keep) {
         const int i = p.IDIndex.FindID(id);
@@ -74,9 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (l.GetInt(3) != page)
             qzfuzz::Fail("an imported element lies on another page");
     }
-    auto after = qzfuzz::FilesBelow(qzfuzz::ProgramFolder());
-    std::erase_if(after, [](const std::string& f) { return !outsideAllowed(f); });
-    if (after != before)
+    if (qzfuzz::FilesOutsideImportFolders() != before)
         qzfuzz::Fail("the import wrote outside its folders");
     return 0;
 }
