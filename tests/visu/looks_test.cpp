@@ -7,11 +7,13 @@
 #include "editors/visu/formtext.h"
 #include "forms/treehelpers.h"
 #include "shell/launchers.h"
+#include "shell/settings/formproject.h"
 #include "platform/files.h"
 #include "visutest.h"
 
 #include <QLineEdit>
 #include <fstream>
+#include <QAction>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
@@ -303,6 +305,25 @@ TEST_F(LooksTest, TextModesEnableTheirFields)
     };
     qz::PickDynamicText(nullptr, 0, look, false);
     EXPECT_EQ(LineOf(17101, look), "17101|" + Id(look) + "|" + client + "|Modus|K|2|d|p|2|s|a|b");
+}
+
+TEST_F(LooksTest, TheProjectSettingsOpenEachKindForTheChosenClient)
+{
+    qz::TFProject settings;
+    settings.LoadSettings(0);
+    ASSERT_GT(settings.lvClients->topLevelItemCount(), 0);
+    settings.lvClients->setCurrentItem(settings.lvClients->topLevelItem(0));
+    std::vector<int> kinds;
+    ui.onModal = [&](QDialog& d) {
+        if (auto* f = dynamic_cast<TFOptik*>(&d)) {
+            kinds.push_back(f->Kind());
+            EXPECT_TRUE(f->tbOk->isHidden()); // edit mode
+        }
+        return 0;
+    };
+    for (QAction* a : {settings.mnuClientDynTxt, settings.mnuClientDynSym, settings.mnuClientDynBox})
+        a->trigger();
+    EXPECT_EQ(kinds, (std::vector<int>{1, 2, 3}));
 }
 
 } // namespace
