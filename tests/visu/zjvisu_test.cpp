@@ -2,6 +2,7 @@
 // out to a *.zjvisu and into a client of another project; packages written
 // by Info-ZIP; hostile packages refused with nothing written.
 #include "core/project/exchange.h"
+#include "core/project/globallib.h"
 #include "core/visu/elementline.h"
 #include "core/visu/zjvisu.h"
 #include "platform/files.h"
@@ -305,6 +306,49 @@ TEST_F(ZjvisuTest, ElementsBeyondThePageArePulledBack)
     ASSERT_EQ(keep.size(), 1u);
     const qz::TQz2Line l(p.GetLine(p.IDIndex.FindID(keep[0])));
     EXPECT_EQ(l.GetInt(5), 724);
+}
+
+TEST_F(ZjvisuTest, ExportTagsAndTheTwoWaysOut)
+{
+    BuildSource();
+    // A symbol whose size follows its icon keeps the old size in its tag.
+    const int follows = Element(18002, "Folgt", 5, 6, {"0", "0", "0", "0", Id(icon), "0", "1", "40", "30"}, 0);
+    std::vector<qz::TExportGui> looks;
+    bool commands = true;
+    const qz::TQz2Line tagged(
+        visu::TagElementLine(p, p.GetLine(p.IDIndex.FindID(follows)), 5, 6, false, looks, commands));
+    EXPECT_FALSE(commands);
+    EXPECT_EQ(tagged.GetStr(14), "<?CMD CMD=\"UPDICO\" OLDW=\"40\" OLDH=\"30\" ?>");
+    EXPECT_EQ(tagged.GetStr(15), "");
+    EXPECT_EQ(tagged.GetStr(3), "<?NEW_PID?>");
+    EXPECT_EQ(tagged.GetStr(5), "<?CMD CMD=\"POSX\" REL=\"0\" ?>");
+    ASSERT_EQ(looks.size(), 1u);
+    EXPECT_EQ(looks[0].lineType, 17301);
+
+    // To a file through the save dialog: a name without extension gets one.
+    ui.fileAnswers.push_back(dir + "named");
+    ASSERT_TRUE(visu::ExportElements(p, nullptr, AllElements(true)));
+    EXPECT_TRUE(fs::exists(dir + "named.zjvisu"));
+    EXPECT_TRUE(p.GlobalLib->Items.empty()); // the batch is gone again
+
+    // To the library: the page is recorded, the elements wait there.
+    visu::TElementExport lib = AllElements(true);
+    lib.toLibrary = true;
+    ASSERT_TRUE(visu::ExportElements(p, nullptr, lib));
+    EXPECT_EQ(p.GlobalLib->VisuPageId, page);
+    size_t items = 0;
+    for (const auto& it : p.GlobalLib->Items)
+        if (it.kind == 1) {
+            ++items;
+            EXPECT_NE(it.text.find("<?CMD CMD=\"VISU_PID\" ?>"), std::string::npos);
+        }
+    EXPECT_EQ(items, elementOf.size());
+    // Elements of another page are refused while the library holds these.
+    const size_t before = p.GlobalLib->Items.size();
+    lib.pageId = page + 1000;
+    EXPECT_FALSE(visu::ExportElements(p, nullptr, lib));
+    EXPECT_TRUE(Shown("msg.lib_onepage_v"));
+    EXPECT_EQ(p.GlobalLib->Items.size(), before);
 }
 
 } // namespace
