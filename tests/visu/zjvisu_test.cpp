@@ -5,6 +5,7 @@
 #include "core/project/globallib.h"
 #include "core/visu/elementline.h"
 #include "core/visu/zjvisu.h"
+#include "editors/visu/zjvisu.h"
 #include "platform/files.h"
 #include "platform/zip.h"
 #include "visutest.h"
@@ -349,6 +350,30 @@ TEST_F(ZjvisuTest, ExportTagsAndTheTwoWaysOut)
     EXPECT_FALSE(visu::ExportElements(p, nullptr, lib));
     EXPECT_TRUE(Shown("msg.lib_onepage_v"));
     EXPECT_EQ(p.GlobalLib->Items.size(), before);
+}
+
+TEST_F(ZjvisuTest, TheDesignerImportKeepsTheNewElementsOnTheReloadedPage)
+{
+    BuildSource();
+    const std::string package = dir + "page.zjvisu";
+    ASSERT_TRUE(visu::WriteElementPackage(p, AllElements(true), package));
+    qz::TQz2Visu v;
+    Open(v, 1024, 768);
+    const size_t had = v.elements.size();
+    v.AddKeep(12345);
+    ui.fileAnswers.push_back(package);
+    ASSERT_TRUE(qz::ImportElements(v, nullptr, 300, 200, false));
+    EXPECT_EQ(v.elements.size(), had + elementOf.size());
+    ASSERT_EQ(v.keep.size(), elementOf.size());
+    for (const auto& k : v.keep) {
+        const qz::TQz2VisuItem* e = v.FindElement(k.id);
+        ASSERT_NE(e, nullptr);
+        EXPECT_GE(e->left, 300);
+    }
+    // Cancelling the open dialog changes nothing.
+    const int lines = p.LineCount();
+    EXPECT_FALSE(qz::ImportElements(v, nullptr, 0, 0, false));
+    EXPECT_EQ(p.LineCount(), lines);
 }
 
 } // namespace
