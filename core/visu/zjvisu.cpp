@@ -370,9 +370,10 @@ void pullInside(TFields& l, int type, int pageWidth, int pageHeight)
     const int wf = type == kSymbolLine ? 14 : 7, hf = type == kSymbolLine ? 15 : 8;
     const int w = l.num(wf), h = l.num(hf);
     int x = l.num(5), y = l.num(6);
-    if (x > pageWidth || x + w > pageWidth)
+    // A page of unknown size (0) pulls nothing; the loader still does.
+    if (pageWidth > 0 && (x > pageWidth || x + w > pageWidth))
         x = pageWidth - w;
-    if (y > pageHeight || y + h > pageHeight)
+    if (pageHeight > 0 && (y > pageHeight || y + h > pageHeight))
         y = pageHeight - h;
     l.at(5) = std::to_string(x);
     l.at(6) = std::to_string(y);
