@@ -6,6 +6,7 @@
 #include "core/visu/elementline.h"
 #include "core/visu/zjvisu.h"
 #include "editors/visu/zjvisu.h"
+#include "forms/importstep.h"
 #include "platform/files.h"
 #include "platform/zip.h"
 #include "visutest.h"
@@ -374,6 +375,25 @@ TEST_F(ZjvisuTest, TheDesignerImportKeepsTheNewElementsOnTheReloadedPage)
     const int lines = p.LineCount();
     EXPECT_FALSE(qz::ImportElements(v, nullptr, 0, 0, false));
     EXPECT_EQ(p.LineCount(), lines);
+}
+
+TEST_F(ZjvisuTest, WithoutLooksTheImportStepIsAskedAndItsCancelChangesNothing)
+{
+    BuildSource();
+    const std::string package = dir + "mapped.zjvisu";
+    ASSERT_TRUE(visu::WriteElementPackage(p, AllElements(false), package));
+    int steps = 0;
+    ui.onModal = [&](QDialog& d) {
+        steps += dynamic_cast<qz::TFGlobalCopyIm*>(&d) != nullptr;
+        return 0;
+    };
+    const int lines = p.LineCount(), commands = p.CommandCount();
+    std::vector<int> keep;
+    EXPECT_FALSE(visu::ImportElementFile(p, nullptr, package, Into(0, 0, 0, true), keep));
+    EXPECT_EQ(steps, 1);
+    EXPECT_EQ(p.LineCount(), lines);
+    EXPECT_EQ(p.CommandCount(), commands);
+    EXPECT_TRUE(keep.empty());
 }
 
 } // namespace
