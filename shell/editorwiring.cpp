@@ -6,6 +6,7 @@
 #include "core/project/mainlink.h"
 #include "core/project/qz2project.h"
 #include "editors/objects/objectslauncher.h"
+#include "editors/visu/formoptik.h"
 #include "editors/visu/visulauncher.h"
 #include "forms/validators.h"
 #include "editors/visu/chooseclient.h"
@@ -297,6 +298,15 @@ void InstallEditorWindows()
         return res;
     });
     SetFontPickerHook([](QWidget* owner, int fontId, int design) { return PickFont(owner, fontId, design, true); });
+    // Looks of a client: {design index, look ID}; the set-up names the kind.
+    RegisterEditor("TFOptik", [](const TEditorRequest& r) {
+        const int kind = r.setup == "SetupDynamicIcons" ? 2 : r.setup == "SetupDynamicBoxes" ? 3 : 1;
+        TEditorResult res;
+        std::string key;
+        res.id = RunLooksEditor(r.owner, kind, r.pick, argAt(r, 0), argAt(r, 1), res.chosen, key);
+        res.texts = {key};
+        return res;
+    });
 
     // The designer {page ID, design index}, the tree picker and the month
     // picker.

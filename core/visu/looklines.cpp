@@ -1,5 +1,7 @@
 #include "core/visu/looklines.h"
 
+#include "core/input/validators.h"
+#include "core/line/helpers.h"
 #include "core/line/qz2line.h"
 
 namespace qz::visu {
@@ -195,6 +197,37 @@ std::string NewFontLine(int id, std::string_view client, std::string_view path)
     l.AddStr(client);
     l.AddStr(path);
     return l.GetText() + "|Helvetica|10|0|Helvetica|10|0|Arial_10_100";
+}
+
+std::string CheckTextCondition(std::string_view from, std::string_view to)
+{
+    if (!IsNumber(from))
+        return "dyntxt.err_from";
+    if (!IsNumber(to))
+        return "dyntxt.err_to";
+    if (CompareFloatTexts(from, to) > 0)
+        return "dyntxt.err_fromto";
+    return {};
+}
+
+std::string CheckIconCondition(std::string_view from, std::string_view to, int iconId)
+{
+    if (!IsNumber(from) || !IsNumber(to))
+        return "dynimgitem.msg_err_fromto";
+    if (iconId <= 0)
+        return "dynimgitem.msg_err_icon";
+    if (CompareFloatTexts(from, to) > 0)
+        return "dynimgitem.err_fromto2";
+    return {};
+}
+
+std::string CheckBoxCondition(std::string_view from, std::string_view to)
+{
+    if (!IsNumber(from) || !IsNumber(to))
+        return "boxitem.msg_err_val";
+    if (CompareFloatTexts(from, to) > 0)
+        return "boxitem.err_fromto";
+    return {};
 }
 
 } // namespace qz::visu

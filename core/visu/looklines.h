@@ -89,4 +89,11 @@ std::string NewDynBoxLine(int id, std::string_view client, std::string_view path
 // 11 fields: Helvetica 10 regular twice, then "Arial_10_100".
 std::string NewFontLine(int id, std::string_view client, std::string_view path);
 
+// The message key that refuses a condition's from and to (and icon), empty
+// when they pass. From above to is refused for every kind: a range that can
+// never match is a typing fault, whichever look it belongs to.
+std::string CheckTextCondition(std::string_view from, std::string_view to);
+std::string CheckIconCondition(std::string_view from, std::string_view to, int iconId);
+std::string CheckBoxCondition(std::string_view from, std::string_view to);
+
 } // namespace qz::visu

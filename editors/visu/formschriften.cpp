@@ -34,8 +34,6 @@ namespace qz {
 
 namespace {
 
-QAction* action(QWidget* parent, const char* name) { return visu::NewMenuAction(parent, name); }
-
 std::string clientName(int designIndex)
 {
     const TQz2Project& p = Project();
@@ -55,24 +53,6 @@ TFSchriften::TFSchriften(QWidget* owner) : QDialog(owner)
     mnuHelp1 = frame.mnuHelp1;
     mnuClose = frame.mnuClose;
 
-    PopupMenu1 = new QMenu(this);
-    MarkControl(PopupMenu1, "PopupMenu1", CtrlKind::Other);
-    const visu::TTreeClipActions clip = visu::NewTreeClipActions(this);
-    mnuCut = clip.cut;
-    mnuCopy = clip.copy;
-    mnuPaste = clip.paste;
-    mnuDuplicate = clip.duplicate;
-    mnuDelete = clip.del;
-    mnuUsed = clip.used;
-    mnuNewFolder = action(this, "mnuNewFolder");
-    mnuRenameFolder = action(this, "mnuRenameFolder");
-    mnuNewItem = action(this, "mnuNewItem");
-    for (QAction* a : {mnuCut, mnuCopy, mnuPaste, mnuDuplicate, mnuDelete, mnuUsed, mnuNewFolder, mnuRenameFolder,
-                       mnuNewItem}) {
-        PopupMenu1->addAction(a);
-        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    }
-
     tbOk = visu::AddToolButton(frame.toolBar, "tbOk");
     tbClose = visu::AddToolButton(frame.toolBar, "tbClose");
     frame.toolBar->addSeparator();
@@ -83,9 +63,8 @@ TFSchriften::TFSchriften(QWidget* owner) : QDialog(owner)
     tvData = NewControl<QTreeWidget>(this, "tvData", CtrlKind::TreeView);
     tvData->setHeaderHidden(true);
     tvData->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    tvData->setContextMenuPolicy(Qt::CustomContextMenu);
-    tvData->addActions(PopupMenu1->actions());
     tvData->installEventFilter(this);
+    menu = visu::BuildTreeMenu(this, tvData);
 
     pcData = NewControl<QTabWidget>(this, "pcData", CtrlKind::PageControl);
     tsData = new QWidget;
@@ -141,34 +120,17 @@ TFSchriften::TFSchriften(QWidget* owner) : QDialog(owner)
     connect(tbClose, &QToolButton::clicked, this, &QDialog::reject);
     connect(mnuClose, &QAction::triggered, this, &QDialog::reject);
     connect(tbNew, &QToolButton::clicked, this, [this] { tbNewClick(); });
-    connect(mnuNewItem, &QAction::triggered, this, [this] { tbNewClick(); });
+    connect(menu.mnuNewItem, &QAction::triggered, this, [this] { tbNewClick(); });
     connect(tbDelete, &QToolButton::clicked, this, [this] { DeleteFont(); });
-    connect(mnuDelete, &QAction::triggered, this, [this] { DeleteFont(); });
+    connect(menu.mnuDelete, &QAction::triggered, this, [this] { DeleteFont(); });
     connect(tbHelp, &QToolButton::clicked, this, [] { App().ShowHelp("font"); });
     connect(mnuHelp1, &QAction::triggered, this, [] { App().ShowHelp("font"); });
-    connect(mnuCut, &QAction::triggered, this, [this] { SetTreeClipboard(clip_, 1, current_); });
-    connect(mnuCopy, &QAction::triggered, this, [this] { SetTreeClipboard(clip_, 2, current_); });
-    connect(mnuPaste, &QAction::triggered, this, [this] { DropTreeNode(Project(), clip_, current_); });
-    connect(mnuDuplicate, &QAction::triggered, this, [this] {
-        if (IsItemNode(current_))
-            DuplicateTreeItem(Project(), current_);
-    });
-    connect(mnuNewFolder, &QAction::triggered, this, [this] { NewTreeFolder(current_); });
-    connect(mnuRenameFolder, &QAction::triggered, this, [this] { RenameFolder(Project(), current_, 4); });
-    connect(mnuUsed, &QAction::triggered, this, [this] { ShowUsedBy(Project(), this, current_); });
     connect(tvData, &QTreeWidget::currentItemChanged, this, [this] { tvDataChange(); });
     connect(tvData, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* n) {
         if (!tbOk->isHidden() && tbOk->isEnabled() && IsItemNode(n))
             tbOkClick();
     });
-    connect(tvData, &QTreeWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
-        if (QTreeWidgetItem* n = tvData->itemAt(pos))
-            tvData->setCurrentItem(n);
-        if (!current_)
-            return;
-        PopupMenuUpdate();
-        PopupMenu1->popup(tvData->viewport()->mapToGlobal(pos));
-    });
+    visu::ConnectTreeMenu(this, tvData, menu, clip_, [this] { return current_; }, [this] { PopupMenuUpdate(); });
 
     // Every change the user makes is stored at once.
     connect(editCaption, &QLineEdit::textEdited, this, [this] {
@@ -352,15 +314,15 @@ void TFSchriften::PopupMenuUpdate()
 {
     const bool notRoot = current_ && current_ != TreeRoot(tvData);
     const bool folder = current_ && IsFolderNode(current_);
-    mnuCut->setEnabled(notRoot);
-    mnuCopy->setEnabled(notRoot);
-    mnuDelete->setEnabled(notRoot);
-    mnuPaste->setEnabled(CanPasteNode(clip_, false, current_));
-    mnuDuplicate->setEnabled(IsItemNode(current_));
-    mnuUsed->setVisible(IsItemNode(current_) && CountUsedInBranch(Project(), current_, false) > 0);
-    mnuNewFolder->setVisible(folder);
-    mnuNewItem->setVisible(folder);
-    mnuRenameFolder->setVisible(folder && notRoot);
+    menu.mnuCut->setEnabled(notRoot);
+    menu.mnuCopy->setEnabled(notRoot);
+    menu.mnuDelete->setEnabled(notRoot);
+    menu.mnuPaste->setEnabled(CanPasteNode(clip_, false, current_));
+    menu.mnuDuplicate->setEnabled(IsItemNode(current_));
+    menu.mnuUsed->setVisible(IsItemNode(current_) && CountUsedInBranch(Project(), current_, false) > 0);
+    menu.mnuNewFolder->setVisible(folder);
+    menu.mnuNewItem->setVisible(folder);
+    menu.mnuRenameFolder->setVisible(folder && notRoot);
 }
 
 void TFSchriften::tbOkClick()

@@ -3,6 +3,7 @@
 // with its font for the client viewer and for HTML pages; as editor or, with
 // tbOk shown, as picker.
 #include "core/ids/qz2item.h"
+#include "editors/visu/editorframe.h"
 
 #include <QDialog>
 #include <string>
@@ -47,9 +48,9 @@ public:
     QCheckBox *cbClientFBold, *cbHtmlFBold;
     QLabel *lblCaption, *lblClientFont, *lblClientFName, *lblClientFSize, *lblClientFBold, *lblHtmlFont,
         *lblHtmlFName, *lblHtmlFSize, *lblHtmlFBold;
-    QMenu* PopupMenu1;
-    QAction *mnuClose, *mnuHelp1, *mnuCut, *mnuCopy, *mnuPaste, *mnuDuplicate, *mnuDelete, *mnuUsed, *mnuNewFolder,
-        *mnuRenameFolder, *mnuNewItem;
+    QAction *mnuClose, *mnuHelp1;
+    // The tree commands: cut, copy, paste, ... new item.
+    visu::TTreeMenu menu;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -9,26 +9,6 @@
 #include "core/project/qz2project.h"
 #include "fuzz/fuzzsupport.h"
 
-namespace {
-
-std::vector<std::string> allLines(const qz::TQz2Project& p)
-{
-    std::vector<std::string> out = p.Lines;
-    out.insert(out.end(), p.Commands.begin(), p.Commands.end());
-    out.insert(out.end(), p.ClientLines.begin(), p.ClientLines.end());
-    return out;
-}
-
-bool outsideAllowed(const std::string& f)
-{
-    for (const char* prefix : {"scratch/", "temp/", "proj/Demo/"})
-        if (f.rfind(prefix, 0) == 0)
-            return false;
-    return true;
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 1)
@@ -39,9 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         qzfuzz::Fail("the demo project does not load");
     auto& p = qz::Project();
     const std::string_view bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
-    auto before = qzfuzz::FilesBelow(qzfuzz::ProgramFolder());
-    std::erase_if(before, [](const std::string& f) { return !outsideAllowed(f); });
-    const std::vector<std::string> linesBefore = allLines(p);
+    const auto before = qzfuzz::FilesOutsideImportFolders();
+    const std::vector<std::string> linesBefore = qzfuzz::ProjectLines();
     bool ok = false;
     switch (data[0] % 5) {
     case 0: ok = p.ImportLibraryFile(nullptr, qzfuzz::WriteScratch("in.qzlib", bytes)); break;
@@ -61,11 +40,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         break;
     }
     }
-    if (!ok && allLines(p) != linesBefore)
+    if (!ok && qzfuzz::ProjectLines() != linesBefore)
         qzfuzz::Fail("a refused import changed the project");
-    auto after = qzfuzz::FilesBelow(qzfuzz::ProgramFolder());
-    std::erase_if(after, [](const std::string& f) { return !outsideAllowed(f); });
-    if (after != before)
+    if (qzfuzz::FilesOutsideImportFolders() != before)
         qzfuzz::Fail("the import wrote outside its folders");
     return 0;
 }

@@ -168,4 +168,25 @@ std::vector<std::string> FilesBelow(const std::string& folder)
     return out;
 }
 
+std::vector<std::string> ProjectLines()
+{
+    const qz::TQz2Project& p = qz::Project();
+    std::vector<std::string> out = p.Lines;
+    out.insert(out.end(), p.Commands.begin(), p.Commands.end());
+    out.insert(out.end(), p.ClientLines.begin(), p.ClientLines.end());
+    return out;
+}
+
+std::vector<std::string> FilesOutsideImportFolders()
+{
+    std::vector<std::string> files = FilesBelow(ProgramFolder());
+    std::erase_if(files, [](const std::string& f) {
+        for (const char* prefix : {"scratch/", "temp/", "proj/Demo/"})
+            if (f.rfind(prefix, 0) == 0)
+                return true;
+        return false;
+    });
+    return files;
+}
+
 } // namespace qzfuzz

@@ -30,5 +30,10 @@ bool LoadDemo();
 std::vector<std::string> Lines(std::string_view bytes);
 // Every regular file below folder, relative names, sorted.
 std::vector<std::string> FilesBelow(const std::string& folder);
+// The open project's object, command and client lines, to compare.
+std::vector<std::string> ProjectLines();
+// The files of the program folder an import must not touch: all but those
+// in scratch/, temp/ and the demo project's own folder.
+std::vector<std::string> FilesOutsideImportFolders();
 
 } // namespace qzfuzz

@@ -29,6 +29,10 @@
 #include "editors/visu/formvisu.h"
 #include "editors/visu/formvisuconvert.h"
 #include "editors/visu/formvisupage.h"
+#include "editors/visu/formboxbed.h"
+#include "editors/visu/formiconbed.h"
+#include "editors/visu/formoptik.h"
+#include "editors/visu/formtext.h"
 #include "editors/visu/formsysschrift.h"
 #include "editors/visu/chooseclient.h"
 #include "editors/visu/formvisuitem.h"
@@ -290,6 +294,28 @@ TEST_F(ScreensTest, EveryShellWindowOnTheDemoProject)
         TFVisuConvert convert(&main);
         convert.Setup(42);
         Shoot(&convert, "visuconvert");
+        // The looks editor of each kind and the condition dialogs.
+        for (int kind = 1; kind <= 3; ++kind) {
+            TFOptik looks(&main);
+            if (kind == 1)
+                looks.SetupDynamicTexts(0, 0);
+            else if (kind == 2)
+                looks.SetupDynamicIcons(0, 0);
+            else
+                looks.SetupDynamicBoxes(0, 0);
+            Shoot(&looks, kind == 1 ? "dyntext" : kind == 2 ? "dynicon" : "dynbox");
+        }
+        const int line = Project().AddLine("17402|0|0|1|2|-1", false);
+        TFText text(&main);
+        text.LoadLine(line);
+        Shoot(&text, "textbs");
+        TFIconBed icon(&main);
+        icon.LoadLine(line, 0);
+        Shoot(&icon, "dynimgitem");
+        TFBoxBed box(&main);
+        box.LoadLine(line);
+        Shoot(&box, "dynboxitm");
+        Project().DeleteLine(line, false);
     }
     SetEdition(TEdition::Brasko);
     {

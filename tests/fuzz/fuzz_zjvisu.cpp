@@ -1,0 +1,60 @@
+// Element packages imported into a page of the demo project's first client.
+// The first byte picks the way in: even the package's zip bytes, odd its
+// visu.dat text packed as the only entry. A refused import leaves the
+// project's lines as they were; nothing is written outside the temporary
+// folder and the project's own folder; imported elements lie on the page.
+#include "core/line/qz2line.h"
+#include "core/project/exchange.h"
+#include "core/project/qz2project.h"
+#include "core/visu/zjvisu.h"
+#include "fuzz/fuzzsupport.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 1)
+        return 0;
+    qzfuzz::Init();
+    qzfuzz::Reset();
+    if (!qzfuzz::LoadDemo())
+        qzfuzz::Fail("the demo project does not load");
+    auto& p = qz::Project();
+    if (p.ClientCount() == 0)
+        return 0;
+    const std::string client = qz::TQz2Line(p.ClientLines[0]).GetStr(3);
+    const int page = p.NewID();
+    p.AddLine("18001|" + std::to_string(page) + "|" + client + "|Fuzz|0|0|0|0|0", false);
+    const std::string_view bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
+    const auto before = qzfuzz::FilesOutsideImportFolders();
+    const std::vector<std::string> linesBefore = qzfuzz::ProjectLines();
+    std::string file;
+    if (data[0] % 2 == 0) {
+        file = qzfuzz::WriteScratch("in.zjvisu", bytes);
+    } else {
+        file = qzfuzz::Scratch() + "text.zjvisu";
+        if (!qz::WriteExchangePackage(file, qz::visu::kPackageText, qzfuzz::Lines(bytes)))
+            return 0;
+    }
+    qz::visu::TElementImport r;
+    r.pageId = page;
+    r.slot = 0;
+    r.pasteX = data[0];
+    r.pasteY = 7;
+    r.storedOrigin = data[0] & 4;
+    r.pageWidth = 1024;
+    r.pageHeight = 768;
+    std::vector<int> keep;
+    const bool ok = qz::visu::ImportElementFile(p, nullptr, file, r, keep);
+    if (!ok && qzfuzz::ProjectLines() != linesBefore)
+        qzfuzz::Fail("a refused import changed the project");
+    for (int id : keep) {
+        const int i = p.IDIndex.FindID(id);
+        if (i <= 0)
+            qzfuzz::Fail("a kept element is not in the project");
+        const qz::TQz2Line l(p.GetLine(i));
+        if (l.GetInt(3) != page)
+            qzfuzz::Fail("an imported element lies on another page");
+    }
+    if (qzfuzz::FilesOutsideImportFolders() != before)
+        qzfuzz::Fail("the import wrote outside its folders");
+    return 0;
+}

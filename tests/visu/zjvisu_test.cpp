@@ -1,0 +1,400 @@
+// The element package: a page's elements with commands, looks and pictures
+// out to a *.zjvisu and into a client of another project; packages written
+// by Info-ZIP; hostile packages refused with nothing written.
+#include "core/project/exchange.h"
+#include "core/project/globallib.h"
+#include "core/visu/elementline.h"
+#include "core/visu/zjvisu.h"
+#include "editors/visu/zjvisu.h"
+#include "forms/importstep.h"
+#include "platform/files.h"
+#include "platform/zip.h"
+#include "visutest.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <map>
+
+namespace qztest {
+namespace {
+
+namespace visu = qz::visu;
+
+class ZjvisuTest : public VisuTest {
+protected:
+    int icon = 0, dynIcon = 0, dynText = 0, dynBox = 0;
+    std::map<std::string, int> elementOf; // caption -> ID in the source
+
+    int Look(const std::string& typeAndRest)
+    {
+        const int id = p.NewID();
+        const size_t bar = typeAndRest.find('|');
+        p.AddLine(typeAndRest.substr(0, bar) + "|" + Id(id) + "|" + client + typeAndRest.substr(bar), true);
+        return id;
+    }
+    int Element(int type, const std::string& caption, int x, int y, std::vector<std::string> fixed, int group)
+    {
+        visu::TElementLine e;
+        e.type = type;
+        e.id = p.NewID();
+        e.pageId = page;
+        e.caption = caption;
+        e.x = x;
+        e.y = y;
+        e.fixed = std::move(fixed);
+        e.function = std::stoi(e.fixed[size_t(visu::FunctionCodeField(type) - 7)]);
+        e.functionFields.assign(size_t(visu::FunctionFieldCount(e.function)), "0");
+        e.group = group;
+        p.AddLine(visu::WriteElementLine(e), true);
+        elementOf[caption] = e.id;
+        return e.id;
+    }
+    // A page with every element kind, a function with a command, the three
+    // dynamic looks with conditions and an icon with its picture.
+    void BuildSource()
+    {
+        icon = Look("17301|Eigene\\Mein|MY_ICON|mine.png|image/png");
+        const std::string ico = p.GetProjectFolder() + client + "/ico/";
+        fs::create_directories(ico);
+        std::ofstream(ico + "mine.png") << "picture";
+        dynIcon = Look("17201|DI|DYN_I|0|" + Id(icon));
+        p.AddLine("17202|0|" + Id(dynIcon) + "|0|1|" + Id(icon), true);
+        dynText = Look("17101|DT|DYN_T|1|Standard||||");
+        p.AddLine("17102|0|" + Id(dynText) + "|0|1|an", true);
+        dynBox = Look("17401|DB|DYN_B|255");
+        p.AddLine("17402|0|" + Id(dynBox) + "|0|1|65280", true);
+        const int sym = Element(18002, "Sym", 100, 50, {"2", "0", "0", "1", Id(dynIcon), "0", "0", "32", "32"}, 7);
+        Element(18005, "Txt", 140, 80,
+                {"60", "20", "0", "0", "0", "1", "0", Id(dynText), "0", "0", "0", "0", "0", "0"}, 7);
+        Element(18006, "Box", 120, 60, {"50", "20", "0", "0", "0", "1", Id(dynBox), "0", "0"}, 0);
+        Element(18007, "Cam", 200, 100, {"64", "48", "0", "0", "0"}, 0);
+        Element(18002, "Ico", 150, 90, {"0", "0", "0", "0", Id(icon), "0", "0", "32", "32"}, 0);
+        p.AddCommand("18003|" + Id(sym) + "|0|5|" + Id(page) + "|0|0", true);
+    }
+    visu::TElementExport AllElements(bool withLooks)
+    {
+        visu::TElementExport r;
+        r.pageId = page;
+        r.withLooks = withLooks;
+        for (const auto& [caption, id] : elementOf)
+            r.elementIds.push_back(id);
+        return r;
+    }
+    // Loads a copy of the demo as another project with a second client and
+    // a page there; returns that client's name.
+    std::string OpenOtherProject()
+    {
+        fs::copy_file(dir + "proj/Demo.qz3", dir + "proj/Other.qz3");
+        fs::copy(dir + "proj/Demo", dir + "proj/Other", fs::copy_options::recursive);
+        p.Reset();
+        EXPECT_TRUE(p.Load(dir + "proj/Other.qz3"));
+        // A second client from a copy of the shipped design.
+        fs::copy(dir + "designs/standard", dir + "designs/zweite", fs::copy_options::recursive);
+        {
+            const std::string design = dir + "designs/zweite/client.qzc";
+            std::string text = *qz::ReadFile(design);
+            text.replace(text.find("\n1|Standard|"), 10, "\n1|Zweite");
+            std::ofstream(design, std::ios::binary) << text;
+        }
+        EXPECT_EQ(p.AddClient(nullptr, "zweite"), 0);
+        const std::string other = qz::TQz2Line(p.ClientLines[1]).GetStr(3);
+        page = p.NewID();
+        p.AddLine("18001|" + Id(page) + "|" + other + "|Ziel|0|0|0|0|0", true);
+        return other;
+    }
+    visu::TElementImport Into(int slot, int x, int y, bool stored)
+    {
+        visu::TElementImport r;
+        r.pageId = page;
+        r.slot = slot;
+        r.pasteX = x;
+        r.pasteY = y;
+        r.storedOrigin = stored;
+        r.pageWidth = 1024;
+        r.pageHeight = 768;
+        return r;
+    }
+    // The lines of a type whose field 3 is value.
+    std::vector<qz::TQz2Line> LinesOf(int type, const std::string& field3)
+    {
+        std::vector<qz::TQz2Line> v;
+        for (int i = 1; i < p.LineCount(); ++i) {
+            qz::TQz2Line l(p.GetLine(i));
+            if (l.GetIntDef(1, 0) == type && l.GetStr(3) == field3)
+                v.push_back(l);
+        }
+        return v;
+    }
+    qz::TQz2Line LookOf(int type, int id) { return qz::TQz2Line(p.GetLine(p.IDIndex.FindTypeID(type, id))); }
+};
+
+TEST_F(ZjvisuTest, RoundTripIntoAClientOfAnotherProject)
+{
+    BuildSource();
+    const std::string package = dir + "elements.zjvisu";
+    std::string error;
+    ASSERT_TRUE(visu::WriteElementPackage(p, AllElements(true), package, &error)) << error;
+    // Info-ZIP reads what we wrote: the text, the four data files, the picture.
+    ASSERT_EQ(std::system(("unzip -tq '" + package + "' >/dev/null").c_str()), 0);
+    const qz::ZipListResult list = qz::ListZip(package);
+    std::set<std::string> names;
+    for (const auto& e : list.entries)
+        names.insert(e.name);
+    EXPECT_EQ(names, (std::set<std::string>{"visu.dat", "data1.dat", "data2.dat", "data3.dat", "data4.dat", "mine.png"}));
+
+    const std::string other = OpenOtherProject();
+    std::vector<int> keep;
+    ASSERT_TRUE(visu::ImportElementFile(p, nullptr, package, Into(1, 10, 10, false), keep));
+    EXPECT_EQ(keep.size(), 5u);
+    std::map<std::string, qz::TQz2Line> got;
+    for (int type : {18002, 18005, 18006, 18007})
+        for (const auto& l : LinesOf(type, Id(page)))
+            got.emplace(l.GetStr(4), l);
+    ASSERT_EQ(got.size(), 5u);
+    // Placed at the paste point: the origin was (100, 50).
+    EXPECT_EQ(got.at("Sym").GetStr(5) + "," + got.at("Sym").GetStr(6), "10,10");
+    EXPECT_EQ(got.at("Txt").GetStr(5) + "," + got.at("Txt").GetStr(6), "50,40");
+    EXPECT_EQ(got.at("Cam").GetStr(5) + "," + got.at("Cam").GetStr(6), "110,60");
+    // New IDs; the two of group 7 share a new group, group 0 stays.
+    for (const auto& [caption, l] : got)
+        EXPECT_NE(l.GetInt(2), elementOf[caption]) << caption;
+    const int g1 = got.at("Sym").GetInt(visu::GroupFieldOfLine(got.at("Sym").GetText()));
+    const int g2 = got.at("Txt").GetInt(visu::GroupFieldOfLine(got.at("Txt").GetText()));
+    EXPECT_GT(g1, 0);
+    EXPECT_EQ(g1, g2);
+    EXPECT_EQ(got.at("Box").GetInt(visu::GroupFieldOfLine(got.at("Box").GetText())), 0);
+    // Looks come along into the target client, matched there by key.
+    const qz::TQz2Line di = LookOf(17201, got.at("Sym").GetInt(11));
+    EXPECT_EQ(di.GetStr(3), other);
+    EXPECT_EQ(di.GetStr(5), "DYN_I");
+    const qz::TQz2Line myIcon = LookOf(17301, di.GetInt(7));
+    EXPECT_EQ(myIcon.GetStr(3), other);
+    EXPECT_EQ(myIcon.GetStr(5), "MY_ICON");
+    EXPECT_EQ(got.at("Ico").GetInt(11), myIcon.GetInt(2));
+    EXPECT_EQ(LookOf(17101, got.at("Txt").GetInt(14)).GetStr(5), "DYN_T");
+    EXPECT_EQ(LookOf(17401, got.at("Box").GetInt(13)).GetStr(5), "DYN_B");
+    EXPECT_EQ(LinesOf(17202, Id(di.GetInt(2))).size(), 1u);
+    EXPECT_EQ(LinesOf(17102, got.at("Txt").GetStr(14)).size(), 1u);
+    EXPECT_EQ(LinesOf(17402, got.at("Box").GetStr(13)).size(), 1u);
+    // The command belongs to the new symbol on the new page.
+    int commands = 0;
+    for (const std::string& c : p.Commands) {
+        const qz::TQz2Line l(c);
+        if (l.GetIntDef(1, 0) == 18003 && l.GetInt(2) == got.at("Sym").GetInt(2)) {
+            ++commands;
+            EXPECT_EQ(l.GetInt(5), page);
+        }
+    }
+    EXPECT_EQ(commands, 1);
+    EXPECT_TRUE(fs::exists(p.GetProjectFolder() + other + "/ico/mine.png"));
+
+    // A second import into the same client reuses its looks by key.
+    const size_t looks = LinesOf(17201, other).size();
+    keep.clear();
+    ASSERT_TRUE(visu::ImportElementFile(p, nullptr, package, Into(1, 0, 0, true), keep));
+    EXPECT_EQ(LinesOf(17201, other).size(), looks);
+    // The stored origin places the copies where they were.
+    for (int id : keep) {
+        const qz::TQz2Line l(p.GetLine(p.IDIndex.FindID(id)));
+        if (l.GetStr(4) == "Sym") {
+            EXPECT_EQ(l.GetStr(5) + "," + l.GetStr(6), "100,50");
+        }
+    }
+}
+
+TEST_F(ZjvisuTest, WithoutLooksOnlyTheTextGoesWithKeyedReferences)
+{
+    BuildSource();
+    const std::string package = dir + "plain.zjvisu";
+    ASSERT_TRUE(visu::WriteElementPackage(p, AllElements(false), package));
+    const qz::ZipListResult list = qz::ListZip(package);
+    ASSERT_EQ(list.entries.size(), 1u);
+    EXPECT_EQ(list.entries[0].name, "visu.dat");
+    std::vector<std::string> lines;
+    ASSERT_TRUE(qz::OpenExchangePackage(package, "visu.dat", lines));
+    qz::App().ClearTempFolder();
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "IMPORT:VISU,VERSION:1.0");
+    EXPECT_EQ(lines[1], "PROJ:" + p.Identity);
+    EXPECT_EQ(lines[2], "RELPOS:100x50");
+    bool keyed = false;
+    for (const std::string& l : lines)
+        keyed = keyed || (l.find("<?OBJ") != std::string::npos && l.find("KEY=\"DYN_I\"") != std::string::npos);
+    EXPECT_TRUE(keyed);
+}
+
+TEST_F(ZjvisuTest, APackageZippedByInfoZipImports)
+{
+    BuildSource();
+    const std::string ours = dir + "ours.zjvisu", theirs = dir + "theirs.zjvisu", unpacked = dir + "unpacked";
+    ASSERT_TRUE(visu::WriteElementPackage(p, AllElements(true), ours));
+    fs::create_directories(unpacked);
+    ASSERT_EQ(std::system(("cd '" + unpacked + "' && unzip -q '" + ours + "' && zip -qj '" + theirs + "' *").c_str()), 0);
+    std::vector<int> keep;
+    ASSERT_TRUE(visu::ImportElementFile(p, nullptr, theirs, Into(0, 0, 0, true), keep));
+    EXPECT_EQ(keep.size(), 5u);
+}
+
+// A package from parts: visu.dat's body and further files.
+std::string Zip(const std::string& path, const std::map<std::string, std::string>& entries)
+{
+    std::string script = "import zipfile,sys\nz=zipfile.ZipFile(sys.argv[1],'w')\n";
+    int k = 0;
+    for (const auto& [name, text] : entries) {
+        const std::string file = path + ".part" + std::to_string(k++);
+        std::ofstream(file, std::ios::binary) << text;
+        script += "z.write('" + file + "','" + name + "')\n";
+    }
+    script += "z.close()\n";
+    std::ofstream(path + ".py") << script;
+    EXPECT_EQ(std::system(("python3 '" + path + ".py' '" + path + "'").c_str()), 0);
+    return path;
+}
+
+TEST_F(ZjvisuTest, HostilePackagesAreRefusedWithNothingWritten)
+{
+    BuildSource();
+    std::vector<qz::TExportGui> looks;
+    bool commands = false;
+    const std::string cam =
+        visu::TagElementLine(p, p.GetLine(p.IDIndex.FindID(elementOf["Cam"])), 0, 0, false, looks, commands);
+    const std::string head = "IMPORT:VISU,VERSION:1.0\r\nPROJ:X\r\nRELPOS:0x0\r\n";
+    qz::TQz2Line rawId(cam), otherPage(cam);
+    rawId.SetStr(2, "5");
+    otherPage.SetStr(3, Id(page));
+    struct Case {
+        std::string name;
+        std::map<std::string, std::string> entries;
+        std::string message;
+    } cases[] = {
+        {"no visu.dat", {{"data1.dat", ""}}, "msg.visu_no_package"},
+        {"other header", {{"visu.dat", "IMPORT:MENU,VERSION:1.0\r\n" + cam + "\r\n"}}, "msg.visu_bad_header"},
+        {"settings line", {{"visu.dat", head + cam + "\r\n10001|0|x|1|1|1|1\r\n"}}, "msg.import_refused_line"},
+        {"menu line", {{"visu.dat", head + "12001|<?CMD CMD=\"ID\" OLDID=\"1\" ?>|0|x\r\n"}}, "msg.import_refused_line"},
+        {"plain ID", {{"visu.dat", head + rawId.GetRawText() + "\r\n"}}, "msg.import_refused_line"},
+        {"fixed page", {{"visu.dat", head + otherPage.GetRawText() + "\r\n"}}, "msg.import_refused_line"},
+        {"orphan command",
+         {{"visu.dat", head + cam + "\r\n18003|<?CMD CMD=\"CHGID\" OLDID=\"999\" ?>|0|5|<?NEW_PID?>|0|0\r\n"}},
+         "msg.import_refused_line"},
+        {"user in a data file", {{"visu.dat", head + cam + "\r\n"}, {"data3.dat", "23000|<?CMD CMD=\"ID\" OLDID=\"1\" ?>|x\r\n"}},
+         "msg.import_refused_line"},
+        {"path in a name", {{"visu.dat", head + cam + "\r\n"}, {"../evil.png", "x"}}, "msg.visu_no_package"},
+    };
+    int k = 0;
+    for (const Case& c : cases) {
+        const int lines = p.LineCount(), commandCount = p.CommandCount();
+        ui.calls.clear();
+        const std::string path = Zip(dir + "bad" + std::to_string(k++) + ".zjvisu", c.entries);
+        std::vector<int> keep;
+        EXPECT_FALSE(visu::ImportElementFile(p, nullptr, path, Into(0, 0, 0, false), keep)) << c.name;
+        EXPECT_TRUE(Shown(c.message)) << c.name;
+        EXPECT_EQ(p.LineCount(), lines) << c.name;
+        EXPECT_EQ(p.CommandCount(), commandCount) << c.name;
+        EXPECT_TRUE(keep.empty()) << c.name;
+    }
+    EXPECT_FALSE(fs::exists(dir + "evil.png"));
+}
+
+TEST_F(ZjvisuTest, ElementsBeyondThePageArePulledBack)
+{
+    const int wide = Element(18006, "Breit", 900, 10, {"300", "20", "0", "0", "0", "0", "0", "0", "0"}, 0);
+    const std::string package = dir + "wide.zjvisu";
+    visu::TElementExport r;
+    r.pageId = page;
+    r.elementIds = {wide};
+    ASSERT_TRUE(visu::WriteElementPackage(p, r, package));
+    std::vector<int> keep;
+    ASSERT_TRUE(visu::ImportElementFile(p, nullptr, package, Into(0, 0, 0, true), keep));
+    ASSERT_EQ(keep.size(), 1u);
+    const qz::TQz2Line l(p.GetLine(p.IDIndex.FindID(keep[0])));
+    EXPECT_EQ(l.GetInt(5), 724);
+}
+
+TEST_F(ZjvisuTest, ExportTagsAndTheTwoWaysOut)
+{
+    BuildSource();
+    // A symbol whose size follows its icon keeps the old size in its tag.
+    const int follows = Element(18002, "Folgt", 5, 6, {"0", "0", "0", "0", Id(icon), "0", "1", "40", "30"}, 0);
+    std::vector<qz::TExportGui> looks;
+    bool commands = true;
+    const qz::TQz2Line tagged(
+        visu::TagElementLine(p, p.GetLine(p.IDIndex.FindID(follows)), 5, 6, false, looks, commands));
+    EXPECT_FALSE(commands);
+    EXPECT_EQ(tagged.GetStr(14), "<?CMD CMD=\"UPDICO\" OLDW=\"40\" OLDH=\"30\" ?>");
+    EXPECT_EQ(tagged.GetStr(15), "");
+    EXPECT_EQ(tagged.GetStr(3), "<?NEW_PID?>");
+    EXPECT_EQ(tagged.GetStr(5), "<?CMD CMD=\"POSX\" REL=\"0\" ?>");
+    ASSERT_EQ(looks.size(), 1u);
+    EXPECT_EQ(looks[0].lineType, 17301);
+
+    // To a file through the save dialog: a name without extension gets one.
+    ui.fileAnswers.push_back(dir + "named");
+    ASSERT_TRUE(visu::ExportElements(p, nullptr, AllElements(true)));
+    EXPECT_TRUE(fs::exists(dir + "named.zjvisu"));
+    EXPECT_TRUE(p.GlobalLib->Items.empty()); // the batch is gone again
+
+    // To the library: the page is recorded, the elements wait there.
+    visu::TElementExport lib = AllElements(true);
+    lib.toLibrary = true;
+    ASSERT_TRUE(visu::ExportElements(p, nullptr, lib));
+    EXPECT_EQ(p.GlobalLib->VisuPageId, page);
+    size_t items = 0;
+    for (const auto& it : p.GlobalLib->Items)
+        if (it.kind == 1) {
+            ++items;
+            EXPECT_NE(it.text.find("<?CMD CMD=\"VISU_PID\" ?>"), std::string::npos);
+        }
+    EXPECT_EQ(items, elementOf.size());
+    // Elements of another page are refused while the library holds these.
+    const size_t before = p.GlobalLib->Items.size();
+    lib.pageId = page + 1000;
+    EXPECT_FALSE(visu::ExportElements(p, nullptr, lib));
+    EXPECT_TRUE(Shown("msg.lib_onepage_v"));
+    EXPECT_EQ(p.GlobalLib->Items.size(), before);
+}
+
+TEST_F(ZjvisuTest, TheDesignerImportKeepsTheNewElementsOnTheReloadedPage)
+{
+    BuildSource();
+    const std::string package = dir + "page.zjvisu";
+    ASSERT_TRUE(visu::WriteElementPackage(p, AllElements(true), package));
+    qz::TQz2Visu v;
+    Open(v, 1024, 768);
+    const size_t had = v.elements.size();
+    v.AddKeep(12345);
+    ui.fileAnswers.push_back(package);
+    ASSERT_TRUE(qz::ImportElements(v, nullptr, 300, 200, false));
+    EXPECT_EQ(v.elements.size(), had + elementOf.size());
+    ASSERT_EQ(v.keep.size(), elementOf.size());
+    for (const auto& k : v.keep) {
+        const qz::TQz2VisuItem* e = v.FindElement(k.id);
+        ASSERT_NE(e, nullptr);
+        EXPECT_GE(e->left, 300);
+    }
+    // Cancelling the open dialog changes nothing.
+    const int lines = p.LineCount();
+    EXPECT_FALSE(qz::ImportElements(v, nullptr, 0, 0, false));
+    EXPECT_EQ(p.LineCount(), lines);
+}
+
+TEST_F(ZjvisuTest, WithoutLooksTheImportStepIsAskedAndItsCancelChangesNothing)
+{
+    BuildSource();
+    const std::string package = dir + "mapped.zjvisu";
+    ASSERT_TRUE(visu::WriteElementPackage(p, AllElements(false), package));
+    int steps = 0;
+    ui.onModal = [&](QDialog& d) {
+        steps += dynamic_cast<qz::TFGlobalCopyIm*>(&d) != nullptr;
+        return 0;
+    };
+    const int lines = p.LineCount(), commands = p.CommandCount();
+    std::vector<int> keep;
+    EXPECT_FALSE(visu::ImportElementFile(p, nullptr, package, Into(0, 0, 0, true), keep));
+    EXPECT_EQ(steps, 1);
+    EXPECT_EQ(p.LineCount(), lines);
+    EXPECT_EQ(p.CommandCount(), commands);
+    EXPECT_TRUE(keep.empty());
+}
+
+} // namespace
+} // namespace qztest
