@@ -45,6 +45,11 @@ inline constexpr std::string_view kSystemListMailOutput = "PickSystemListMailOut
 inline constexpr std::string_view kSystemListFtpOutput = "PickSystemListFtpOutput";
 inline constexpr std::string_view kBusLogMailOutput = "PickBusLogMailOutput";         // {output}
 inline constexpr std::string_view kBusLogFtpOutput = "PickBusLogFtpOutput";
+// The image manager: {ID to preselect, client position[, max width, max
+// height]} in, the chosen ID in values[0] out.
+inline constexpr std::string_view kBackground = "PickBackground";
+inline constexpr std::string_view kIcon = "PickIcon";
+inline constexpr std::string_view kIconOfSize = "PickIconOfSize";
 
 inline constexpr std::string_view kAll[] = {
     kCommObject, kText14, kMailRecipientGroup, kSmsRecipientGroup, kCallRecipientGroup, kMailAlarm, kSmsAlarm,
@@ -52,7 +57,7 @@ inline constexpr std::string_view kAll[] = {
     kIPSendTelegram, kVisuPage, kMessageArchiveItem, kDataArchiveMailOutput, kMessageArchiveMailOutput,
     kStatusReportMailOutput, kCameraMailOutput, kDataArchiveFtpOutput, kMessageArchiveFtpOutput,
     kStatusReportFtpOutput, kCameraFtpOutput, kSystemListMailOutput, kSystemListFtpOutput, kBusLogMailOutput,
-    kBusLogFtpOutput};
+    kBusLogFtpOutput, kBackground, kIcon, kIconOfSize};
 
 // The line types an exchange package may name as a reference and the import
 // step maps to an object of this project.

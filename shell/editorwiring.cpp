@@ -107,6 +107,21 @@ void registerLauncherPickers()
         v[0] = id;
         return true;
     });
+    // Backgrounds and icons of a client slot: {ID, slot[, max width, max height]}.
+    auto imagePicker = [](std::string_view name, std::function<int(QWidget*, const std::vector<int>&)> pick) {
+        RegisterPicker(name, [pick = std::move(pick)](QWidget* o, std::vector<int>& v) {
+            const int id = pick(o, sized(v, 4));
+            if (id <= 0)
+                return false;
+            v[0] = id;
+            return true;
+        });
+    };
+    imagePicker(kBackground, [](QWidget* o, const std::vector<int>& v) { return PickBackground(o, v[1], v[0]); });
+    imagePicker(kIcon, [](QWidget* o, const std::vector<int>& v) { return PickIcon(o, v[1], v[0]); });
+    imagePicker(kIconOfSize, [](QWidget* o, const std::vector<int>& v) {
+        return PickIconOfSize(o, v[1], v[0], v[2] == 0 ? -1 : v[2], v[3] == 0 ? -1 : v[3]);
+    });
     using Pair = std::function<bool(QWidget*, int&, int&)>;
     auto pairPicker = [](std::string_view name, Pair pick) {
         RegisterPicker(name, [pick = std::move(pick)](QWidget* o, std::vector<int>& v) {
