@@ -6,6 +6,7 @@
 #include "core/project/mainlink.h"
 #include "core/project/qz2project.h"
 #include "editors/objects/objectslauncher.h"
+#include "editors/visu/imagemanager.h"
 #include "editors/visu/visulauncher.h"
 #include "forms/validators.h"
 #include "editors/visu/chooseclient.h"
@@ -267,6 +268,33 @@ void InstallEditorWindows()
         return TEditorResult{};
     });
     SetFontPickerHook([](QWidget* owner, int fontId, int design) { return PickFont(owner, fontId, design, true); });
+
+    // The image manager and its new-image dialog (results: texts caption,
+    // unique ID, file; id width, output height, owner format).
+    RegisterEditor("TFImage", [](const TEditorRequest& r) {
+        TEditorResult res;
+        res.id = RunImageManager(r.owner, r.pick, r.setup, r.args, res.chosen);
+        return res;
+    });
+    RegisterEditor("TFImageNew", [](const TEditorRequest& r) {
+        TEditorResult res;
+        TNewImageAnswer a;
+        res.chosen = RunNewImageDialog(r.owner, r.args, a);
+        if (res.chosen) {
+            res.texts = {a.caption, a.uniqueId, a.fileName};
+            res.id = a.width;
+            res.output = a.height;
+            res.owner = a.format;
+        }
+        return res;
+    });
+    SetNewImageAsker([](QWidget* owner, int kind, int design, int source, int w, int h, TNewImageAnswer& out) {
+        TNewImage n;
+        if (!AskNewImage(owner, kind, design, source, w, h, n))
+            return false;
+        out = {n.caption, n.uniqueId, n.fileName, n.width, n.height, n.format};
+        return true;
+    });
 
     SetCompilerFactory([] { return std::unique_ptr<TQz2Compiler>(new TExportRun()); });
     SetTransferDialogRunner([](QWidget* owner, int mode, int scan) { transfer::RunTransferDialog(owner, mode, scan); });

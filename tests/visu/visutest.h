@@ -22,7 +22,8 @@ protected:
     {
         ShellTest::SetUp();
         const std::string dist = std::string(QZ_SOURCE_DIR) + "/dist/";
-        fs::copy(dist + "designs", dir + "designs", fs::copy_options::recursive);
+        fs::copy(dist + "designs", dir + "designs",
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
         fs::copy_file(dist + "dat/cam.bmp", dir + "dat/cam.bmp");
         ASSERT_TRUE(p.Load(Demo()));
         if (p.ClientCount() == 0) {
