@@ -120,28 +120,30 @@ bool WriteIconPackage(const TQz2Project& project, const std::string& packagePath
                       const std::vector<std::string>& list, const std::function<bool(int)>& step,
                       std::string* error)
 {
+    // The pictures are packed from the client's folder as they are: a copy
+    // of each into temp\ first would cost two file creations per icon.
     App().ClearTempFolder();
-    const std::string temp = App().GetTempFolder();
-    MakeFolders(temp);
+    ZipWriter zip(packagePath);
+    std::string text;
+    for (const std::string& l : list)
+        text += l + "\r\n";
+    zip.AddData(kIconListName, text);
     bool running = step(1);
+    std::set<std::string> packed{LowerAscii(kIconListName)};
     for (size_t i = 2; running && i < list.size(); ++i) {
         const std::string file = TQz2Line(list[i]).GetStr(6);
         const std::string source = isPlainName(file) ? project.ClientPath({clientName, "ico", file}) : std::string();
-        if (!source.empty() && FileExists(source) && !CopyOneFile(source, temp + file)) {
-            if (error)
-                *error = "cannot copy " + file;
-            App().ClearTempFolder();
-            return false;
-        }
+        if (!source.empty() && FileExists(source) && packed.insert(LowerAscii(file)).second)
+            zip.AddFile(source, file);
         running = step(int(i));
     }
-    if (!running) {
-        App().ClearTempFolder();
-        return false;
-    }
-    // WriteExchangePackage adds the list and empties temp\ afterwards.
-    const bool ok = WriteExchangePackage(packagePath, kIconListName, list, error);
-    step(int(list.size()) + 1);
+    // Without Commit() nothing is written.
+    const bool ok = running && zip.Commit();
+    if (running && !ok && error)
+        *error = zip.Error();
+    App().ClearTempFolder();
+    if (running)
+        step(int(list.size()) + 1);
     return ok;
 }
 

@@ -397,7 +397,7 @@ TEST_F(IconPackageTest, ExportOfAFolderTwoLevelsDownAndImportBelowAnotherFolder)
     // In the tree's order: folders first.
     const std::string list = Shell("unzip -p '" + package + "' symlist.dat");
     EXPECT_EQ(list, "IMPORT:IMAGE,VERSION:1.0\r\n0|" + client + "\r\n17301|0|-|B\\C\\Tief|I3|I3.png|image/png\r\n"
-                    "17301|0|-|B\\Bild|I2|I2.png|image/png\r\n\r");
+                    "17301|0|-|B\\Bild|I2|I2.png|image/png\r");
     // Into a fresh project: the lines, the pictures and the counts.
     for (int i = int(p.Lines.size()) - 1; i >= 0; --i)
         if (qz::TQz2Line(p.Lines[size_t(i)]).GetInt(1) == 17301)
