@@ -23,11 +23,11 @@ TFClientExport::TFClientExport(QWidget* owner) : QDialog(owner)
     lvItems->setSelectionMode(QAbstractItemView::ExtendedSelection);
     lvItems->setHeaderLabels({ToQ(App().GetText("clientex", "caption")), ToQ(App().GetText("clientex", "key"))});
     lblMsg = NewControl<QLabel>(this, "lblMsg", CtrlKind::Label);
+    btnPl = NewControl<QPushButton>(this, "btnPl", CtrlKind::Button);
+    btnMi = NewControl<QPushButton>(this, "btnMi", CtrlKind::Button);
     btnOk = NewControl<QPushButton>(this, "btnOk", CtrlKind::Button);
     btnCancel = NewControl<QPushButton>(this, "btnCancel", CtrlKind::Button);
     btnHelp = NewControl<QPushButton>(this, "btnHelp", CtrlKind::Button);
-    btnPl = NewControl<QPushButton>(this, "btnPl", CtrlKind::Button);
-    btnMi = NewControl<QPushButton>(this, "btnMi", CtrlKind::Button);
     auto* row = new QHBoxLayout;
     row->addWidget(btnPl);
     row->addWidget(btnMi);

@@ -155,9 +155,9 @@ TFImage::TFImage(QWidget* owner) : QDialog(owner)
 
     pnDetail = NewControl<QWidget>(this, "pnDetail", CtrlKind::Other);
     editCaption = NewControl<QLineEdit>(pnDetail, "editCaption", CtrlKind::Edit);
-    lblImgUniID = label(pnDetail, "lblImgUniID");
-    lblImgSize = label(pnDetail, "lblImgSize");
-    lblImgFormat = label(pnDetail, "lblImgFormat");
+    lblImgUniID = NewControl<QLabel>(pnDetail, "lblImgUniID", CtrlKind::Other);
+    lblImgSize = NewControl<QLabel>(pnDetail, "lblImgSize", CtrlKind::Other);
+    lblImgFormat = NewControl<QLabel>(pnDetail, "lblImgFormat", CtrlKind::Other);
     sbPreview = NewControl<QScrollArea>(pnDetail, "sbPreview", CtrlKind::Other);
     imgPreview = NewControl<QLabel>(sbPreview, "imgPreview", CtrlKind::Other);
     imgPreview->setAlignment(Qt::AlignLeft | Qt::AlignTop);

@@ -24,6 +24,9 @@
 #include "editors/objects/formsuchen.h"
 #include "editors/visu/formschriften.h"
 #include "editors/visu/formsysschrift.h"
+#include "editors/visu/iconpackage.h"
+#include "editors/visu/imagemanager.h"
+#include "editors/visu/imagenew.h"
 #include "editors/visu/chooseclient.h"
 #include "shell/projmanager.h"
 #include "shell/settings/formgateway.h"
@@ -242,6 +245,25 @@ TEST_F(ScreensTest, EveryShellWindowOnTheDemoProject)
         TFSchriftSys sysFonts(&main);
         sysFonts.Setup(0, 0);
         Shoot(&sysFonts, "sysfont");
+    }
+    {
+        // The image manager in its three modes, the new-image dialog and
+        // the icon export check list.
+        TFImage icons(&main);
+        icons.SetupIcons(0, 0, -1, -1);
+        Shoot(&icons, "image");
+        TFImage backgrounds(&main);
+        backgrounds.SetupBackgrounds(false, 0, 0);
+        Shoot(&backgrounds, "visubg");
+        TFImage systemIcons(&main);
+        systemIcons.SetupSystemIcons(0);
+        Shoot(&systemIcons, "sysico");
+        TFImageNew newImage(&main);
+        newImage.Setup(2, 0, -1, -1, 1);
+        Shoot(&newImage, "newimage");
+        TFClientExport check(&main);
+        check.Setup({"IMPORT:IMAGE,VERSION:1.0", "0|Client", "17301|0|-|Ordner\\Bild|I1|I1.gif|image/gif"});
+        Shoot(&check, "clientex");
     }
     SetEdition(TEdition::Brasko);
     {

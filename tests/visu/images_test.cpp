@@ -527,3 +527,27 @@ TEST_F(IconPackageTest, AClashingFileNameGetsAFreshKeyAndLeavesTheOwnerAlone)
 
 } // namespace
 } // namespace qztest
+
+namespace qztest {
+namespace {
+
+TEST_F(IconPackageTest, ACancelledExportWritesNoFileAndKeepsAnOldOne)
+{
+    AddIcon("Eins", "C1");
+    AddIcon("Zwei", "C2");
+    const std::vector<std::string> icons(p.Lines.end() - 2, p.Lines.end());
+    const auto list = qz::visu::BuildIconList(client, icons, 0);
+    int steps = 0;
+    EXPECT_FALSE(qz::visu::WriteIconPackage(p, package, client, list, [&](int) { return ++steps < 2; }));
+    EXPECT_FALSE(qz::FileExists(package));
+    std::ofstream(package) << "old";
+    EXPECT_FALSE(qz::visu::WriteIconPackage(p, package, client, list, [](int) { return false; }));
+    EXPECT_EQ(*qz::ReadFile(package), "old");
+    EXPECT_TRUE(qz::ListFolder(qz::App().GetTempFolder(), true, false).empty());
+    // Run to the end, the package replaces the old file.
+    EXPECT_TRUE(qz::visu::WriteIconPackage(p, package, client, list, [](int) { return true; }));
+    EXPECT_EQ(ZipList(package), "C1.png C2.png symlist.dat");
+}
+
+} // namespace
+} // namespace qztest
