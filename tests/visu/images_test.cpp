@@ -551,3 +551,29 @@ TEST_F(IconPackageTest, ACancelledExportWritesNoFileAndKeepsAnOldOne)
 
 } // namespace
 } // namespace qztest
+
+namespace qztest {
+namespace {
+
+TEST_F(ImagesTest, RestoreRewritesABackgroundWhiteInItsOwnFormatAndSize)
+{
+    const int bg = p.NewID();
+    ASSERT_EQ(system(("convert -size 30x20 xc:blue '" + visubg + "/R1.gif'").c_str()), 0);
+    p.AddLine("18101|" + Id(bg) + "|" + client + "|Blau|R1|R1.gif|image/gif", true);
+    ui.messageAnswers = {qz::MsgResult::No, qz::MsgResult::Yes};
+    ui.onModal = [&](QDialog& d) {
+        auto* f = dynamic_cast<TFImage*>(&d);
+        f->tvData->setCurrentItem(NodeOf(f->tvData, bg));
+        f->btnImgClear->click(); // No: left alone
+        EXPECT_EQ(At(f->Preview(), 2, 2), Rgb(0, 0, 255));
+        f->btnImgClear->click();
+        EXPECT_EQ(At(f->Preview(), 2, 2), Rgb(255, 255, 255));
+        EXPECT_EQ(f->lblImgSize->text().toStdString(), "30x20");
+        return 0;
+    };
+    qz::ShowBackgroundEditor(nullptr, 0, bg);
+    EXPECT_EQ(Identify(visubg + "/R1.gif"), "GIF 30x20");
+}
+
+} // namespace
+} // namespace qztest
