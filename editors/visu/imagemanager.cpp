@@ -353,8 +353,8 @@ void TFImage::buildCopyToMenu()
     for (int i = 0; i < p.ClientCount(); ++i) {
         if (i == designIndex_)
             continue;
-        const std::string caption = TQz2Line(p.ClientLines[size_t(i)]).GetStr(2);
-        QAction* a = mnuCopyTo->addAction(ToQ(caption.empty() ? TQz2Line(p.ClientLines[size_t(i)]).GetStr(3) : caption));
+        const std::string caption = i < TQz2Project::kMaxClients ? p.Clients[size_t(i)].caption : std::string();
+        QAction* a = mnuCopyTo->addAction(ToQ(caption.empty() ? visu::ClientNameOfSlot(p, i) : caption));
         a->setObjectName(QString("mnuCopyTo%1").arg(i));
         connect(a, &QAction::triggered, this, [this, i] { CopyToClient(i); });
         ++entries;

@@ -577,3 +577,33 @@ TEST_F(ImagesTest, RestoreRewritesABackgroundWhiteInItsOwnFormatAndSize)
 
 } // namespace
 } // namespace qztest
+
+namespace qztest {
+namespace {
+
+TEST_F(ImagesTest, CopyToAnotherClientTakesThePictureAndRefusesAKeyItHas)
+{
+    const int id = AddIcon("Lampe", "LAMP", 6, 6);
+    p.ClientLines.push_back("10005|0|Zweiter|standard|0");
+    ui.onModal = [&](QDialog& d) {
+        auto* f = dynamic_cast<TFImage*>(&d);
+        f->tvData->setCurrentItem(NodeOf(f->tvData, id));
+        f->PopupMenuUpdate();
+        EXPECT_TRUE(f->mnuCopyToAction->isVisible());
+        QAction* toSecond = f->mnuCopyTo->findChild<QAction*>("mnuCopyTo1");
+        EXPECT_NE(toSecond, nullptr);
+        if (toSecond) {
+            toSecond->trigger();
+            toSecond->trigger(); // the second time the key is there
+        }
+        return 0;
+    };
+    qz::ShowIconEditor(nullptr, 0);
+    EXPECT_EQ(IconCount("Zweiter"), 1);
+    EXPECT_EQ(Identify(p.ClientPath({"Zweiter", "ico", "LAMP.png"})), "PNG 6x6");
+    ASSERT_FALSE(Messages().empty());
+    EXPECT_EQ(Messages().back(), qz::App().GetText("msg", "icon_exist"));
+}
+
+} // namespace
+} // namespace qztest
