@@ -414,6 +414,13 @@ TEST_F(IconPackageTest, ExportOfAFolderTwoLevelsDownAndImportBelowAnotherFolder)
     EXPECT_EQ(again.taken, 0);
     EXPECT_EQ(again.total, 2);
     EXPECT_EQ(IconCount(client), 2);
+    // And into another client, at the top.
+    p.ClientLines.push_back("10005|0|Zweiter|standard|0");
+    const auto other = Import(package, 1);
+    EXPECT_EQ(other.taken, 2);
+    EXPECT_EQ(IconCount("Zweiter"), 2);
+    EXPECT_EQ(LineOf(17301, other.firstId), "17301|" + Id(other.firstId) + "|Zweiter|B\\C\\Tief|I3|I3.png|image/png");
+    EXPECT_EQ(Identify(p.ClientPath({"Zweiter", "ico", "I2.png"})), "PNG 5x3");
 }
 
 TEST_F(IconPackageTest, UncheckedIconsStayOutAndAllUncheckedWritesNothing)
