@@ -58,6 +58,9 @@ inline constexpr std::string_view kVacationCalendar = "PickVacationCalendar"; //
 inline constexpr std::string_view kExtendedTimer = "PickExtendedTimer";     // {id}
 inline constexpr std::string_view kMonth = "PickMonth";                     // {month 1-12}
 inline constexpr std::string_view kMessageArchive = "PickMessageArchive";   // {id}
+// The image manager: {ID to preselect, client position[, max width, max
+// height]} in, the chosen ID in values[0] out (kIcon and kIconOfSize too).
+inline constexpr std::string_view kBackground = "PickBackground";
 
 inline constexpr std::string_view kAll[] = {
     kCommObject, kText14, kMailRecipientGroup, kSmsRecipientGroup, kCallRecipientGroup, kMailAlarm, kSmsAlarm,
@@ -65,7 +68,7 @@ inline constexpr std::string_view kAll[] = {
     kIPSendTelegram, kVisuPage, kMessageArchiveItem, kDataArchiveMailOutput, kMessageArchiveMailOutput,
     kStatusReportMailOutput, kCameraMailOutput, kDataArchiveFtpOutput, kMessageArchiveFtpOutput,
     kStatusReportFtpOutput, kCameraFtpOutput, kSystemListMailOutput, kSystemListFtpOutput, kBusLogMailOutput,
-    kBusLogFtpOutput, kIcon, kIconOfSize, kDynamicIcon, kDynamicText, kDynamicBox, kFont, kCamera, kTimer,
+    kBusLogFtpOutput, kBackground, kIcon, kIconOfSize, kDynamicIcon, kDynamicText, kDynamicBox, kFont, kCamera, kTimer,
     kVacationCalendar, kExtendedTimer, kMonth, kMessageArchive};
 
 // The line types an exchange package may name as a reference and the import

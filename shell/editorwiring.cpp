@@ -7,6 +7,7 @@
 #include "core/project/qz2project.h"
 #include "editors/objects/objectslauncher.h"
 #include "editors/visu/formoptik.h"
+#include "editors/visu/imagemanager.h"
 #include "editors/visu/visulauncher.h"
 #include "forms/validators.h"
 #include "editors/visu/chooseclient.h"
@@ -109,6 +110,21 @@ void registerLauncherPickers()
         v[0] = id;
         return true;
     });
+    // Backgrounds and icons of a client slot: {ID, slot[, max width, max height]}.
+    auto imagePicker = [](std::string_view name, std::function<int(QWidget*, const std::vector<int>&)> pick) {
+        RegisterPicker(name, [pick = std::move(pick)](QWidget* o, std::vector<int>& v) {
+            const int id = pick(o, sized(v, 4));
+            if (id <= 0)
+                return false;
+            v[0] = id;
+            return true;
+        });
+    };
+    imagePicker(kBackground, [](QWidget* o, const std::vector<int>& v) { return PickBackground(o, v[1], v[0]); });
+    imagePicker(kIcon, [](QWidget* o, const std::vector<int>& v) { return PickIcon(o, v[1], v[0]); });
+    imagePicker(kIconOfSize, [](QWidget* o, const std::vector<int>& v) {
+        return PickIconOfSize(o, v[1], v[0], v[2] == 0 ? -1 : v[2], v[3] == 0 ? -1 : v[3]);
+    });
     using Pair = std::function<bool(QWidget*, int&, int&)>;
     auto pairPicker = [](std::string_view name, Pair pick) {
         RegisterPicker(name, [pick = std::move(pick)](QWidget* o, std::vector<int>& v) {
@@ -135,7 +151,8 @@ void registerLauncherPickers()
     const auto busFtp = [](QWidget* o, int& out) { return PickBusLogFtpOutput(o, out) == 0; };
     RegisterPicker(kBusLogMailOutput, [busMail](QWidget* o, std::vector<int>& v) { return busMail(o, sized(v, 1)[0]); });
     RegisterPicker(kBusLogFtpOutput, [busFtp](QWidget* o, std::vector<int>& v) { return busFtp(o, sized(v, 1)[0]); });
-    // The element dialog's pickers: {current, client position, ...}.
+    // The element dialog's pickers: {current, client position, ...}; its
+    // icons come from the image manager's pickers above.
     auto slotIdPicker = [](std::string_view name, std::function<int(QWidget*, int id, int slot)> pick) {
         RegisterPicker(name, [pick = std::move(pick)](QWidget* o, std::vector<int>& v) {
             const int id = pick(o, sized(v, 2)[0], v[1]);
@@ -145,18 +162,10 @@ void registerLauncherPickers()
             return true;
         });
     };
-    slotIdPicker(kIcon, [](QWidget* o, int id, int s) { return PickIcon(o, s, id); });
     slotIdPicker(kDynamicIcon, [](QWidget* o, int id, int s) { return PickDynamicIcon(o, s, id, true); });
     slotIdPicker(kDynamicText, [](QWidget* o, int id, int s) { return PickDynamicText(o, s, id, true); });
     slotIdPicker(kDynamicBox, [](QWidget* o, int id, int s) { return PickDynamicBox(o, s, id, true); });
     slotIdPicker(kFont, [](QWidget* o, int id, int s) { return PickFont(o, id, s, true); });
-    RegisterPicker(kIconOfSize, [](QWidget* o, std::vector<int>& v) {
-        const int id = PickIconOfSize(o, sized(v, 4)[1], v[0], v[2], v[3]);
-        if (id <= 0)
-            return false;
-        v[0] = id;
-        return true;
-    });
     idPicker(kCamera, [](QWidget* o, int id) { return PickCamera(o, id, true); });
     idPicker(kTimer, [](QWidget* o, int id) { return PickTimer(o, id); });
     idPicker(kVacationCalendar, [](QWidget* o, int id) { return PickVacationCalendar(o, id, true); });
@@ -327,6 +336,33 @@ void InstallEditorWindows()
         res.chosen = RunMonthPicker(r.owner, month);
         res.id = month;
         return res;
+    });
+
+    // The image manager and its new-image dialog (results: texts caption,
+    // unique ID, file; id width, output height, owner format).
+    RegisterEditor("TFImage", [](const TEditorRequest& r) {
+        TEditorResult res;
+        res.id = RunImageManager(r.owner, r.pick, r.setup, r.args, res.chosen);
+        return res;
+    });
+    RegisterEditor("TFImageNew", [](const TEditorRequest& r) {
+        TEditorResult res;
+        TNewImageAnswer a;
+        res.chosen = RunNewImageDialog(r.owner, r.args, a);
+        if (res.chosen) {
+            res.texts = {a.caption, a.uniqueId, a.fileName};
+            res.id = a.width;
+            res.output = a.height;
+            res.owner = a.format;
+        }
+        return res;
+    });
+    SetNewImageAsker([](QWidget* owner, int kind, int design, int source, int w, int h, TNewImageAnswer& out) {
+        TNewImage n;
+        if (!AskNewImage(owner, kind, design, source, w, h, n))
+            return false;
+        out = {n.caption, n.uniqueId, n.fileName, n.width, n.height, n.format};
+        return true;
     });
 
     SetCompilerFactory([] { return std::unique_ptr<TQz2Compiler>(new TExportRun()); });

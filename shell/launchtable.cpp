@@ -86,6 +86,7 @@ TLaunchCall LaunchCallForRow(int type, int id, int extra)
     case 17501: return {"PickFont", {id, extra, 0}};
     case 17502: return {"ShowSystemFontEditor", {id, extra}};
     case 18001: case 18002: return {"ShowVisuEditor", {id, extra}};
+    case 17301: return {"ShowIconEditor", {extra}};
     case 18101: return {"ShowBackgroundEditor", {extra, id}};
     case 19001: return {"ShowSequenceEditor", {id}};
     case 19101: return {"PickScene", {id, 0}};
@@ -139,6 +140,7 @@ void RunLaunchCall(QWidget* o, const TLaunchCall& call)
         {"ShowIPBiConnectionEditor", [a](QWidget* w, const auto& v) { ShowIPBiConnectionEditor(w, a(v, 0)); }},
         {"ShowSystemFontEditor", [a](QWidget* w, const auto& v) { ShowSystemFontEditor(w, a(v, 0), a(v, 1)); }},
         {"ShowBackgroundEditor", [a](QWidget* w, const auto& v) { ShowBackgroundEditor(w, a(v, 0), a(v, 1)); }},
+        {"ShowIconEditor", [a](QWidget* w, const auto& v) { ShowIconEditor(w, a(v, 0)); }},
         {"PickScene", [a](QWidget* w, const auto& v) { PickScene(w, a(v, 0), a(v, 1)); }},
         {"PickMenuItem", [a](QWidget* w, const auto& v) { PickMenuItem(w, a(v, 0), a(v, 1)); }},
         {"PickQueryPage", [a](QWidget* w, const auto& v) { PickQueryPage(w, a(v, 0), a(v, 1)); }},

@@ -8,7 +8,7 @@ PKGS=(
   zlib1g-dev libjpeg-dev libpng-dev libgif-dev libzip-dev libexpat1-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation qt6-translations-l10n
-  zip unzip socat lrzsz python3 xvfb xauth
+  zip unzip socat lrzsz python3 xvfb xauth imagemagick
   python3-pyatspi at-spi2-core dbus-x11 xdotool
   clang libclang-rt-14-dev
 )

@@ -244,6 +244,8 @@ bool ExchangeAcceptsType(std::string_view header, int t)
         return t == 12201 || t == 12202 || t == 12203 || t == 12204;
     if (h == kHeaderVisu)
         return (t >= 18002 && t <= 18007) || t == 18011;
+    if (h == kHeaderImage)
+        return t == 17301;
     if (h == kHeaderLogic)
         return (t >= 20101 && t <= 20111) || t == 20200 || t == 20300;
     if (h == kHeaderLib)

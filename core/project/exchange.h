@@ -24,6 +24,7 @@ inline constexpr const char* kHeaderIPRecv = "IMPORT:IPRECV,VERSION:1.0";
 inline constexpr const char* kHeaderIPSend = "IMPORT:IPSEND,VERSION:1.0";
 inline constexpr const char* kHeaderIPBidir = "IMPORT:IPBIDIR,VERSION:1.0";
 inline constexpr const char* kHeaderLib = "IMPORT:QZLIB,VERSION:1.0";
+inline constexpr const char* kHeaderImage = "IMPORT:IMAGE,VERSION:1.0"; // icon packages, no tags
 inline constexpr const char* kTagTail = "\" ?>";
 
 

@@ -5,6 +5,8 @@
 #include "editors/visu/formschriften.h"
 #include "editors/visu/formvisu.h"
 #include "editors/visu/formsysschrift.h"
+#include "editors/visu/imagemanager.h"
+#include "editors/visu/imagenew.h"
 #include "platform/ui.h"
 
 #include <QToolButton>
@@ -87,6 +89,36 @@ int PickFontForSystemFont(QWidget* owner, int fontId, int designIndex)
     if (fontPicker())
         return fontPicker()(owner, fontId, designIndex);
     return RunFontEditor(owner, true, fontId, designIndex);
+}
+
+namespace {
+int argAt(const std::vector<int>& v, size_t i, int def = 0) { return i < v.size() ? v[i] : def; }
+} // namespace
+
+int RunImageManager(QWidget* owner, bool pick, const std::string& setup, const std::vector<int>& args, bool& chosen)
+{
+    TFImage f(owner);
+    f.tbOk->setVisible(pick);
+    if (setup == "SetupBackgrounds")
+        f.SetupBackgrounds(argAt(args, 0) != 0, argAt(args, 1), argAt(args, 2));
+    else if (setup == "SetupSystemIcons")
+        f.SetupSystemIcons(argAt(args, 0));
+    else
+        f.SetupIcons(argAt(args, 0), argAt(args, 1), argAt(args, 3, -1), argAt(args, 2, -1));
+    CurrentUi().ShowModal(f);
+    chosen = pick && f.Confirmed();
+    return f.GetSelectedId();
+}
+
+bool RunNewImageDialog(QWidget* owner, const std::vector<int>& args, TNewImageAnswer& out)
+{
+    TFImageNew f(owner);
+    f.Setup(argAt(args, 0, 2), argAt(args, 1), argAt(args, 4, -1), argAt(args, 3, -1), argAt(args, 2, 1));
+    CurrentUi().ShowModal(f);
+    if (!f.Confirmed())
+        return false;
+    out = {f.GetCaption(), f.GetUniqueId(), f.GetFileName(), f.GetWidth(), f.GetHeight(), f.GetFormat()};
+    return true;
 }
 
 } // namespace qz

@@ -3,6 +3,8 @@
 // through which the system font editor opens the font picker (the shell
 // installs its launcher there).
 #include <functional>
+#include <string>
+#include <vector>
 
 class QWidget;
 
@@ -28,5 +30,14 @@ using TFontPickerHook = std::function<int(QWidget* owner, int fontId, int design
 void SetFontPickerHook(TFontPickerHook hook);
 // Through the hook, else the font editor in pick mode.
 int PickFontForSystemFont(QWidget* owner, int fontId, int designIndex);
+
+// The image manager: setup "SetupBackgrounds" {read-only, design, ID},
+// "SetupSystemIcons" {design} or "SetupIcons" {design, ID, max width, max
+// height}. chosen is set when tbOk confirmed a picture; returns its ID.
+int RunImageManager(QWidget* owner, bool pick, const std::string& setup, const std::vector<int>& args,
+                    bool& chosen);
+// The new-image dialog: {kind, design, source, width preset, height preset}.
+struct TNewImageAnswer;
+bool RunNewImageDialog(QWidget* owner, const std::vector<int>& args, TNewImageAnswer& out);
 
 } // namespace qz

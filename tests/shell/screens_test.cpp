@@ -34,6 +34,9 @@
 #include "editors/visu/formoptik.h"
 #include "editors/visu/formtext.h"
 #include "editors/visu/formsysschrift.h"
+#include "editors/visu/iconpackage.h"
+#include "editors/visu/imagemanager.h"
+#include "editors/visu/imagenew.h"
 #include "editors/visu/chooseclient.h"
 #include "editors/visu/formvisuitem.h"
 #include "shell/projmanager.h"
@@ -316,6 +319,23 @@ TEST_F(ScreensTest, EveryShellWindowOnTheDemoProject)
         box.LoadLine(line);
         Shoot(&box, "dynboxitm");
         Project().DeleteLine(line, false);
+        // The image manager in its three modes, the new-image dialog and
+        // the icon export check list.
+        TFImage icons(&main);
+        icons.SetupIcons(0, 0, -1, -1);
+        Shoot(&icons, "image");
+        TFImage backgrounds(&main);
+        backgrounds.SetupBackgrounds(false, 0, 0);
+        Shoot(&backgrounds, "visubg");
+        TFImage systemIcons(&main);
+        systemIcons.SetupSystemIcons(0);
+        Shoot(&systemIcons, "sysico");
+        TFImageNew newImage(&main);
+        newImage.Setup(2, 0, -1, -1, 1);
+        Shoot(&newImage, "newimage");
+        TFClientExport check(&main);
+        check.Setup({"IMPORT:IMAGE,VERSION:1.0", "0|Client", "17301|0|-|Ordner\\Bild|I1|I1.gif|image/gif"});
+        Shoot(&check, "clientex");
     }
     SetEdition(TEdition::Brasko);
     {
