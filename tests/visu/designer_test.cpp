@@ -271,10 +271,9 @@ TEST_F(DesignerTest, PagePropertiesStoreTheLineStretchedAndRenameTheNode)
                 return 0;
             page->editCaption->setText("Ruhe"); // title 1 followed the caption
             page->btnBgImage->click();
-            // The icon picker is the image manager's, not there yet: it says
-            // so and keeps the choice.
+            // A cancelled icon pick keeps the choice.
+            qz::RegisterLinePicker(17301, [](QWidget*, int, int, const std::string&) { return -1; });
             page->btnIcon->click();
-            EXPECT_TRUE(Shown("msg.not_built"));
             page->btnOk->click();
             EXPECT_TRUE(Shown("visupage.msg_no_icon"));
             qz::RegisterLinePicker(17301, [](QWidget*, int, int, const std::string&) { return 10; });
