@@ -7,6 +7,7 @@
 #include "editors/visu/editorframe.h"
 #include "editors/visu/formvisuconvert.h"
 #include "editors/visu/formvisupage.h"
+#include "editors/visu/zjvisu.h"
 #include "forms/controls.h"
 #include "forms/formplace.h"
 #include "forms/projecttree.h"
@@ -27,6 +28,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QStatusBar>
@@ -214,6 +216,22 @@ TFVisu::TFVisu(QWidget* owner) : QDialog(owner)
     imgEdit = NewControl<QLabel>(ScrollBox1, "imgEdit", CtrlKind::Other);
     imgEdit->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     ScrollBox1->setWidget(imgEdit);
+    imgEdit->installEventFilter(this);
+    imgEdit->setContextMenuPolicy(Qt::CustomContextMenu);
+    popItem = new QMenu(this);
+    MarkControl(popItem, "popItem", CtrlKind::Other);
+    miExport = popItem->addMenu(QString());
+    MarkControl(miExport->menuAction(), "miExport", CtrlKind::MenuItem);
+    mnuExportItemsWithSym = action(this, "mnuExportItemsWithSym");
+    mnuExportItems = action(this, "mnuExportItems");
+    mnuExportGlobalLib = action(this, "mnuExportGlobalLib");
+    miExport->addAction(mnuExportItemsWithSym);
+    miExport->addAction(mnuExportItems);
+    miExport->addAction(mnuExportGlobalLib);
+    miNewItem = popItem->addMenu(QString());
+    MarkControl(miNewItem->menuAction(), "miNewItem", CtrlKind::MenuItem);
+    mnuImportItems = action(this, "mnuImportItems");
+    miNewItem->addAction(mnuImportItems);
     ScrollBox1->setBackgroundRole(QPalette::Dark);
     canvasLayout_ = new QHBoxLayout;
     canvasLayout_->setContentsMargins(0, 0, 0, 0);
@@ -320,6 +338,18 @@ TFVisu::TFVisu(QWidget* owner) : QDialog(owner)
         PopupTree->popup(tvData->viewport()->mapToGlobal(pos));
     });
     connect(PopupTree, &QMenu::aboutToShow, this, [this] { RefreshTemplateCaptions(); });
+    connect(imgEdit, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        if (visu_->pageId <= 0)
+            return;
+        mouseDown_ = pos;
+        popItemPopup(visu_->HitTest(pos.x(), pos.y()) ? 1 : 2);
+        popItem->popup(imgEdit->mapToGlobal(pos));
+    });
+    connect(mnuExportItemsWithSym, &QAction::triggered, this, [this] { ExportItems(false, true); });
+    connect(mnuExportItems, &QAction::triggered, this, [this] { ExportItems(false, false); });
+    connect(mnuExportGlobalLib, &QAction::triggered, this, [this] { ExportItems(true, true); });
+    connect(mnuImportItems, &QAction::triggered, this, [this] { ImportItems(false); });
+    connect(tbDsImport, &QToolButton::clicked, this, [this] { ImportItems(true); });
     connect(tbClose, &QToolButton::clicked, this, &QDialog::reject);
     connect(mnuClose, &QAction::triggered, this, &QDialog::reject);
     connect(tbNew, &QToolButton::clicked, this, [this] { tbNewClick(); });
@@ -601,8 +631,39 @@ void TFVisu::PopupTreePopup()
     RefreshTemplateCaptions();
 }
 
+void TFVisu::popItemPopup(int kind)
+{
+    miExport->menuAction()->setVisible(kind == 1);
+    miNewItem->menuAction()->setVisible(kind == 2);
+    const bool selected = visu_->SelectedCount() > 0;
+    for (QAction* a : {mnuExportItemsWithSym, mnuExportItems, mnuExportGlobalLib})
+        a->setEnabled(selected);
+}
+
+void TFVisu::ExportItems(bool toLibrary, bool withLooks)
+{
+    if (visu_->pageId <= 0 || visu_->SelectedCount() == 0)
+        return;
+    ExportElements(*visu_, this, toLibrary, withLooks);
+}
+
+void TFVisu::ImportItems(bool storedOrigin)
+{
+    if (visu_->pageId <= 0)
+        return;
+    if (!ImportElements(*visu_, this, mouseDown_.x(), mouseDown_.y(), storedOrigin))
+        return;
+    // The page's lines changed under the undo list.
+    undo_->Clear();
+    fillElementCombo();
+    ShowCanvas();
+    UpdateControls();
+}
+
 bool TFVisu::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == imgEdit && event->type() == QEvent::MouseButtonPress)
+        mouseDown_ = static_cast<QMouseEvent*>(event)->position().toPoint();
     if (watched == tvData && event->type() == QEvent::KeyPress
         && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F5) {
         SortTree(tvData);

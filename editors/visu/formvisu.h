@@ -107,6 +107,14 @@ public:
     QToolButton *tbDsDefault, *tbDsIcon, *tbDsText, *tbDsCamera, *tbDsBox, *tbDsImport;
     QScrollArea* ScrollBox1;
     QLabel* imgEdit;
+    // Canvas popup: the element package entries.
+    QMenu *popItem, *miExport, *miNewItem;
+    QAction *mnuExportItemsWithSym, *mnuExportItems, *mnuExportGlobalLib, *mnuImportItems;
+    // kind 1 over an element, 2 over empty canvas.
+    void popItemPopup(int kind);
+    void ExportItems(bool toLibrary, bool withLooks);
+    // At the last mouse-down point, or where the elements were when exported.
+    void ImportItems(bool storedOrigin);
     QStatusBar* StatusBar;
 
 protected:
@@ -122,6 +130,7 @@ private:
     void setPanelHeight(int height);
     void setStatus(const std::string& text);
     void clearCanvas();
+    QPoint mouseDown_;
     void fillElementCombo();
     // The page dialog on a line: the built line, empty when cancelled.
     std::string runPageDialog(int lineIndex, QTreeWidgetItem* node);

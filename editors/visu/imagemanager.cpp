@@ -32,6 +32,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSignalBlocker>
+#include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -152,6 +154,12 @@ TFImage::TFImage(QWidget* owner) : QDialog(owner)
     tvData->setContextMenuPolicy(Qt::CustomContextMenu);
     tvData->addActions({mnuCut, mnuCopy, mnuPaste, mnuDelete});
     tvData->installEventFilter(this);
+    treeIcons_[kImageRoot] = style()->standardIcon(QStyle::SP_DriveHDIcon);
+    treeIcons_[kImageFolder] = style()->standardIcon(QStyle::SP_DirIcon);
+    treeIcons_[kImageItem] = style()->standardIcon(QStyle::SP_FileIcon);
+    // Nodes added by the tree commands (new, paste, duplicate, import) get
+    // their picture as soon as their index is set.
+    connect(tvData, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* n) { showTreePicture(n); });
 
     pnDetail = NewControl<QWidget>(this, "pnDetail", CtrlKind::Other);
     editCaption = NewControl<QLineEdit>(pnDetail, "editCaption", CtrlKind::Edit);
@@ -182,6 +190,8 @@ TFImage::TFImage(QWidget* owner) : QDialog(owner)
     visu::LayOutEditor(this, frame, tvData, pnDetail);
     resize(680, 460);
     InstallKeyFilter(editCaption);
+    for (QWidget* w : std::initializer_list<QWidget*>{editCaption, btnImgEdit, btnImgClear})
+        w->installEventFilter(this);
 
     ApplyFormTexts(this, "images");
     RestoreWindowPos("images", this, tvData);
@@ -315,6 +325,7 @@ void TFImage::SetupSystemIcons(int designIndex)
             }
         }
     }
+    showTreePictures();
     tvData->setCurrentItem(TreeRoot(tvData));
     TreeRoot(tvData)->setExpanded(true);
     miExtra->menuAction()->setVisible(false);
@@ -340,6 +351,7 @@ void TFImage::FillImageTree(int type, const std::string& rootKey, int idToSelect
     // Previews are loaded for the selected picture only, so a big client
     // opens at once.
     FillClientTree(Project(), tvData, rootKey, idToSelect > 0 ? idToSelect : selectedId_, type, 4, designIndex_, 3);
+    showTreePictures();
     if (QTreeWidgetItem* root = TreeRoot(tvData))
         root->setExpanded(true);
     select();
@@ -632,8 +644,27 @@ void TFImage::CopyToClient(int slot)
             p.CopyIconToClient(it->lineIndex, TQz2Line(p.ClientLines[size_t(i)]).GetStr(3), slot < 0 ? 1 : 2);
 }
 
+void TFImage::showTreePicture(QTreeWidgetItem* node)
+{
+    const int index = TreeImageIndex(node);
+    if (index < 0 || index > kImageItem)
+        return;
+    // Setting the icon signals a change again; stop once it is shown.
+    if (node->icon(0).cacheKey() != treeIcons_[index].cacheKey())
+        node->setIcon(0, treeIcons_[index]);
+}
+
+void TFImage::showTreePictures()
+{
+    const QSignalBlocker block(tvData);
+    for (QTreeWidgetItemIterator it(tvData); *it; ++it)
+        showTreePicture(*it);
+}
+
 bool TFImage::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::FocusIn && watched != tvData)
+        App().FollowHelp(helpKey(), FromQ(watched->objectName()));
     if (watched == tvData && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_F5) {

@@ -7,6 +7,7 @@
 #include "core/ids/qz2item.h"
 
 #include <QDialog>
+#include <QIcon>
 #include <QImage>
 #include <functional>
 #include <string>
@@ -91,6 +92,9 @@ private:
     bool addPictureLine(const std::string& caption, const std::string& key, const std::string& file,
                         const std::string& mime);
     void buildCopyToMenu();
+    // The tree keeps picture indexes (root, folder, item); these are their icons.
+    void showTreePicture(QTreeWidgetItem* node);
+    void showTreePictures();
     int lineType() const;
     std::string folderName() const;
     std::string helpKey() const;
@@ -111,6 +115,7 @@ private:
     int maxHeight_ = -1, maxWidth_ = -1;
     bool menuOpened_[3] = {false, false, false};
     QImage preview_;
+    QIcon treeIcons_[3];
     QMetaObject::Connection activation_;
 };
 

@@ -1,6 +1,7 @@
 // The image manager, the new-image dialog and icon packages, opened through
 // the program's launchers; what we write is read back by ImageMagick and
 // Info-ZIP.
+#include "core/app/qz2app.h"
 #include "core/visu/imagelines.h"
 #include "editors/visu/iconpackage.h"
 #include "editors/visu/imagemanager.h"
@@ -9,11 +10,14 @@
 #include "forms/pickers.h"
 #include "forms/treehelpers.h"
 #include "platform/files.h"
+#include "platform/instancelock.h"
 #include "platform/qt/picturewrite.h"
 #include "shell/editorwiring.h"
 #include "shell/launchers.h"
 #include "visutest.h"
 
+#include <QApplication>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QLineEdit>
@@ -21,8 +25,13 @@
 #include <QRadioButton>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <arpa/inet.h>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace qztest {
 namespace {
@@ -610,6 +619,120 @@ TEST_F(ImagesTest, CopyToAnotherClientTakesThePictureAndRefusesAKeyItHas)
     EXPECT_EQ(Identify(p.ClientPath({"Zweiter", "ico", "LAMP.png"})), "PNG 6x6");
     ASSERT_FALSE(Messages().empty());
     EXPECT_EQ(Messages().back(), qz::App().GetText("msg", "icon_exist"));
+}
+
+} // namespace
+} // namespace qztest
+
+namespace qztest {
+namespace {
+
+// A help viewer stand-in: holds the viewer's lock and catches the pages the
+// editor sends it on a loopback port.
+class HelpViewerStandIn {
+public:
+    HelpViewerStandIn() : lock_("[QZ3HELP]-images-" + std::to_string(::getpid()))
+    {
+        fd_ = ::socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof a;
+        ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
+        timeval t{2, 0};
+        ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &t, sizeof t);
+        saved_ = qz::App().HelpLink.Config;
+        auto& c = qz::App().HelpLink.Config;
+        c.lockName = lock_.Name();
+        c.remotePort = ntohs(a.sin_port);
+        c.localPort = 0;
+        lock_.TryAcquire();
+    }
+    ~HelpViewerStandIn()
+    {
+        qz::App().HelpLink.Config = saved_;
+        ::close(fd_);
+    }
+    bool Running() const { return lock_.IsHeld(); }
+    // The page of the next datagram, "" when none came.
+    std::string Page()
+    {
+        char buf[300];
+        const ssize_t n = ::recv(fd_, buf, sizeof buf, 0);
+        if (n <= 1)
+            return {};
+        return std::string(buf + 1, strnlen(buf + 1, size_t(n - 1)));
+    }
+
+private:
+    qz::InstanceLock lock_;
+    qz::THelpLinkConfig saved_;
+    int fd_ = -1;
+};
+
+QImage IconImage(const QTreeWidgetItem* n) { return n->icon(0).pixmap(16, 16).toImage(); }
+
+TEST_F(ImagesTest, TreeShowsRootFolderAndItemPicturesAlsoOnNewNodes)
+{
+    const int id = AddIcon("Eigene\\Mein", "MINE");
+    const auto check = [&](TFImage* f) {
+        QTreeWidgetItem* root = qz::TreeRoot(f->tvData);
+        ASSERT_NE(root, nullptr);
+        QTreeWidgetItem* item = NodeOf(f->tvData, id);
+        ASSERT_NE(item, nullptr);
+        QTreeWidgetItem* folder = item->parent();
+        ASSERT_TRUE(qz::IsFolderNode(folder));
+        for (const QTreeWidgetItem* n : {root, folder, item})
+            EXPECT_FALSE(n->icon(0).isNull()) << n->text(0).toStdString();
+        EXPECT_NE(IconImage(root), IconImage(folder));
+        EXPECT_NE(IconImage(folder), IconImage(item));
+        EXPECT_NE(IconImage(root), IconImage(item));
+        // A duplicate is a picture node as well.
+        f->tvData->setCurrentItem(item);
+        Find<QAction>(f, "mnuDuplicate")->trigger();
+        ASSERT_EQ(folder->childCount(), 2);
+        for (int i = 0; i < 2; ++i)
+            EXPECT_EQ(IconImage(folder->child(i)), IconImage(item));
+    };
+    ui.onModal = [&](QDialog& d) {
+        check(dynamic_cast<TFImage*>(&d));
+        return 0;
+    };
+    qz::ShowIconEditor(nullptr, 0);
+}
+
+TEST_F(ImagesTest, HelpFollowsTheFocusedControlWithThePageOfTheMode)
+{
+    HelpViewerStandIn viewer;
+    ASSERT_TRUE(viewer.Running());
+    const int id = AddIcon("Mein", "MINE");
+    const auto focus = [](QWidget* w) {
+        QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+        QApplication::sendEvent(w, &in);
+    };
+    std::vector<std::string> pages;
+    ui.onModal = [&](QDialog& d) {
+        auto* f = dynamic_cast<TFImage*>(&d);
+        f->tvData->setCurrentItem(NodeOf(f->tvData, id));
+        for (const char* name : {"editCaption", "btnImgEdit", "btnImgClear"}) {
+            focus(Find<QWidget>(f, name));
+            pages.push_back(viewer.Page());
+        }
+        return 0;
+    };
+    qz::ShowIconEditor(nullptr, 0);
+    EXPECT_EQ(pages, (std::vector<std::string>{"image.html#editCaption", "image.html#btnImgEdit",
+                                               "image.html#btnImgClear"}));
+    // Backgrounds and system icons have pages of their own.
+    ui.onModal = [&](QDialog& d) {
+        focus(Find<QWidget>(&d, "editCaption"));
+        return 0;
+    };
+    qz::ShowBackgroundEditor(nullptr, 0, 0);
+    EXPECT_EQ(viewer.Page(), "visubg.html#editCaption");
+    qz::ShowSystemIconEditor(nullptr, 0);
+    EXPECT_EQ(viewer.Page(), "sysico.html#editCaption");
 }
 
 } // namespace

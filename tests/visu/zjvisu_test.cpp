@@ -5,12 +5,19 @@
 #include "core/project/globallib.h"
 #include "core/visu/elementline.h"
 #include "core/visu/zjvisu.h"
+#include "editors/visu/formvisu.h"
 #include "editors/visu/zjvisu.h"
 #include "forms/importstep.h"
 #include "platform/files.h"
 #include "platform/zip.h"
+#include "shell/editorwiring.h"
+#include "shell/launchers.h"
 #include "visutest.h"
 
+#include <QAction>
+#include <QLabel>
+#include <QTest>
+#include <QToolButton>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -394,6 +401,100 @@ TEST_F(ZjvisuTest, WithoutLooksTheImportStepIsAskedAndItsCancelChangesNothing)
     EXPECT_EQ(p.LineCount(), lines);
     EXPECT_EQ(p.CommandCount(), commands);
     EXPECT_TRUE(keep.empty());
+}
+
+} // namespace
+} // namespace qztest
+
+namespace qztest {
+namespace {
+
+std::set<std::string> EntryNames(const std::string& package)
+{
+    std::set<std::string> names;
+    for (const auto& e : qz::ListZip(package).entries)
+        names.insert(e.name);
+    return names;
+}
+
+TEST_F(ZjvisuTest, TheDesignerEntriesExportTheSelectionAndImportIt)
+{
+    qz::InstallEditorWindows();
+    BuildSource();
+    const std::string withLooks = dir + "with.zjvisu", without = dir + "without.zjvisu";
+    bool ran = false;
+    int steps = 0;
+    const auto body = [&](qz::TFVisu* f) {
+        qz::TQz2Visu& v = f->Model();
+        EXPECT_EQ(v.pageId, page);
+        const size_t had = v.elements.size();
+        auto* exportWith = Find<QAction>(f, "mnuExportItemsWithSym");
+        auto* exportWithout = Find<QAction>(f, "mnuExportItems");
+        auto* importItems = Find<QAction>(f, "mnuImportItems");
+        // Over an element the export menu shows; without a selection it is off.
+        f->popItemPopup(1);
+        EXPECT_TRUE(Find<QAction>(f, "miExport")->isVisible());
+        EXPECT_FALSE(Find<QAction>(f, "miNewItem")->isVisible());
+        EXPECT_FALSE(exportWith->isEnabled());
+        for (auto& e : v.elements)
+            e->selected = e->id == elementOf["Ico"] || e->id == elementOf["Box"];
+        f->popItemPopup(1);
+        EXPECT_TRUE(exportWith->isEnabled());
+        EXPECT_TRUE(Find<QAction>(f, "mnuExportGlobalLib")->isEnabled());
+        ui.fileAnswers.push_back(withLooks);
+        exportWith->trigger();
+        // Without looks the export step comes first (cancelled here).
+        exportWithout->trigger();
+        EXPECT_EQ(steps, 1);
+        EXPECT_FALSE(fs::exists(without));
+
+        // The object-bar button puts them back where they were exported from.
+        ui.fileAnswers.push_back(withLooks);
+        Find<QToolButton>(f, "tbDsImport")->click();
+        EXPECT_EQ(v.elements.size(), had + 2);
+        EXPECT_EQ(v.keep.size(), 2u);
+        for (const auto& k : v.keep) {
+            const qz::TQz2VisuItem* e = v.FindElement(k.id);
+            ASSERT_NE(e, nullptr);
+            EXPECT_TRUE((e->left == 120 && e->top == 60) || (e->left == 150 && e->top == 90))
+                << e->left << "x" << e->top;
+        }
+        // The menu entry over empty canvas imports at the mouse-down point.
+        QTest::mousePress(f->imgEdit, Qt::LeftButton, {}, QPoint(300, 200));
+        QTest::mouseRelease(f->imgEdit, Qt::LeftButton, {}, QPoint(300, 200));
+        f->popItemPopup(2);
+        EXPECT_FALSE(Find<QAction>(f, "miExport")->isVisible());
+        EXPECT_TRUE(Find<QAction>(f, "miNewItem")->isVisible());
+        ui.fileAnswers.push_back(withLooks);
+        importItems->trigger();
+        EXPECT_EQ(v.elements.size(), had + 4);
+        ASSERT_EQ(v.keep.size(), 2u);
+        int left = 1 << 30, top = 1 << 30;
+        for (const auto& k : v.keep) {
+            const qz::TQz2VisuItem* e = v.FindElement(k.id);
+            ASSERT_NE(e, nullptr);
+            left = std::min(left, e->left);
+            top = std::min(top, e->top);
+        }
+        EXPECT_EQ(left, 300);
+        EXPECT_EQ(top, 200);
+        // A cancelled open dialog changes nothing.
+        const int lines = p.LineCount();
+        importItems->trigger();
+        EXPECT_EQ(p.LineCount(), lines);
+    };
+    ui.onModal = [&](QDialog& d) {
+        auto* f = dynamic_cast<qz::TFVisu*>(&d);
+        if (f && !ran) {
+            ran = true;
+            body(f);
+        }
+        steps += f == nullptr;
+        return 0;
+    };
+    qz::ShowVisuEditor(nullptr, page, 0);
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(EntryNames(withLooks), (std::set<std::string>{"visu.dat", "data1.dat", "data4.dat", "mine.png"}));
 }
 
 } // namespace
