@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -113,6 +114,19 @@ const char* KindName(CtrlKind kind)
     case CtrlKind::Other: return "Other";
     }
     return "None";
+}
+
+QHBoxLayout* DialogButtonRow(QWidget* help, QWidget* ok, QWidget* cancel)
+{
+    auto* row = new QHBoxLayout;
+    row->addWidget(help);
+    row->addStretch(1);
+    row->addWidget(ok);
+    row->addWidget(cancel);
+    // Tab follows what the row shows.
+    QWidget::setTabOrder(help, ok);
+    QWidget::setTabOrder(ok, cancel);
+    return row;
 }
 
 } // namespace qz

@@ -29,6 +29,7 @@
 //   ListView: column titles, '|'-separated; TabControl: tab titles likewise
 //   Edit, Memo, TreeView, PageControl, Other: none
 class QObject;
+class QHBoxLayout;
 class QWidget;
 
 namespace qz {
@@ -78,5 +79,9 @@ CtrlKind ControlKind(const QObject* object);
 bool KindTakesText(CtrlKind kind);
 // "Label", "ToolButton", ... (for messages and tests).
 const char* KindName(CtrlKind kind);
+
+// Help on the left, OK and Cancel on the right, as in every small dialog;
+// Tab visits them in that order.
+QHBoxLayout* DialogButtonRow(QWidget* help, QWidget* ok, QWidget* cancel);
 
 } // namespace qz

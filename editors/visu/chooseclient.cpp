@@ -84,7 +84,7 @@ TFChooseClient::TFChooseClient(QWidget* owner) : QDialog(owner)
     btnCancel = NewControl<QPushButton>(this, "btnCancel", CtrlKind::Button);
     btnOk->setDefault(true);
 
-    QHBoxLayout* buttons = visu::DialogButtonRow(btnHelp, btnOk, btnCancel);
+    QHBoxLayout* buttons = DialogButtonRow(btnHelp, btnOk, btnCancel);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(lblCaption);
     layout->addWidget(lvClients, 1);

@@ -74,19 +74,6 @@ TTreeClipActions NewTreeClipActions(QWidget* form)
     return a;
 }
 
-QHBoxLayout* DialogButtonRow(QWidget* help, QWidget* ok, QWidget* cancel)
-{
-    auto* row = new QHBoxLayout;
-    row->addWidget(help);
-    row->addStretch(1);
-    row->addWidget(ok);
-    row->addWidget(cancel);
-    // Tab follows what the row shows.
-    QWidget::setTabOrder(help, ok);
-    QWidget::setTabOrder(ok, cancel);
-    return row;
-}
-
 TTreeMenu BuildTreeMenu(QWidget* form, QTreeWidget* tree, QAction* extra)
 {
     TTreeMenu m;

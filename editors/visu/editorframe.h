@@ -36,8 +36,6 @@ struct TTreeClipActions {
 TTreeClipActions NewTreeClipActions(QWidget* form);
 QAction* NewMenuAction(QWidget* parent, const char* name);
 QToolButton* AddToolButton(QToolBar* toolBar, const char* name);
-// Help on the left, OK and Cancel on the right, as in every small dialog.
-QHBoxLayout* DialogButtonRow(QWidget* help, QWidget* ok, QWidget* cancel);
 // Menu bar, tool bar, then the tree and the page side by side.
 void LayOutEditor(QWidget* form, const TEditorFrame& frame, QWidget* tree, QWidget* page);
 

@@ -35,7 +35,7 @@ TFGet::TFGet(QWidget* owner) : QDialog(owner)
     btnOk->setEnabled(false);
     btnHelp->hide();
 
-    QHBoxLayout* buttons = visu::DialogButtonRow(btnHelp, btnOk, btnCancel);
+    QHBoxLayout* buttons = DialogButtonRow(btnHelp, btnOk, btnCancel);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(lblGet);
     layout->addWidget(tvData, 1);

@@ -20,7 +20,7 @@ TFMonth::TFMonth(QWidget* owner) : QDialog(owner)
     btnCancel = NewControl<QPushButton>(this, "btnCancel", CtrlKind::BitBtn);
     btnHelp = NewControl<QPushButton>(this, "btnHelp", CtrlKind::BitBtn);
     btnOk->setDefault(true);
-    QHBoxLayout* buttons = visu::DialogButtonRow(btnHelp, btnOk, btnCancel);
+    QHBoxLayout* buttons = DialogButtonRow(btnHelp, btnOk, btnCancel);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(lbMonth, 1);
     layout->addLayout(buttons);

@@ -34,7 +34,7 @@ TFUserGrp::TFUserGrp(QWidget* owner) : QDialog(owner)
     auto* top = new QHBoxLayout;
     top->addWidget(clbUserGrp, 1);
     top->addLayout(side);
-    QHBoxLayout* buttons = visu::DialogButtonRow(btnHelp, btnOk, btnCancel);
+    QHBoxLayout* buttons = DialogButtonRow(btnHelp, btnOk, btnCancel);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top, 1);
     layout->addLayout(buttons);

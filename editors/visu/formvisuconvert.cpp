@@ -36,7 +36,7 @@ TFVisuConvert::TFVisuConvert(QWidget* owner) : QDialog(owner)
     side->addWidget(btnIgnore);
     side->addWidget(btnReplace);
     side->addStretch(1);
-    QHBoxLayout* buttons = visu::DialogButtonRow(btnHelp, btnOk, btnCancel);
+    QHBoxLayout* buttons = DialogButtonRow(btnHelp, btnOk, btnCancel);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(lblItems);
     layout->addWidget(lvItems, 1);

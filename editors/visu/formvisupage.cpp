@@ -74,7 +74,7 @@ TFVisuPage::TFVisuPage(QWidget* owner) : QDialog(owner)
     grid->addWidget(lblBgImage, 4, 0);
     grid->addWidget(editBgImage, 4, 1);
     grid->addWidget(btnBgImage, 4, 2);
-    QHBoxLayout* buttons = visu::DialogButtonRow(btnHelp, btnOk, btnCancel);
+    QHBoxLayout* buttons = DialogButtonRow(btnHelp, btnOk, btnCancel);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addStretch(1);
