@@ -15,6 +15,11 @@ function(qz_library name)
   foreach(e ${A_EXCLUDE})
     list(FILTER srcs EXCLUDE REGEX "${CMAKE_CURRENT_SOURCE_DIR}/${e}/")
   endforeach()
+  # A folder whose windows are not written yet makes no library; the shell
+  # links only the libraries that exist.
+  if(NOT srcs)
+    return()
+  endif()
   add_library(${name} STATIC ${srcs})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${A_DEPS})
