@@ -23,15 +23,15 @@ void TQz2Export::runSections()
     WriteSysObj();                                                         // 2
     titlesOnly({"Anwesenheits-Simulation"}, "check_sim");                  // 3
     TestSimulationLimits();
-    titlesOnly({"Szenen"}, "check_scene");                                 // 4
+    WriteScenes();                                                         // 4
     titlesOnly({"SMS-Dienst"});                                            // 5
     titlesOnly({"Empf\xE4ngergruppen"}, "check_recv"); // 6 (Windows-1252)
     titlesOnly({"IP-Telegramme senden (UPD)"}, "check_ipsend");            // 7
     titlesOnly({"Neu: IP-Telegramm Bidirektional"});                       // 8
     WriteClients();                                                        // 9
     titlesOnly({"Benutzer"}, "check_user");                                // 10
-    titlesOnly({"14-Byte Texte"});                                         // 11
-    titlesOnly({"Urlaubskalender"});                                       // 12
+    WriteText14();                                                         // 11
+    WriteHolidayCalendars();                                               // 12
     titlesOnly({"Kamera"}, "check_camera");                                // 13
     WriteNtp();                                                            // 14
     WriteSmtp();                                                           // 15
@@ -59,13 +59,13 @@ void TQz2Export::runSections()
     titlesOnly({"SMS-Alarm"});                                             // 32
     titlesOnly({"Anruf-Alarm"});                                           // 33
     titlesOnly({"Sequenzen"}, "check_seq");                                // 34
-    titlesOnly({"Zeitschaltuhren"}, "check_timer");                        // 35
+    WriteTimeSwitches();                                                   // 35
     WriteTimer2();                                                         // 36
     WriteVisuBackgrounds();                                                // 37
     WriteVisuPages();                                                      // 38
     titlesOnly({"Query"}, "check_query");                                  // 39
     titlesOnly({"Menue"}, "check_menue");                                  // 40
-    titlesOnly({"Telefonbedienung", "Zielnummern", "Arbeitsplaetze"}, "check_tel"); // 41
+    WriteTelephoneControl();                                               // 41
     WriteLogicLibrary();                                                   // 42
     WriteLogicModules();                                                   // 43
     WriteListLogic(1);                                                     // 44

@@ -138,6 +138,20 @@ public:
     int ClientRefreshProfiles() const { return clientRefreshProfiles_; }
     int HtmlRefreshProfiles() const { return htmlRefreshProfiles_; }
 
+    // --- Time switches, holiday calendars, scenes, 14-byte texts and the
+    // telephone control (export_texts.cpp) ------------------------------------------
+    void WriteTimeSwitches();
+    void WriteHolidayCalendars();
+    void WriteScenes();
+    void WriteText14();
+    // The value ranges of one list-mode text, sorted by their from value.
+    void WriteText14Ranges(int textId, int textNumber, std::vector<int> entries);
+    void WriteTelephoneControl();
+    // The export number of an object line as a number; `none` without one.
+    int ExportNumberOf(int lineIndex, int none) const;
+    // The command indexes of one owner in command-list order; nullptr when none.
+    const std::vector<int>* CommandsOf(int ownerType, int ownerId) const;
+
     // The three archive sums (filled by the archive sections).
     int64_t DataArchiveSum = 0, MsgArchiveSum = 0, CamArchiveSum = 0;
 

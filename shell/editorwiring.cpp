@@ -6,6 +6,7 @@
 #include "core/project/mainlink.h"
 #include "core/project/qz2project.h"
 #include "editors/objects/objectslauncher.h"
+#include "editors/objects/textslauncher.h"
 #include "editors/visu/formoptik.h"
 #include "editors/visu/imagemanager.h"
 #include "editors/visu/visulauncher.h"
@@ -282,6 +283,31 @@ void InstallEditorWindows()
         TEditorResult res;
         res.chosen = RunChooseClient(r.owner, res.texts);
         return res;
+    });
+    // System text lists, the placeholder picker, 14-byte texts and the
+    // telephone remote control: {ID} where they take one.
+    RegisterEditor("TFTexte", [](const TEditorRequest& r) {
+        RunSystemTextEditor(r.owner);
+        return TEditorResult{};
+    });
+    RegisterEditor("TFTxtFormat", [](const TEditorRequest& r) {
+        TEditorResult res;
+        const int mode = r.setup == "SetupHexFormats" ? 2 : r.setup == "SetupProjectClients" ? 3 : 1;
+        std::string value;
+        res.chosen = RunTextFormatPicker(r.owner, mode, value, res.id);
+        if (res.chosen)
+            res.texts = {value};
+        return res;
+    });
+    RegisterEditor("TFTextBs14", [](const TEditorRequest& r) {
+        TEditorResult res;
+        res.id = RunText14Editor(r.owner, r.pick, argAt(r, 0));
+        res.chosen = res.id > 0;
+        return res;
+    });
+    RegisterEditor("TFTelefon", [](const TEditorRequest& r) {
+        RunTelephoneEditor(r.owner, argAt(r, 0));
+        return TEditorResult{};
     });
     RegisterObjectsModule();
     registerLauncherPickers();

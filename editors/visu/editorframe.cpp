@@ -105,7 +105,7 @@ TTreeMenu BuildTreeMenu(QWidget* form, QTreeWidget* tree, QAction* extra)
 }
 
 void ConnectTreeMenu(QWidget* form, QTreeWidget* tree, const TTreeMenu& m, TTreeClipItem& clip,
-                     std::function<QTreeWidgetItem*()> current, std::function<void()> update)
+                     std::function<QTreeWidgetItem*()> current, std::function<void()> update, int pathField)
 {
     QObject::connect(m.mnuCut, &QAction::triggered, form, [&clip, current] { SetTreeClipboard(clip, 1, current()); });
     QObject::connect(m.mnuCopy, &QAction::triggered, form, [&clip, current] { SetTreeClipboard(clip, 2, current()); });
@@ -117,7 +117,7 @@ void ConnectTreeMenu(QWidget* form, QTreeWidget* tree, const TTreeMenu& m, TTree
     });
     QObject::connect(m.mnuNewFolder, &QAction::triggered, form, [current] { NewTreeFolder(current()); });
     QObject::connect(m.mnuRenameFolder, &QAction::triggered, form,
-                     [current] { RenameFolder(Project(), current(), 4); });
+                     [current, pathField] { RenameFolder(Project(), current(), pathField); });
     QObject::connect(m.mnuUsed, &QAction::triggered, form,
                      [form, current] { ShowUsedBy(Project(), form, current()); });
     QObject::connect(tree, &QTreeWidget::customContextMenuRequested, form, [=, popup = m.popup](const QPoint& pos) {

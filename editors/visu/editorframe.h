@@ -53,6 +53,7 @@ TTreeMenu BuildTreeMenu(QWidget* form, QTreeWidget* tree, QAction* extra = nullp
 // alike in every look window, on the node current() gives; the popup opens
 // on the node under the pointer after update().
 void ConnectTreeMenu(QWidget* form, QTreeWidget* tree, const TTreeMenu& menu, TTreeClipItem& clip,
-                     std::function<QTreeWidgetItem*()> current, std::function<void()> update);
+                     std::function<QTreeWidgetItem*()> current, std::function<void()> update,
+                     int pathField = 4); // the field that keeps the folder path
 
 } // namespace qz::visu
