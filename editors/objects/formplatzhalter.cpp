@@ -107,9 +107,11 @@ void TFTxtFormat::setup(int mode)
         headers << ToQ(size_t(c) < captions.size() ? captions[size_t(c)] : std::string());
     lvData->setHeaderLabels(headers);
     lvData->header()->setMinimumSectionSize(50);
-    const int width = std::max(50, (lvData->viewport()->width() - 20) / k.columnCount);
+    // Before the first show the list has no size of its own yet: the dialog's width stands for it.
+    const int listWidth = lvData->isVisible() ? lvData->viewport()->width() : width() - 20;
+    const int columnWidth = std::max(50, (listWidth - 20) / k.columnCount);
     for (int c = 0; c < k.columnCount; ++c)
-        lvData->setColumnWidth(c, width);
+        lvData->setColumnWidth(c, columnWidth);
 
     if (k.rows) {
         const std::string rows = app.GetText("txtformat", k.rows);

@@ -52,13 +52,13 @@ TFTextBs14::TFTextBs14(QWidget* owner)
     lblDefault = label("lblDefault");
     lblItems = label("lblItems");
     editCaption = edit("editCaption");
+    rbValue = NewControl<QRadioButton>(tsData, "rbValue", CtrlKind::RadioButton);
+    rbList = NewControl<QRadioButton>(tsData, "rbList", CtrlKind::RadioButton);
     editPre = edit("editPre");
     editDec = edit("editDec");
     editPost = edit("editPost");
     editDefault = edit("editDefault");
     editDefault->setMaxLength(kTextLimit);
-    rbValue = NewControl<QRadioButton>(tsData, "rbValue", CtrlKind::RadioButton);
-    rbList = NewControl<QRadioButton>(tsData, "rbList", CtrlKind::RadioButton);
     lvItems = objects::NewRowList(tsData, "lvItems", 3);
     btnAdd = NewControl<QPushButton>(tsData, "btnAdd", CtrlKind::Button);
     btnEdit = NewControl<QPushButton>(tsData, "btnEdit", CtrlKind::Button);

@@ -22,6 +22,11 @@
 #include "editors/objects/formets.h"
 #include "editors/objects/formkobjekte.h"
 #include "editors/objects/formsuchen.h"
+#include "editors/objects/formplatzhalter.h"
+#include "editors/objects/formtelefon.h"
+#include "editors/objects/formtelefonnr.h"
+#include "editors/objects/formtextbs14.h"
+#include "editors/objects/formtexte.h"
 #include "editors/visu/formget.h"
 #include "editors/visu/formmonth.h"
 #include "editors/visu/formschriften.h"
@@ -336,6 +341,33 @@ TEST_F(ScreensTest, EveryShellWindowOnTheDemoProject)
         TFClientExport check(&main);
         check.Setup({"IMPORT:IMAGE,VERSION:1.0", "0|Client", "17301|0|-|Ordner\\Bild|I1|I1.gif|image/gif"});
         Shoot(&check, "clientex");
+        // System text lists, the picker in its three modes, a 14-byte text
+        // in list mode and a telephone function with a remote number.
+        TFTexte texts(&main);
+        texts.ShowTab(7);
+        Shoot(&texts, "textlist");
+        for (int mode = 1; mode <= 3; ++mode) {
+            TFTxtFormat picker(&main);
+            mode == 1 ? picker.SetupPlaceholders() : mode == 2 ? picker.SetupHexFormats() : picker.SetupProjectClients();
+            Shoot(&picker, mode == 1 ? "txtformat" : mode == 2 ? "txtformat_hex" : "txtformat_cl");
+        }
+        TQz2Project& p = Project();
+        const int text14 = p.NewID();
+        p.AddLine("11101|" + std::to_string(text14) + "|Anzeigen\\Zustand|1||||Aus", false);
+        p.AddLine("11102|0|" + std::to_string(text14) + "|1|5|Niedrig", false);
+        TFTextBs14 t14(&main);
+        t14.Setup(text14);
+        Shoot(&t14, "text14");
+        const int phone = p.NewID(), remote = p.NewID();
+        p.AddLine("21001|" + std::to_string(phone) + "|Haus|*12|1", false);
+        const int remoteLine =
+            p.AddLine("21002|" + std::to_string(remote) + "|" + std::to_string(phone) + "|Anna|0711", false);
+        TFTelefon tel(&main);
+        tel.Setup(phone);
+        Shoot(&tel, "tel");
+        TFTelefonNr telItem(&main);
+        telItem.LoadLine(remoteLine);
+        Shoot(&telItem, "telitem");
     }
     SetEdition(TEdition::Brasko);
     {
