@@ -2,6 +2,7 @@
 
 #include "core/app/qz2app.h"
 #include "core/input/validators.h"
+#include "core/line/helpers.h"
 #include "core/line/qz2line.h"
 #include "core/project/qz2project.h"
 #include "forms/controls.h"
@@ -51,6 +52,14 @@ std::vector<std::string> SplitTableRow(const std::string& row)
     }
     cells.push_back(row.substr(start));
     return cells;
+}
+
+std::string HexCodeEscape(const std::string& decimal)
+{
+    if (!IsIntInRange(decimal, 0, 255))
+        return {};
+    const int code = ParseInt(decimal).value_or(0);
+    return "\\x" + TextToHex(std::string(1, static_cast<char>(code)));
 }
 
 TFTxtFormat::TFTxtFormat(QWidget* owner) : QDialog(owner)

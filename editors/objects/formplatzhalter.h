@@ -42,6 +42,10 @@ private:
     bool chosen_ = false;
 };
 
+// What a byte code chosen in mode 2 becomes inside a fixed text: "\x" and
+// two upper-case hex digits ("255" -> "\xFF"); "" for no code 0-255.
+std::string HexCodeEscape(const std::string& decimal);
+
 // One row of a table text: cells split at the character 0xA7 (at most three).
 std::vector<std::string> SplitTableRow(const std::string& row);
 

@@ -1,6 +1,7 @@
 // The system text lists, the placeholder picker, the 14-byte texts and the
 // telephone remote control, opened through the launchers on the program's
 // own wiring and driven by control name.
+#include "core/line/helpers.h"
 #include "core/line/qz2line.h"
 #include "core/project/mainlink.h"
 #include "editors/objects/formplatzhalter.h"
@@ -129,6 +130,18 @@ TEST(TextsPicker, TableRowSplitsIntoAtMostThreeCells)
     EXPECT_EQ(qz::SplitTableRow("%d\xA7Tag"), (std::vector<std::string>{"%d", "Tag"}));
     EXPECT_EQ(qz::SplitTableRow("a\xA7" "b\xA7" "c\xA7" "d"), (std::vector<std::string>{"a", "b", "c\xA7" "d"}));
     EXPECT_EQ(qz::SplitTableRow(""), (std::vector<std::string>{""}));
+}
+
+TEST(TextsPicker, ChosenCodeBecomesAnUpperCaseEscape)
+{
+    EXPECT_EQ(qz::HexCodeEscape("255"), "\\xFF");
+    EXPECT_EQ(qz::HexCodeEscape("10"), "\\x0A");
+    EXPECT_EQ(qz::HexCodeEscape("0"), "\\x00");
+    std::string back;
+    ASSERT_TRUE(qz::UnescapeText(qz::HexCodeEscape("171") + "\\xab", back));
+    EXPECT_EQ(back, "\xAB\xAB") << "both cases read back";
+    for (const char* bad : {"256", "-1", "", "0x1", "07"})
+        EXPECT_EQ(qz::HexCodeEscape(bad), "") << bad;
 }
 
 TEST_F(TextsTest, PlaceholderModeReturnsColumnOneAndCancelReturnsOne)
