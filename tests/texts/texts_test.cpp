@@ -423,6 +423,11 @@ TEST_F(TelephoneTest, RemoteNumberChecksAndOwnNumberRule)
                 EXPECT_EQ(qz::TQz2Line(LineOf(21001, function)).GetStr(4), typed);
             }
         }
+        // Unticking hang-up warns first, then stores.
+        ui.calls.clear();
+        t->cbHangUp->click();
+        EXPECT_TRUE(Shown("tel.telagb"));
+        EXPECT_EQ(qz::TQz2Line(LineOf(21001, function)).GetStr(5), "0");
         // A new function starts with hang-up on and an empty own number, in red.
         Find<QToolButton>(t, "tbNew")->click();
         EXPECT_TRUE(t->cbHangUp->isChecked());
