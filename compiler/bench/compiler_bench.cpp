@@ -45,15 +45,31 @@ std::vector<std::string> benchLines(int total)
     return out;
 }
 
+// The project of one size, generated once per run.
+template <class MakeLines>
+qz::TQz2Project& cachedProject(std::map<int, qz::TQz2Project>& cache, int size, MakeLines makeLines)
+{
+    auto it = cache.find(size);
+    if (it == cache.end()) {
+        it = cache.emplace(size, qz::TQz2Project()).first;
+        it->second.ParseLines(makeLines(size), 2);
+    }
+    return it->second;
+}
+
+// One check of the project, in seconds.
+double secondsOf(const qz::TQz2Project& p)
+{
+    auto start = std::chrono::steady_clock::now();
+    qz::TQz2Export run(p);
+    run.Run(false, true);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
 qz::TQz2Project& projectOf(int total)
 {
     static std::map<int, qz::TQz2Project> cache;
-    auto it = cache.find(total);
-    if (it == cache.end()) {
-        it = cache.emplace(total, qz::TQz2Project()).first;
-        it->second.ParseLines(benchLines(total), 2);
-    }
-    return it->second;
+    return cachedProject(cache, total, benchLines);
 }
 
 void BM_Check(benchmark::State& state)
@@ -74,14 +90,7 @@ void BM_Check(benchmark::State& state)
 
 BENCHMARK(BM_Check)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-double secondsFor(int total)
-{
-    qz::TQz2Project& p = projectOf(total);
-    auto start = std::chrono::steady_clock::now();
-    qz::TQz2Export run(p);
-    run.Run(false, true);
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
+double secondsFor(int total) { return secondsOf(projectOf(total)); }
 
 
 // ---- Visualisation and client sections ------------------------------------------
@@ -163,17 +172,12 @@ std::vector<std::string> visuLines(int scale)
 qz::TQz2Project& visuProjectOf(int scale)
 {
     static std::map<int, qz::TQz2Project> cache;
-    auto it = cache.find(scale);
-    if (it == cache.end()) {
-        it = cache.emplace(scale, qz::TQz2Project()).first;
-        it->second.ParseLines(visuLines(scale), 2);
-    }
-    return it->second;
+    return cachedProject(cache, scale, visuLines);
 }
 
-void BM_CheckVisu(benchmark::State& state)
+// The benchmark loop over one project: lines, records and errors counted.
+void runChecks(benchmark::State& state, const qz::TQz2Project& p)
 {
-    qz::TQz2Project& p = visuProjectOf(int(state.range(0)));
     size_t records = 0, errors = 0;
     for (auto _ : state) {
         qz::TQz2Export run(p);
@@ -187,16 +191,57 @@ void BM_CheckVisu(benchmark::State& state)
     state.counters["errors"] = double(errors);
 }
 
+void BM_CheckVisu(benchmark::State& state) { runChecks(state, visuProjectOf(int(state.range(0)))); }
+
 BENCHMARK(BM_CheckVisu)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-double visuSecondsFor(int scale)
+double visuSecondsFor(int scale) { return secondsOf(visuProjectOf(scale)); }
+
+// ---- Scenes, 14-byte texts and the telephone control ----------------------------
+// Per unit of scale: 2,000 scenes of 5 actors, 5,000 14-byte texts of 4
+// ranges, 2,000 telephone functions of 5 remote numbers (3,000 distinct
+// numbers) with 2 commands each: about 57,000 lines and 20,000 commands.
+std::vector<std::string> textLines(int scale)
 {
-    qz::TQz2Project& p = visuProjectOf(scale);
-    auto start = std::chrono::steady_clock::now();
-    qz::TQz2Export run(p);
-    run.Run(false, true);
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const auto S = [](int v) { return std::to_string(v); };
+    std::vector<std::string> out = {"10001|0|Bench|0|0|0|0|0|1|0|0", "10009|0|99|30|60|0|deutsch"};
+    int id = 1000;
+    for (int o = 0; o < 100; ++o)
+        out.push_back("11002|" + S(++id) + "|O" + S(o) + "|0|0|0|1|1||0|0|0|0|0|1/1/" + S(o + 1) + "|0|1|0|1|0|0");
+    for (int k = 0; k < 2000 * scale; ++k) {
+        const int scene = ++id;
+        out.push_back("19101|" + S(scene) + "|Szenen\\S" + S(k));
+        for (int a = 0; a < 5; ++a)
+            out.push_back("19102|0|" + S(scene) + "|" + S(1001 + (k + a) % 100) + "|" + S(a) + "|" + S(a % 2) + "|" + S(k * 5 + a));
+    }
+    for (int k = 0; k < 5000 * scale; ++k) {
+        const int text = ++id;
+        out.push_back("11101|" + S(text) + "|Texte\\T" + S(k) + "|1||||Sonst");
+        for (int r = 4; r > 0; --r)
+            out.push_back("11102|0|" + S(text) + "|" + S(r * 10) + "|" + S(r * 10 + 9) + "|B" + S(r));
+    }
+    for (int k = 0; k < 2000 * scale; ++k) {
+        const int function = ++id;
+        out.push_back("21001|" + S(function) + "|Tel\\F" + S(k) + "|*" + S(100 + k) + "|1");
+        for (int n = 0; n < 5; ++n) {
+            const int number = ++id;
+            out.push_back("21002|" + S(number) + "|" + S(function) + "|N|0711" + S((k * 5 + n) % (3000 * scale)));
+            for (int c = 0; c < 2; ++c)
+                out.push_back("21003|" + S(function) + "|" + S(number) + "|0|" + S(1001 + c) + "|0|1|0");
+        }
+    }
+    return out;
 }
+
+qz::TQz2Project& textProjectOf(int scale)
+{
+    static std::map<int, qz::TQz2Project> cache;
+    return cachedProject(cache, scale, textLines);
+}
+
+void BM_CheckTexts(benchmark::State& state) { runChecks(state, textProjectOf(int(state.range(0)))); }
+
+BENCHMARK(BM_CheckTexts)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(3);
 } // namespace
 
 int main(int argc, char** argv)
@@ -210,6 +255,10 @@ int main(int argc, char** argv)
     std::printf("check 50,000 lines with 5 clients, 30,000 elements, 2,000 looks: %.3f s (target < 1 s); "
                 "twice that: %.3f s; growth %.2fx (target <= 2.3x)\n",
                 va, vb, vb / va);
+    const double ta = secondsOf(textProjectOf(1)), tb = secondsOf(textProjectOf(2));
+    std::printf("check of scenes, 14-byte texts and telephone control, about 77,000 lines: %.3f s; "
+                "twice that: %.3f s; growth %.2fx (target <= 2.3x)\n",
+                ta, tb, tb / ta);
     benchmark::Shutdown();
     return 0;
 }
