@@ -5,6 +5,7 @@
 #include "core/project/qz2project.h"
 #include "editors/objects/formtelefonnr.h"
 #include "editors/objects/listframe.h"
+#include "editors/objects/textslauncher.h"
 #include "forms/controls.h"
 #include "forms/formplace.h"
 #include "forms/projecttree.h"

@@ -39,7 +39,4 @@ private:
     std::string runLineDialog(int lineIndex) override;
 };
 
-// The editor as its launcher runs it (edit mode only).
-void RunTelephoneEditor(QWidget* owner, int id);
-
 } // namespace qz

@@ -4,6 +4,7 @@
 #include "core/line/qz2line.h"
 #include "core/project/qz2project.h"
 #include "editors/objects/listframe.h"
+#include "editors/objects/textslauncher.h"
 #include "editors/visu/formtext.h"
 #include "forms/controls.h"
 #include "forms/formplace.h"

@@ -46,7 +46,4 @@ private:
     bool chosen_ = false;
 };
 
-// The editor as its launcher runs it: the chosen text's ID, else 0.
-int RunText14Editor(QWidget* owner, bool pick, int id);
-
 } // namespace qz
