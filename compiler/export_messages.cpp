@@ -27,7 +27,7 @@ std::unordered_map<int, std::vector<int>> byOwner(const TQz2Project& p, const st
         const int type = p.IDIndex.GetType(i);
         for (int t : subTypes)
             if (type == t) {
-                owned[TQz2Line(p.GetLine(i)).GetIntDef(3, -1)].push_back(i);
+                owned[p.IDIndex.GetField3(i)].push_back(i);
                 break;
             }
     }

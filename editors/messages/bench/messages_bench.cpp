@@ -18,8 +18,9 @@
 
 namespace {
 
-// percent of the full size.
-void loadProject(int percent)
+// percent of the full size; without messages only the objects and the
+// filler lines (the base line of the compile run).
+void loadProject(int percent, bool messages = true)
 {
     qz::TQz2Project& p = qz::Project();
     p.Reset();
@@ -35,7 +36,7 @@ void loadProject(int percent)
                   false);
     p.AddLine("10025|0|0170|1|2|3|0", false);
     p.AddLine("10024|1|Zentrale|0|0179", false);
-    const int groups = n(2000);
+    const int groups = messages ? n(2000) : 0;
     std::vector<int> groupIds;
     for (int g = 0; g < groups; ++g) {
         const int type = g % 3 == 0 ? 23000 : g % 3 == 1 ? 23100 : 23200;
@@ -52,7 +53,7 @@ void loadProject(int percent)
                               : "23201|0|" + owner + "|C" + s(m) + "|030" + s(m),
                   false);
     }
-    const int alarms = n(1000);
+    const int alarms = messages ? n(1000) : 0;
     std::vector<int> alarmIds;
     for (int a = 0; a < alarms; ++a) {
         alarmIds.push_back(id);
@@ -60,19 +61,19 @@ void loadProject(int percent)
                         : "24000|" + s(id++) + "|A\\Mail " + s(a) + "|Betreff %d||0|600",
                   false);
     }
-    for (int t = 0; t < alarms * 5; ++t) {
+    for (int t = 0; alarms > 0 && t < alarms * 5; ++t) {
         const int a = t % alarms;
         p.AddLine(s(a % 2 ? 24101 : 24001) + "|0|" + s(alarmIds[size_t(a)]) + "|T" + s(t) + "|" + s(1 + t % objects)
                       + "|0|1|Text|1|1|C",
                   false);
     }
-    const int sims = n(2000);
+    const int sims = messages ? n(2000) : 0;
     std::vector<int> simIds;
     for (int k = 0; k < sims; ++k) {
         simIds.push_back(id);
         p.AddLine("19201|" + s(id++) + "|Sim " + s(k) + "|1|1|2|0|0|0|0|" + s(k), false);
     }
-    for (int k = 0; k < sims * 5; ++k)
+    for (int k = 0; sims > 0 && k < sims * 5; ++k)
         p.AddLine("19202|0|" + s(simIds[size_t(k % sims)]) + "|" + s(1 + k % objects) + "|0|0|0|" + s(k), false);
     for (int k = p.LineCount(); k < n(50000); ++k)
         p.AddLine("14010|" + s(id++) + "|Uhr " + s(k), false);
@@ -122,17 +123,18 @@ void BM_SelectGroup(benchmark::State& state)
 }
 BENCHMARK(BM_SelectGroup)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 
-// The whole check run on these lines (the other sections are nearly empty).
+// The whole check run on these lines; with the second argument 0 the same
+// project without the messages lines, so the difference is these sections.
 void BM_CompileSections(benchmark::State& state)
 {
-    loadProject(int(state.range(0)));
+    loadProject(int(state.range(0)), state.range(1) != 0);
     for (auto _ : state) {
         qz::TQz2Export run(qz::Project());
         run.Run(false, false);
         benchmark::DoNotOptimize(run.Output().size());
     }
 }
-BENCHMARK(BM_CompileSections)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CompileSections)->Args({10, 0})->Args({10, 1})->Args({100, 0})->Args({100, 1})->Unit(benchmark::kMillisecond);
 
 } // namespace
 
