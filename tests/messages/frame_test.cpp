@@ -156,6 +156,16 @@ TEST_F(FrameTest, MembersAreSortedAndAUsedMemberStays)
     });
     EXPECT_EQ(LastMessageIs({"msg.listitem_used"}), "msg.listitem_used");
     EXPECT_EQ(p.GetLine(used).empty(), false);
+    // A member nothing names goes after the question.
+    ui.messageAnswers = {qz::MsgResult::Yes};
+    Open(a, [&](TFEmpf& f) {
+        f.lvItems->setCurrentItem(f.lvItems->topLevelItem(1));
+        QTest::keyClick(f.lvItems, Qt::Key_Delete);
+        EXPECT_EQ(Column(f.lvItems, 0), std::vector<std::string>{"Bert"});
+        EXPECT_FALSE(f.btnEdit->isEnabled() && f.lvItems->currentItem() == nullptr);
+    });
+    EXPECT_EQ(LastMessageIs({"msg.delete_item"}), "msg.delete_item");
+    EXPECT_EQ(CountType(23001), 1);
 }
 
 TEST_F(FrameTest, FolderDeleteTakesGroupsMembersAndCommands)
@@ -212,6 +222,31 @@ TEST_F(FrameTest, DeclinedServiceQuestionOpensNothing)
     qz::PickCallRecipientGroup(nullptr, 0, true);
     qz::PickTelephoneAlarm(nullptr, 0, true);
     EXPECT_EQ(ui.CountCalls("modal"), 2);
+}
+
+TEST_F(FrameTest, PlacementIsKeptPerSectionKey)
+{
+    {
+        TFEmpf f(nullptr, qz::TRecipientKind::Mail);
+        f.Setup(0);
+        f.resize(701, 433);
+    }
+    TFEmpf again(nullptr, qz::TRecipientKind::Mail);
+    EXPECT_EQ(again.size(), QSize(701, 433));
+    TFEmpf other(nullptr, qz::TRecipientKind::Call);
+    EXPECT_NE(other.size(), QSize(701, 433));
+}
+
+TEST_F(FrameTest, FieldsDropForbiddenCharactersAlsoWhenPasted)
+{
+    const int a = AddGroup("A");
+    Open(a, [](TFEmpf& f) {
+        f.editCaption->setFocus();
+        f.editCaption->selectAll();
+        f.editCaption->insert("Nord|West"); // as a paste does
+    });
+    EXPECT_EQ(LineOf(23000, a).find("Nord|West"), std::string::npos);
+    EXPECT_EQ(qz::TQz2Line(LineOf(23000, a)).Count(), 3);
 }
 
 TEST_F(FrameTest, ReadOnlyLeavesOnlyTreeCloseOkAndHelp)
