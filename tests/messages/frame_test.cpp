@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -222,6 +223,30 @@ TEST_F(FrameTest, DeclinedServiceQuestionOpensNothing)
     qz::PickCallRecipientGroup(nullptr, 0, true);
     qz::PickTelephoneAlarm(nullptr, 0, true);
     EXPECT_EQ(ui.CountCalls("modal"), 2);
+}
+
+TEST_F(FrameTest, PopupFollowsTheNodeAndDuplicateCopiesTheMembers)
+{
+    const int a = AddGroup("A");
+    AddMember(a, "Otto", "o@x");
+    Open(a, [&](TFEmpf& f) {
+        f.tvData->setCurrentItem(qz::TreeRoot(f.tvData));
+        emit f.tvData->customContextMenuRequested(QPoint(-5, -5)); // off any node: the selection stays
+        f.PopupMenu1->hide();
+        EXPECT_FALSE(f.mnuCut->isEnabled());
+        EXPECT_FALSE(f.mnuDelete->isEnabled());
+        EXPECT_TRUE(f.mnuNewFolder->isVisible());
+        EXPECT_FALSE(f.mnuRenameFolder->isVisible());
+        f.tvData->setCurrentItem(NodeOf(f.tvData, a));
+        emit f.tvData->customContextMenuRequested(QPoint(-5, -5));
+        f.PopupMenu1->hide();
+        EXPECT_TRUE(f.mnuCut->isEnabled());
+        EXPECT_TRUE(f.mnuDuplicate->isEnabled());
+        EXPECT_FALSE(f.mnuNewFolder->isVisible());
+        f.mnuDuplicate->trigger();
+    });
+    EXPECT_EQ(CountType(23000), 2);
+    EXPECT_EQ(CountType(23001), 2);
 }
 
 TEST_F(FrameTest, PlacementIsKeptPerSectionKey)
