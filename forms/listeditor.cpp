@@ -165,6 +165,11 @@ TListEditor::TListEditor(QWidget* owner, TListEditorSpec spec) : QDialog(owner),
 
 TListEditor::~TListEditor()
 {
+    // The form's own part is gone: no selection may reach it while the
+    // children are taken down.
+    tvData->blockSignals(true);
+    for (TSubLineList& s : subLists_)
+        s.list->blockSignals(true);
     SaveWindowPos(spec_.section, this, tvData);
     Project().SetPropertyInt(spec_.section, selectedId_);
 }
