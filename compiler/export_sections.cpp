@@ -29,7 +29,7 @@ void TQz2Export::runSections()
     titlesOnly({"IP-Telegramme senden (UPD)"}, "check_ipsend");            // 7
     titlesOnly({"Neu: IP-Telegramm Bidirektional"});                       // 8
     WriteClients();                                                        // 9
-    titlesOnly({"Benutzer"}, "check_user");                                // 10
+    WriteUsers();                                                          // 10
     titlesOnly({"14-Byte Texte"});                                         // 11
     titlesOnly({"Urlaubskalender"});                                       // 12
     titlesOnly({"Kamera"}, "check_camera");                                // 13
@@ -63,7 +63,7 @@ void TQz2Export::runSections()
     WriteTimer2();                                                         // 36
     WriteVisuBackgrounds();                                                // 37
     WriteVisuPages();                                                      // 38
-    titlesOnly({"Query"}, "check_query");                                  // 39
+    WriteQueries();                                                        // 39
     titlesOnly({"Menue"}, "check_menue");                                  // 40
     titlesOnly({"Telefonbedienung", "Zielnummern", "Arbeitsplaetze"}, "check_tel"); // 41
     WriteLogicLibrary();                                                   // 42

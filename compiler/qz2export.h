@@ -232,6 +232,22 @@ private:
     bool cycleReported_ = false;
     std::vector<char> listLogicDone_; // per line: explored, no cycle behind it
     std::unordered_map<int, std::vector<int>> listLogicSources_; // block ID -> source block lines
+
+public:
+    // --- Query and user sections (export_queries.cpp, export_users.cpp) ----------------
+    void WriteQueries();
+    // Page records, then per item and transferred client its sub-pages, then its items.
+    void WriteQueryTree(const std::vector<int>& clients);
+    void WriteQuerySubPages(int clientIndex, int lineIndex, int number, int id);
+    void WriteQueryItems(int clientIndex, int lineIndex, int number, int id);
+    void WriteUsers();
+
+private:
+    struct TQueryItem {
+        int index = -1, id = 0, kind = -1;
+    };
+    std::vector<TQueryItem> queryItems_;                     // query item lines in project order
+    std::unordered_map<int, std::vector<int>> queryChildren_; // parent ID -> positions in queryItems_
 };
 
 // One compile run as the main window's Check and Transfer drive it.

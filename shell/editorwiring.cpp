@@ -16,6 +16,7 @@
 #include "shell/compilerlink.h"
 #include "shell/launchers.h"
 #include "shell/settings/settingslauncher.h"
+#include "shell/userquerywiring.h"
 
 #include <functional>
 #include <stdexcept>
@@ -364,6 +365,9 @@ void InstallEditorWindows()
         out = {n.caption, n.uniqueId, n.fileName, n.width, n.height, n.format};
         return true;
     });
+
+    // Users and query pages.
+    RegisterUserQueryModule();
 
     SetCompilerFactory([] { return std::unique_ptr<TQz2Compiler>(new TExportRun()); });
     SetTransferDialogRunner([](QWidget* owner, int mode, int scan) { transfer::RunTransferDialog(owner, mode, scan); });
