@@ -225,6 +225,10 @@ void TFBenutzer::build()
     btnQuery = NewControl<QPushButton>(tsStart, "btnQuery", CtrlKind::Button);
     btnDelQuery = NewControl<QPushButton>(tsStart, "btnDelQuery", CtrlKind::Button);
     tabVisu = NewControl<QTabBar>(tsStart, "tabVisu", CtrlKind::Other);
+    // The form layout keeps the height of the empty bar; a tab's height stays.
+    tabVisu->setExpanding(false);
+    tabVisu->addTab("-");
+    tabVisu->setMinimumHeight(tabVisu->sizeHint().height());
     editVisu = NewControl<QLineEdit>(tsStart, "editVisu", CtrlKind::Edit);
     btnVisu = NewControl<QPushButton>(tsStart, "btnVisu", CtrlKind::Button);
     btnDelVisu = NewControl<QPushButton>(tsStart, "btnDelVisu", CtrlKind::Button);
