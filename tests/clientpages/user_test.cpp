@@ -9,6 +9,7 @@
 #include "forms/treehelpers.h"
 #include "forms/validators.h"
 #include "shell/launchers.h"
+#include "shell/launchtable.h"
 #include "shell/settings/formip.h"
 #include "shell/shellfixture.h"
 
@@ -315,6 +316,21 @@ TEST_F(UserTest, PinDialogTakesDigitsAfterOneOptionalStar)
         EXPECT_EQ(Messages().size() > before, !c.ok);
         EXPECT_EQ(dialog.Build(), c.ok ? "13003|0|" + std::to_string(id) + "|" + c.text + "|1" : "");
     }
+}
+
+TEST_F(UserTest, TheEditorBarAndAnErrorRowOpenTheEditor)
+{
+    const int id = AddUser(Rest("Anna"));
+    std::vector<int> selected;
+    ui.onModal = [&](QDialog& d) {
+        if (auto* f = dynamic_cast<TFBenutzer*>(&d))
+            selected.push_back(f->GetSelectedId());
+        return 0;
+    };
+    qz::RunLaunchCall(nullptr, qz::LaunchCallForCode(106, false, false));
+    qz::RunLaunchCall(nullptr, qz::LaunchCallForRow(13001, id, 0));
+    ASSERT_EQ(selected.size(), 2u);
+    EXPECT_EQ(selected[1], id);
 }
 
 } // namespace
