@@ -64,7 +64,7 @@ void TQz2Export::runSections()
     WriteVisuBackgrounds();                                                // 37
     WriteVisuPages();                                                      // 38
     WriteQueries();                                                        // 39
-    titlesOnly({"Menue"}, "check_menue");                                  // 40
+    WriteMenus();                                                          // 40
     titlesOnly({"Telefonbedienung", "Zielnummern", "Arbeitsplaetze"}, "check_tel"); // 41
     WriteLogicLibrary();                                                   // 42
     WriteLogicModules();                                                   // 43

@@ -138,6 +138,10 @@ public:
     int ClientRefreshProfiles() const { return clientRefreshProfiles_; }
     int HtmlRefreshProfiles() const { return htmlRefreshProfiles_; }
 
+    // --- Menu records (export_menus.cpp) ------------------------------------------------
+    void WriteMenus();
+    void WriteMenuItems(int clientIndex, int parentLine, int parentNumber, int parentId);
+
     // The three archive sums (filled by the archive sections).
     int64_t DataArchiveSum = 0, MsgArchiveSum = 0, CamArchiveSum = 0;
 
@@ -227,6 +231,14 @@ private:
     std::unordered_map<int, std::vector<int>> elementsByPage_;
     std::unordered_map<uint64_t, std::vector<int>> entriesByOwner_;
     int transferredClients_ = 0, clientRefreshProfiles_ = 0, htmlRefreshProfiles_ = 0;
+
+    // Menu run: the items in table order and their children by parent ID.
+    struct TMenuEntry {
+        int line = -1, id = 0, parent = 0, kind = -1;
+        bool cycle = false;
+    };
+    std::vector<TMenuEntry> menuItems_;
+    std::unordered_map<int, std::vector<int>> menuChildren_;
 
     // List-logic cycle test.
     bool cycleReported_ = false;

@@ -5,6 +5,7 @@
 #include "core/app/edition.h"
 #include "core/project/mainlink.h"
 #include "core/project/qz2project.h"
+#include "editors/clientpages/formmenu.h"
 #include "editors/objects/objectslauncher.h"
 #include "editors/visu/formoptik.h"
 #include "editors/visu/imagemanager.h"
@@ -365,6 +366,14 @@ void InstallEditorWindows()
         out = {n.caption, n.uniqueId, n.fileName, n.width, n.height, n.format};
         return true;
     });
+
+    // The client pages: the menu editor {ID to select}.
+    RegisterEditor("TFMenu", [](const TEditorRequest& r) {
+        TEditorResult res;
+        res.id = RunMenuEditor(r.owner, r.pick, argAt(r, 0), res.chosen);
+        return res;
+    });
+    RegisterClientPagesModule();
 
     // Users and query pages.
     RegisterUserQueryModule();
