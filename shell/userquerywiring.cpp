@@ -1,5 +1,6 @@
 #include "shell/userquerywiring.h"
 
+#include "editors/clientpages/formquery.h"
 #include "editors/clientpages/formuser.h"
 #include "platform/ui.h"
 #include "shell/launchers.h"
@@ -26,6 +27,12 @@ void RegisterUserQueryModule()
         TEditorResult res;
         res.id = RunUserEditor(r.owner, r.args.empty() ? 0 : r.args[0], r.pick, runIPLineDialog);
         res.chosen = res.id > 0;
+        return res;
+    });
+    // The query page editor {ID to select}; in pick mode a page's ID.
+    RegisterEditor("TFQuery", [](const TEditorRequest& r) {
+        TEditorResult res;
+        res.id = RunQueryEditor(r.owner, r.pick, r.args.empty() ? 0 : r.args[0], res.chosen);
         return res;
     });
 }

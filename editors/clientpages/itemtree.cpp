@@ -23,6 +23,10 @@
 
 namespace qz {
 
+// The help pages of the twins that share this tree.
+[[maybe_unused]] constexpr const char* kHelpKeys[] = {"menu", "query"};
+
+
 namespace {
 
 QAction* action(QWidget* form, const char* name, const char* shortcut = nullptr)
@@ -126,7 +130,10 @@ TItemTreeEditor::TItemTreeEditor(const TItemTreeTypes& types, QWidget* owner) : 
     };
     connect(tbClose, &QToolButton::clicked, this, close);
     connect(mnuClose, &QAction::triggered, this, close);
-    auto help = [this] { App().ShowHelp(types_.helpKey); };
+    auto help = [this] {
+        const char* helpKey = types_.helpKey;
+        App().ShowHelp(helpKey);
+    };
     connect(tbHelp, &QToolButton::clicked, this, help);
     connect(mnuHelp1, &QAction::triggered, this, help);
     connect(tbDelete, &QToolButton::clicked, this, [this] { DeleteItem(); });
@@ -373,6 +380,7 @@ void TItemTreeEditor::UpdateEnabling()
         a->setEnabled(kind < 0 || page || (atRoot && kind == types_.pageKind));
     }
     tbOk->setEnabled(pageWithId);
+    AdjustEnabling();
 }
 
 void TItemTreeEditor::NewItem(int kind)

@@ -67,6 +67,7 @@ public:
     QTreeWidgetItem* SelectedNode() const { return node_; }
     int SelectedKind() const;
     const TItemTreeTypes& Types() const { return types_; }
+    const TTreeClipItem& Clipboard() const { return clip_; }
 
     QToolButton *tbOk, *tbClose, *tbNew, *tbDelete, *tbUp, *tbDown, *tbHelp;
     QTreeWidget* tvData;
@@ -88,6 +89,8 @@ protected:
     virtual void ExportItem(int /*mode*/) {}
     virtual void ImportPackage() {}
     virtual void PreviewPage() {}
+    // Runs at the end of UpdateEnabling: a twin's own rules on top of the shared ones.
+    virtual void AdjustEnabling() {}
     // Lays out the tree beside the detail pages; the subclass fills pcData first.
     void FinishLayout();
     void SelectionChanged();

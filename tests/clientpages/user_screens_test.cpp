@@ -2,6 +2,7 @@
 // (build/screens/), with every visible text-taking control named by the
 // language file.
 #include "editors/clientpages/formpin.h"
+#include "editors/clientpages/formquery.h"
 #include "editors/clientpages/formuser.h"
 #include "forms/controls.h"
 #include "shell/shellfixture.h"
@@ -72,6 +73,10 @@ TEST_F(UserScreensTest, UserEditorAndPinDialog)
     qz::TFPin dialog;
     dialog.Load(pin);
     shoot(&dialog, "userpin");
+    qz::TFQuery queries;
+    queries.Setup(0);
+    queries.resize(800, 560);
+    shoot(&queries, "query");
 }
 
 } // namespace
