@@ -3,6 +3,7 @@
 // secrets a new user gets.
 #include "core/line/qz2line.h"
 #include "editors/clientpages/formpin.h"
+#include "editors/clientpages/formquery.h"
 #include "editors/clientpages/formuser.h"
 #include "editors/clientpages/userlines.h"
 #include "forms/pickers.h"
@@ -331,6 +332,32 @@ TEST_F(UserTest, TheEditorBarAndAnErrorRowOpenTheEditor)
     qz::RunLaunchCall(nullptr, qz::LaunchCallForRow(13001, id, 0));
     ASSERT_EQ(selected.size(), 2u);
     EXPECT_EQ(selected[1], id);
+}
+
+TEST_F(UserTest, TheStartQueryIsPickedInTheQueryEditor)
+{
+    const int id = AddUser(Rest("Anna"));
+    const int page = p.NewID();
+    p.AddLine("12201|" + std::to_string(page) + "|0|0|Start|0|0|0|0|0|0|0|0|1|1\\Start\\\\0\\0\\0\\\\\\0\\0\\0|"
+                  "0\\\\\\0\\0\\0\\\\\\0\\0\\0|0\\\\\\0\\0\\0\\\\\\0\\0\\0|"
+                  "0\\\\\\0\\0\\0\\\\\\0\\0\\0|0\\\\\\0\\0\\0\\\\\\0\\0\\0|0|",
+              true);
+    SetUpInner();
+    inner = [&](QDialog& d) {
+        auto* q = dynamic_cast<qz::TFQuery*>(&d);
+        if (!q)
+            return 0;
+        EXPECT_FALSE(q->tbOk->isHidden());
+        q->tvData->setCurrentItem(NodeOf(q->tvData, page));
+        q->tbOk->click();
+        return 1;
+    };
+    Edit(id, [&](TFBenutzer& f) {
+        f.cbClientInt->setCurrentIndex(1);
+        f.btnQuery->click();
+        EXPECT_EQ(f.editQuery->text().toStdString(), "Start");
+    });
+    EXPECT_EQ(TQz2Line(LineOf(13001, id)).GetStr(21), std::to_string(page));
 }
 
 } // namespace
