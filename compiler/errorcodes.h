@@ -17,3 +17,7 @@ namespace qz {
 inline constexpr int kErrPageLinkMissing = 352; // an element links to a page that does not exist
 inline constexpr int kNoticeIconMissing = 353;  // text of the notice row: a project icon's picture is missing
 } // namespace qz
+
+namespace qz {
+inline constexpr int kErrMenuCycle = 371; // menu items whose parents lead round in a circle
+} // namespace qz

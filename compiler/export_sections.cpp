@@ -28,7 +28,7 @@ void TQz2Export::runSections()
     titlesOnly({"IP-Telegramme senden (UPD)"}, "check_ipsend");            // 7
     titlesOnly({"Neu: IP-Telegramm Bidirektional"});                       // 8
     WriteClients();                                                        // 9
-    titlesOnly({"Benutzer"}, "check_user");                                // 10
+    WriteUsers();                                                          // 10
     WriteText14();                                                         // 11
     WriteHolidayCalendars();                                               // 12
     titlesOnly({"Kamera"}, "check_camera");                                // 13
@@ -62,8 +62,8 @@ void TQz2Export::runSections()
     WriteTimer2();                                                         // 36
     WriteVisuBackgrounds();                                                // 37
     WriteVisuPages();                                                      // 38
-    titlesOnly({"Query"}, "check_query");                                  // 39
-    titlesOnly({"Menue"}, "check_menue");                                  // 40
+    WriteQueries();                                                        // 39
+    WriteMenus();                                                          // 40
     WriteTelephoneControl();                                               // 41
     WriteLogicLibrary();                                                   // 42
     WriteLogicModules();                                                   // 43

@@ -164,6 +164,9 @@ public:
     void WriteCallAlarms();
     void WriteAlarmTexts(const std::vector<int>& lines, int alarmId, const std::string& number, int kind,
                          int ownerType);
+    // --- Menu records (export_menus.cpp) ------------------------------------------------
+    void WriteMenus();
+    void WriteMenuItems(int clientIndex, int parentLine, int parentNumber, int parentId);
 
     // The three archive sums (filled by the archive sections).
     int64_t DataArchiveSum = 0, MsgArchiveSum = 0, CamArchiveSum = 0;
@@ -255,10 +258,34 @@ private:
     std::unordered_map<uint64_t, std::vector<int>> entriesByOwner_;
     int transferredClients_ = 0, clientRefreshProfiles_ = 0, htmlRefreshProfiles_ = 0;
 
+    // Menu run: the items in table order and their children by parent ID.
+    struct TMenuEntry {
+        int line = -1, id = 0, parent = 0, kind = -1;
+        bool cycle = false;
+    };
+    std::vector<TMenuEntry> menuItems_;
+    std::unordered_map<int, std::vector<int>> menuChildren_;
+
     // List-logic cycle test.
     bool cycleReported_ = false;
     std::vector<char> listLogicDone_; // per line: explored, no cycle behind it
     std::unordered_map<int, std::vector<int>> listLogicSources_; // block ID -> source block lines
+
+public:
+    // --- Query and user sections (export_queries.cpp, export_users.cpp) ----------------
+    void WriteQueries();
+    // Page records, then per item and transferred client its sub-pages, then its items.
+    void WriteQueryTree(const std::vector<int>& clients);
+    void WriteQuerySubPages(int clientIndex, int lineIndex, int number, int id);
+    void WriteQueryItems(int clientIndex, int lineIndex, int number, int id);
+    void WriteUsers();
+
+private:
+    struct TQueryItem {
+        int index = -1, id = 0, kind = -1;
+    };
+    std::vector<TQueryItem> queryItems_;                     // query item lines in project order
+    std::unordered_map<int, std::vector<int>> queryChildren_; // parent ID -> positions in queryItems_
 };
 
 // The print format of an alarm text's appended value: "%i" for 0 decimals,

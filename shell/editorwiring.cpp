@@ -6,6 +6,7 @@
 #include "core/project/mainlink.h"
 #include "core/project/qz2project.h"
 #include "editors/messages/messageslauncher.h"
+#include "editors/clientpages/formmenu.h"
 #include "editors/objects/objectslauncher.h"
 #include "editors/objects/textslauncher.h"
 #include "editors/visu/formoptik.h"
@@ -18,6 +19,7 @@
 #include "shell/compilerlink.h"
 #include "shell/launchers.h"
 #include "shell/settings/settingslauncher.h"
+#include "shell/userquerywiring.h"
 
 #include <functional>
 #include <stdexcept>
@@ -402,6 +404,16 @@ void InstallEditorWindows()
             });
         },
         [](QWidget* owner, std::string& placeholder) { return PickPlaceholder(owner, placeholder); });
+    // The client pages: the menu editor {ID to select}.
+    RegisterEditor("TFMenu", [](const TEditorRequest& r) {
+        TEditorResult res;
+        res.id = RunMenuEditor(r.owner, r.pick, argAt(r, 0), res.chosen);
+        return res;
+    });
+    RegisterClientPagesModule();
+
+    // Users and query pages.
+    RegisterUserQueryModule();
 
     SetCompilerFactory([] { return std::unique_ptr<TQz2Compiler>(new TExportRun()); });
     SetTransferDialogRunner([](QWidget* owner, int mode, int scan) { transfer::RunTransferDialog(owner, mode, scan); });

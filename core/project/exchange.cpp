@@ -2,6 +2,8 @@
 #include "core/project/exchange.h"
 
 #include "core/app/qz2app.h"
+#include "core/line/qz2line.h"
+#include "core/project/qz2project.h"
 #include "platform/files.h"
 #include "platform/strings.h"
 #include "platform/ui.h"
@@ -287,6 +289,85 @@ std::string TLibImportReport::Text() const
            + n(ipRecv) + "\r\nIP/EIB-Telegramme (Senden): " + n(ipSend) + "\r\nLogik-Elemente: " + n(logic)
            + "\r\nVisu-Elemente: " + n(visu) + "\r\nMen\xFC-Elemente: " + n(menu) + "\r\nQuery-Elemente: "
            + n(query) + "\r\nSonstige Objekte: " + n(other);
+}
+
+// --- Shared by the package importers -------------------------------------------------------
+
+TLineFields::TLineFields(const std::string& line) : f(TQz2Line(line).Fields()) {}
+
+std::string& TLineFields::at(int n)
+{
+    if (int(f.size()) < n)
+        f.resize(size_t(n));
+    return f[size_t(n - 1)];
+}
+
+int TLineFields::num(int n) { return ParseInt(at(n)).value_or(0); }
+
+int LineTypeOf(const std::string& line) { return ParseInt(line.substr(0, line.find('|'))).value_or(0); }
+
+bool RefuseImportLine(const std::string& line)
+{
+    App().ShowMsgFmt("msg.import_refused_line", line.size() > 80 ? line.substr(0, 80) + "..." : line);
+    return false;
+}
+
+bool TempDataFileExists(int n) { return FileExists(App().GetTempFolder() + "data" + std::to_string(n) + ".dat"); }
+
+std::string BadDataFileLine(int last, const std::function<bool(int file, int lineType)>& allowed)
+{
+    const std::string temp = App().GetTempFolder();
+    for (int n = 1; n <= 4; ++n) {
+        const std::string name = "data" + std::to_string(n) + ".dat";
+        if (!FileExists(temp + name))
+            continue;
+        if (n > last)
+            return name;
+        const std::optional<std::string> text = ReadFile(temp + name, FileKind::Package);
+        if (!text)
+            return name;
+        for (const std::string& line : SplitLines(*text))
+            if (!Trim(line).empty() && !allowed(n, LineTypeOf(line)))
+                return line;
+    }
+    return {};
+}
+
+void CopyImportedPictures(const std::vector<std::string>& copyList)
+{
+    for (const std::string& c : copyList) {
+        const size_t bar = c.find('|');
+        const std::string src = c.substr(0, bar), dst = c.substr(bar + 1);
+        if (FileExists(src) && src != dst) {
+            MakeFolders(dst.substr(0, dst.rfind('/')));
+            CopyOneFile(src, dst);
+        }
+    }
+}
+
+bool ReadImportPackage(const std::string& path, const char* textName, std::string_view header,
+                       const char* noPackageKey, const char* badHeaderKey, TExchangeText& out)
+{
+    std::vector<std::string> lines;
+    if (!OpenExchangePackage(path, textName, lines)) {
+        App().ShowMsg(noPackageKey);
+        return false;
+    }
+    if (!ParseExchangeText(lines, header, out)) {
+        App().ShowMsg(badHeaderKey);
+        return false;
+    }
+    std::erase_if(out.body, [](const std::string& s) { return Trim(s).empty(); });
+    return true;
+}
+
+void FinishImportedLines(TQz2Project& p, int firstLine, int firstCommand)
+{
+    p.Loading = false;
+    for (int i = firstCommand; i < p.CommandCount(); ++i)
+        p.UpdateCommandRefs(i, p.Commands[size_t(i)]);
+    for (int i = firstLine; i < p.LineCount(); ++i)
+        p.UpdateLineRefs(i, p.Lines[size_t(i)]);
 }
 
 } // namespace qz

@@ -15,6 +15,8 @@ class QWidget;
 
 namespace qz {
 
+class TQz2Project;
+
 // Headers of line 1 of the exchange kinds.
 inline constexpr const char* kHeaderMenu = "IMPORT:MENU,VERSION:1.0";
 inline constexpr const char* kHeaderQuery = "IMPORT:QUERY,VERSION:1.0";
@@ -126,6 +128,36 @@ bool ExchangeAcceptsType(std::string_view header, int lineType);
 bool PictureSizeOfHeader(std::string_view data, int& w, int& h);
 // The owner types of command lines in exchange text.
 bool IsExchangeCommandOwner(int ownerType);
+
+// ---- Shared by the package importers (element and menu packages) ----------
+// The fields of a line, grown so that field n exists.
+struct TLineFields {
+    std::vector<std::string> f;
+    explicit TLineFields(const std::string& line);
+    std::string& at(int n);
+    int num(int n);
+};
+// The line type of a line text (0 when none).
+int LineTypeOf(const std::string& line);
+// "msg.import_refused_line" naming the line; false.
+bool RefuseImportLine(const std::string& line);
+// temp\data<n>.dat was unpacked.
+bool TempDataFileExists(int n);
+// The first line of temp\data1.dat to data<last>.dat of a type the file may
+// not carry (or the name of a file that cannot be read); data files above
+// `last` count as refused. Empty when all are fine.
+std::string BadDataFileLine(int last, const std::function<bool(int file, int lineType)>& allowed);
+// Copies the pictures of an import ("source|target" pairs) whose source exists.
+void CopyImportedPictures(const std::vector<std::string>& copyList);
+// Opens a package and reads its text of the header's kind into out (blank
+// body lines dropped); the message noPackageKey when the package or its
+// text is missing, badHeaderKey for another header. temp\ holds the
+// unpacked files afterwards; the caller empties it.
+bool ReadImportPackage(const std::string& path, const char* textName, std::string_view header,
+                       const char* noPackageKey, const char* badHeaderKey, TExchangeText& out);
+// After lines were added without their caches: the caches of the lines and
+// commands from the given indexes on are computed (loading flag cleared).
+void FinishImportedLines(TQz2Project& p, int firstLine, int firstCommand);
 
 // ---- Import step dialog seam ----------------------------------------------
 // The core's importers ask through this; forms/ installs the dialog.

@@ -18,20 +18,8 @@ namespace qz::visu {
 
 namespace {
 
-int typeOf(const std::string& line) { return ParseInt(line.substr(0, line.find('|'))).value_or(0); }
-
-// The fields of a line, grown so that field n exists.
-struct TFields {
-    std::vector<std::string> f;
-    explicit TFields(const std::string& line) : f(TQz2Line(line).Fields()) {}
-    std::string& at(int n)
-    {
-        if (int(f.size()) < n)
-            f.resize(size_t(n));
-        return f[size_t(n - 1)];
-    }
-    int num(int n) { return ParseInt(at(n)).value_or(0); }
-};
+using TFields = TLineFields;
+int typeOf(const std::string& line) { return LineTypeOf(line); }
 
 class TTagger {
 public:
@@ -324,11 +312,7 @@ bool ExportElements(TQz2Project& p, QWidget* owner, const TElementExport& r)
 namespace {
 
 // Refuses the package: the user is told which line; false.
-bool refuse(const std::string& line)
-{
-    App().ShowMsgFmt("msg.import_refused_line", line.size() > 80 ? line.substr(0, 80) + "..." : line);
-    return false;
-}
+bool refuse(const std::string& line) { return RefuseImportLine(line); }
 
 // Every line of visu.dat and of the data files is of a type the package
 // may carry, and names its own ID by a tag; the first line that is not,
@@ -348,22 +332,10 @@ std::string badPackageLine(const std::vector<std::string>& body)
         if (!command && l.GetStr(3) != "<?NEW_PID?>")
             return line;
     }
-    const std::string temp = App().GetTempFolder();
-    for (int n = 1; n <= 4; ++n) {
-        const std::string name = temp + "data" + std::to_string(n) + ".dat";
-        if (!FileExists(name))
-            continue;
-        const std::optional<std::string> text = ReadFile(name, FileKind::Package);
-        if (!text)
-            return "data" + std::to_string(n) + ".dat";
-        for (const std::string& line : SplitLines(*text))
-            if (!Trim(line).empty() && !IsDataFileLineType(n, typeOf(line)))
-                return line;
-    }
-    return {};
+    return BadDataFileLine(4, IsDataFileLineType);
 }
 
-bool dataFile(int n) { return FileExists(App().GetTempFolder() + "data" + std::to_string(n) + ".dat"); }
+bool dataFile(int n) { return TempDataFileExists(n); }
 
 void pullInside(TFields& l, int type, int pageWidth, int pageHeight)
 {
@@ -396,21 +368,13 @@ bool ImportElements(TQz2Project& p, QWidget* owner, const TElementImport& r, std
 bool ImportElementFile(TQz2Project& p, QWidget* owner, const std::string& path, const TElementImport& r,
                        std::vector<int>& keep)
 {
-    std::vector<std::string> lines;
-    if (!OpenExchangePackage(path, kPackageText, lines)) {
-        App().ShowMsg("msg.visu_no_package");
-        return false;
-    }
     struct TempGuard {
         ~TempGuard() { App().ClearTempFolder(); }
     } guard;
     TExchangeText x;
-    if (!ParseExchangeText(lines, kHeaderVisu, x)) {
-        App().ShowMsg("msg.visu_bad_header");
+    if (!ReadImportPackage(path, kPackageText, kHeaderVisu, "msg.visu_no_package", "msg.visu_bad_header", x))
         return false;
-    }
     std::vector<std::string> body = std::move(x.body);
-    std::erase_if(body, [](const std::string& s) { return Trim(s).empty(); });
     if (const std::string bad = badPackageLine(body); !bad.empty())
         return refuse(bad);
     const int slot = r.slot;
@@ -499,19 +463,8 @@ bool ImportElementFile(TQz2Project& p, QWidget* owner, const std::string& path, 
         keep.push_back(l.num(2));
         p.AddLine(RawJoin(l.f), false);
     }
-    p.Loading = false;
-    for (int i = firstCommand; i < p.CommandCount(); ++i)
-        p.UpdateCommandRefs(i, p.Commands[size_t(i)]);
-    for (int i = firstLine; i < p.LineCount(); ++i)
-        p.UpdateLineRefs(i, p.Lines[size_t(i)]);
-    for (const std::string& c : copyList) {
-        const size_t bar = c.find('|');
-        const std::string src = c.substr(0, bar), dst = c.substr(bar + 1);
-        if (FileExists(src) && src != dst) {
-            MakeFolders(dst.substr(0, dst.rfind('/')));
-            CopyOneFile(src, dst);
-        }
-    }
+    FinishImportedLines(p, firstLine, firstCommand);
+    CopyImportedPictures(copyList);
     p.SetModified();
     return true;
 }

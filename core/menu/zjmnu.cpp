@@ -1,0 +1,365 @@
+#include "core/menu/zjmnu.h"
+
+#include "core/app/qz2app.h"
+#include "core/line/qz2line.h"
+#include "core/menu/menuline.h"
+#include "core/project/exchange.h"
+#include "core/project/globallib.h"
+#include "core/project/qz2project.h"
+#include "platform/files.h"
+#include "platform/strings.h"
+#include "platform/ui.h"
+
+#include <unordered_set>
+
+namespace qz::menu {
+
+namespace {
+
+using TFields = TLineFields;
+int typeOf(const std::string& line) { return LineTypeOf(line); }
+
+void addLook(std::vector<TExportGui>& looks, int type, int id)
+{
+    if (!TQz2Project::ListHasTypeAndID(looks, type, id))
+        looks.push_back({0, type, id, 0});
+}
+
+std::string lookTag(TQz2Project& p, std::vector<TExportGui>& looks, int type, int id)
+{
+    if (id <= 0)
+        return "0";
+    addLook(looks, type, id);
+    return p.GetLibObjectText(3, type, id);
+}
+
+std::string objectTag(TQz2Project& p, int type, int id)
+{
+    if (id <= 0)
+        return "0";
+    return type == 11002 ? p.GetLibCommObjectText(id, true) : p.GetLibObjectText(1, type, id);
+}
+
+constexpr int kTextSourceTypes[5] = {11002, 14010, 14020, 0, 14030};
+constexpr int kIconSourceTypes[4] = {11002, 14010, 14020, 14030};
+// The look type of each reference sub-field of a per-client record.
+constexpr std::pair<int, int> kRecordLooks[] = {{4, 17101}, {5, 17301}, {6, 17201},
+                                                {9, 17101}, {10, 17301}, {11, 17201}};
+
+bool commandsOnEveryElement(const TQz2Project& p) { return TQz2Line(p.GetSettingsLine(10001)).GetIntDef(6, 0) == 1; }
+
+} // namespace
+
+bool IsPackageLineType(int t) { return t == kItemLine || t == kCommandLine || t == kCameraCommandLine; }
+
+bool IsDataFileLineType(int file, int t)
+{
+    switch (file) {
+    case 1: return t == 17301;
+    case 2: return t == 17201 || t == 17202;
+    case 3: return t == 17101 || t == 17102;
+    default: return false;
+    }
+}
+
+std::string TagMenuLine(TQz2Project& p, const std::string& line, bool top, bool toLibrary,
+                        std::vector<TExportGui>& looks)
+{
+    if (typeOf(line) != kItemLine)
+        return {};
+    TFields l(line);
+    const int kind = l.num(4);
+    l.at(2) = CmdTag("ID", "OLDID", std::to_string(l.num(2)));
+    l.at(3) = top ? (toLibrary ? std::string("<?CMD CMD=\"MENU_PID\" ?>") : std::string("<?NEW_PID?>"))
+                  : CmdTag("CHGID", "OLDID", std::to_string(l.num(3)));
+    const int ts = l.num(10), is = l.num(12);
+    l.at(11) = ts >= 0 && ts <= 4 && ts != 3 ? objectTag(p, kTextSourceTypes[ts], l.num(11)) : "0";
+    l.at(13) = is >= 0 && is <= 3 ? objectTag(p, kIconSourceTypes[is], l.num(13)) : "0";
+    // Slot 1's record travels; its looks become tags.
+    TClientRecord r = TClientRecord::Parse(l.at(15));
+    std::vector<std::string> sub(r.sub.begin(), r.sub.end());
+    sub[0] = CmdTag("ID", "OLDID", std::to_string(r.Int(TClientRecord::kEntryId)));
+    for (const auto& [n, type] : kRecordLooks)
+        if (r.Int(n) > 0)
+            sub[size_t(n - 1)] = lookTag(p, looks, type, r.Int(n));
+    // The tags keep their quotes: joined raw.
+    std::string joined;
+    for (size_t k = 0; k < sub.size(); ++k) {
+        if (k)
+            joined += '\\';
+        joined += (k == 0 || sub[k].rfind("<?", 0) == 0) ? sub[k] : MaskLineValue(sub[k]);
+    }
+    l.at(15) = joined;
+    for (int n = 16; n <= 19; ++n)
+        l.at(n) = kPlaceholderRecord;
+    switch (kind) {
+    case kTimer: case kValue: case kVacation: case kGraph: case kCamArchive: case kMsgArchive: case kTimerEx: {
+        const int type = kind == kValue ? 11002 : KindTargetType(kind);
+        l.at(20) = objectTag(p, type, l.num(20));
+        break;
+    }
+    case kCamera:
+        l.at(20) = objectTag(p, 15000, l.num(20));
+        for (int n = 23; n <= 27; ++n)
+            l.at(n) = lookTag(p, looks, 17301, l.num(n));
+        for (int s = 2; s <= kClientSlots; ++s)
+            for (int o = 2; o <= 6; ++o)
+                l.at(TMenuItem::CameraField(s, o)) = "0";
+        break;
+    default:
+        break;
+    }
+    return RawJoin(l.f);
+}
+
+void TagMenuBranch(TQz2Project& p, int itemId, bool toLibrary, std::vector<TExportGui>& looks)
+{
+    TQz2GlobalLib& lib = *p.GlobalLib;
+    const TItemIndex index = BuildItemIndex(p, kItemLine);
+    const int top = index.Find(itemId);
+    if (top < 0)
+        return;
+    const bool all = commandsOnEveryElement(p);
+    // Depth first from the item, each item once.
+    std::vector<int> stack{top};
+    std::vector<char> seen(index.entries.size(), 0);
+    while (!stack.empty()) {
+        const int k = stack.back();
+        stack.pop_back();
+        if (seen[size_t(k)])
+            continue;
+        seen[size_t(k)] = 1;
+        const TItemIndex::Entry& e = index.entries[size_t(k)];
+        const std::string tagged = TagMenuLine(p, p.GetLine(e.line), k == top, toLibrary, looks);
+        if (toLibrary && k != top)
+            lib.AddSubLine(itemId, tagged);
+        else
+            lib.AddObject(e.id, tagged);
+        if (e.kind == kCommands || e.kind == kCamera || all)
+            p.AddCommandsToLib(e.id, itemId, toLibrary);
+        if (e.kind == kPage) {
+            const std::vector<int>& c = index.children[size_t(k)];
+            for (auto it = c.rbegin(); it != c.rend(); ++it)
+                stack.push_back(*it);
+        }
+    }
+}
+
+namespace {
+
+std::vector<std::string> header(const TQz2Project& p) { return {kHeaderMenu, "PROJ:" + p.Identity}; }
+
+std::vector<std::string> tagPackage(TQz2Project& p, int itemId, std::vector<TExportGui>& looks)
+{
+    TQz2GlobalLib& lib = *p.GlobalLib;
+    const int serial = lib.NextSerial(2);
+    TagMenuBranch(p, itemId, false, looks);
+    std::vector<std::string> body;
+    lib.GetTexts(body, serial, 2);
+    lib.DeleteBySerial(serial, true);
+    return body;
+}
+
+} // namespace
+
+bool WriteMenuPackage(TQz2Project& p, int itemId, bool withLooks, const std::string& path, std::string* error)
+{
+    TQz2GlobalLib& lib = *p.GlobalLib;
+    const bool wasGui = lib.LibGui;
+    lib.LibGui = withLooks;
+    std::vector<TExportGui> looks;
+    std::vector<std::string> text = header(p);
+    const std::vector<std::string> body = tagPackage(p, itemId, looks);
+    text.insert(text.end(), body.begin(), body.end());
+    App().ClearTempFolder();
+    bool ok = !withLooks || p.WriteLibData(looks, App().GetTempFolder(), error);
+    ok = ok && WriteExchangePackage(path, kPackageText, text, error);
+    App().ClearTempFolder();
+    lib.LibGui = wasGui;
+    return ok;
+}
+
+bool ExportMenu(TQz2Project& p, QWidget* owner, int itemId, int mode)
+{
+    TQz2GlobalLib& lib = *p.GlobalLib;
+    if (mode == 3) {
+        lib.NextSerial(1);
+        lib.LibGui = true;
+        if (lib.HasObject(itemId))
+            lib.DeleteObject(itemId);
+        std::vector<TExportGui> looks;
+        TagMenuBranch(p, itemId, true, looks);
+        for (const TExportGui& e : looks)
+            lib.AddGuiReference(e);
+        lib.ShowDialog(owner, 1);
+        return true;
+    }
+    const bool withLooks = mode == 1;
+    const bool wasGui = lib.LibGui;
+    lib.LibGui = withLooks;
+    struct Restore {
+        TQz2GlobalLib& lib;
+        bool was;
+        ~Restore() { lib.LibGui = was; }
+    } restore{lib, wasGui};
+    std::vector<TExportGui> looks;
+    std::vector<std::string> body = tagPackage(p, itemId, looks);
+    if (!RunExportStep(owner, body))
+        return false;
+    FileDialogSpec spec;
+    spec.folder = App().ExchangeFolder;
+    spec.filter = App().GetText("menu", "file_tmp") + "|*.zjmnu|*.*|*.*";
+    spec.defaultExt = "zjmnu";
+    std::string path;
+    if (!CurrentUi().SaveFile(spec, path))
+        return false;
+    const size_t slash = path.find_last_of('/');
+    if (path.find('.', slash == std::string::npos ? 0 : slash) == std::string::npos)
+        path += ".zjmnu";
+    App().ExchangeFolder = path.substr(0, path.find_last_of('/') + 1);
+    std::vector<std::string> text = header(p);
+    text.insert(text.end(), body.begin(), body.end());
+    std::string error;
+    App().ClearTempFolder();
+    bool ok = !withLooks || p.WriteLibData(looks, App().GetTempFolder(), &error);
+    ok = ok && WriteExchangePackage(path, kPackageText, text, &error);
+    App().ClearTempFolder();
+    if (!ok)
+        CurrentUi().Message(MsgKind::Error, App().Title(), path + ": " + error);
+    return ok;
+}
+
+namespace {
+
+bool refuse(const std::string& line) { return RefuseImportLine(line); }
+
+bool dataFile(int n) { return TempDataFileExists(n); }
+
+// The first line of menu.dat or of a data file that the package may not
+// carry, else empty. An item names its own ID and its parent by tags.
+std::string badPackageLine(const std::vector<std::string>& body)
+{
+    for (const std::string& line : body) {
+        const int t = typeOf(line);
+        if (!IsPackageLineType(t))
+            return line;
+        const TQz2Line l(line);
+        const bool command = t != kItemLine;
+        if (!IsCmdTag(l.GetStr(2), command ? "CHGID" : "ID"))
+            return line;
+        if (!command && l.GetStr(3) != "<?NEW_PID?>" && !IsCmdTag(l.GetStr(3), "CHGID"))
+            return line;
+    }
+    // A menu package holds no dynamic boxes (data4.dat).
+    return BadDataFileLine(3, IsDataFileLineType);
+}
+
+} // namespace
+
+bool ImportMenus(TQz2Project& p, QWidget* owner, int parentId)
+{
+    FileDialogSpec spec;
+    spec.folder = App().ExchangeFolder;
+    spec.filter = App().GetText("menu", "file_tmp") + "|*.zjmnu|*.*|*.*";
+    spec.defaultExt = "zjmnu";
+    std::string path;
+    if (!CurrentUi().OpenFile(spec, path))
+        return false;
+    return ImportMenuFile(p, owner, path, parentId);
+}
+
+bool ImportMenuFile(TQz2Project& p, QWidget* owner, const std::string& path, int parentId)
+{
+    struct TempGuard {
+        ~TempGuard() { App().ClearTempFolder(); }
+    } guard;
+    TExchangeText x;
+    if (!ReadImportPackage(path, kPackageText, kHeaderMenu, "msg.menu_no_package", "msg.menu_bad_header", x))
+        return false;
+    std::vector<std::string> body = std::move(x.body);
+    if (const std::string bad = badPackageLine(body); !bad.empty())
+        return refuse(bad);
+    if (p.ClientCount() < 1)
+        return false;
+    // A page of this project to hang the branch below.
+    const int parentLine = parentId > 0 ? p.IDIndex.FindTypeID(kItemLine, parentId) : -1;
+    if (parentLine < 0 || TQz2Line(p.GetLine(parentLine)).GetIntDef(4, -1) != kPage)
+        return false;
+
+    std::unordered_set<int> allowed = {0, parentId};
+    bool hasObj = false;
+    for (const std::string& s : body)
+        hasObj = hasObj || s.find("<?OBJ") != std::string::npos;
+    if (hasObj) {
+        TImportStepRequest req;
+        req.lines = &body;
+        req.source = x.source;
+        TImportStepResult res;
+        if (!RunImportStep(owner, req, res))
+            return false;
+        for (int id : res.mappedIds)
+            allowed.insert(id);
+    }
+    for (std::string& line : body)
+        line = ReplaceAll(line, "<?NEW_PID?>", std::to_string(parentId));
+
+    const int slot = 0;
+    TImportLibParam param;
+    param.clientName = TQz2Line(p.ClientLines[0]).GetStr(3);
+    param.clientIndex = 1;
+    param.menuFlag = true;
+    param.menuParentId = parentId;
+    TClientLookLists looks;
+    std::vector<std::string> copyList, lookLines;
+    p.ListClientLooks(looks.looks[slot], slot + 1);
+    if (dataFile(1))
+        p.ImportLibIcons(looks, slot, copyList, lookLines);
+    if (dataFile(2) || dataFile(3))
+        p.ImportLibLooks(looks, slot, lookLines);
+    for (const auto& l : looks.looks[slot])
+        allowed.insert(l.newId);
+    for (const auto& pr : looks.pairs[slot])
+        allowed.insert(pr.newId);
+    std::vector<TReplaceID> pairs = std::move(looks.pairs[slot]);
+    const size_t lookPairs = pairs.size();
+    p.ExecLibCommands(body, pairs, param, nullptr);
+    std::unordered_set<int> made;
+    for (size_t k = lookPairs; k < pairs.size(); ++k)
+        made.insert(pairs[k].newId);
+    allowed.insert(made.begin(), made.end());
+    // Nothing may name what the import does not make, the user did not map
+    // or the client does not have; a command belongs to an imported item.
+    for (const std::string& line : body) {
+        const int t = typeOf(line);
+        const bool command = t != kItemLine;
+        const TQz2Line l(line);
+        if (!made.count(l.GetIntDef(2, 0)))
+            return refuse(line);
+        if (!command && !allowed.count(l.GetIntDef(3, 0)))
+            return refuse(line);
+        for (int id : p.ReferencedIDs(line, command))
+            if (id > 0 && !allowed.count(id))
+                return refuse(line);
+    }
+
+    const int firstLine = p.LineCount(), firstCommand = p.CommandCount();
+    std::vector<std::string> items;
+    p.Loading = true;
+    for (const std::string& l : lookLines)
+        p.AddLine(l, false);
+    for (const std::string& line : body) {
+        if (typeOf(line) == kItemLine)
+            items.push_back(std::to_string(p.AddLine(line, false)));
+        else
+            p.AddCommand(line, false);
+    }
+    // Slots 2 onwards get their records from slot 1's.
+    for (int k = 2; k <= std::min(p.ClientCount(), kClientSlots) && !items.empty(); ++k)
+        p.ConvertMenuClientData(k, items, 1);
+    FinishImportedLines(p, firstLine, firstCommand);
+    CopyImportedPictures(copyList);
+    p.SetModified();
+    return true;
+}
+
+} // namespace qz::menu
