@@ -11,6 +11,8 @@
 #include "editors/logic/formlogikguikonn.h"
 #include "editors/logic/formlogikguitext.h"
 #include "forms/treehelpers.h"
+#include "forms/validators.h"
+#include "platform/qt/qtext.h"
 #include "shell/launchers.h"
 #include "shell/shellfixture.h"
 
@@ -309,6 +311,81 @@ TEST_F(LogicGuiTest, TheFontOutlivesTheWindow)
     qz::TFLogikGui f;
     EXPECT_EQ(f.Font.Name, "Liberation Serif");
     EXPECT_EQ(f.Font.Size, 11);
+}
+
+// Work of other windows says so until the wiring points the hooks at it.
+TEST_F(LogicGuiTest, UnsetHooksSayNotBuilt)
+{
+    RunEditor(page, [&](qz::TFLogikGui& f) {
+        for (QAction* a : {f.mnuPreview, f.mnuImport, f.mnuItemExport, f.mnuItemExportLib}) {
+            ui.calls.clear();
+            a->trigger();
+            EXPECT_TRUE(Shown("msg.not_built")) << a->objectName().toStdString();
+        }
+        ui.calls.clear();
+        f.tbPrintBox->click();
+        EXPECT_TRUE(Shown("msg.not_built"));
+        int converted = 0;
+        qz::TFLogikGui::OnConvert = [&](qz::TFLogikGui&) { ++converted; };
+        f.tbConvert->click();
+        qz::TFLogikGui::OnConvert = nullptr;
+        EXPECT_EQ(converted, 1);
+    });
+}
+
+// The most-used list: at most six entries with its separator, the last
+// block first with F3.
+TEST_F(LogicGuiTest, MostUsedBlocksFollowTheFixedEntries)
+{
+    RunEditor(page, [&](qz::TFLogikGui& f) {
+        for (int k = 0; k < 8; ++k)
+            for (int n = 0; n <= k; ++n)
+                f.AddBlock(k);
+        f.AddBlock(2);
+        f.BuildNewItemMenu();
+        const QList<QAction*> all = f.pmNewItem->actions();
+        ASSERT_EQ(int(all.size()), f.FixedNewItems + 6);
+        EXPECT_TRUE(all[f.FixedNewItems]->isSeparator());
+        EXPECT_EQ(all[f.FixedNewItems + 1]->shortcut(), QKeySequence(Qt::Key_F3));
+        EXPECT_NE(qz::FromQ(all[f.FixedNewItems + 1]->text()).find(qz::App().Gates[2].Name), std::string::npos);
+        // Then by use count: entry 7 was used most.
+        EXPECT_EQ(qz::FromQ(all[f.FixedNewItems + 2]->text()), qz::App().Gates[7].Name);
+        f.BuildNewItemMenu();
+        EXPECT_EQ(int(f.pmNewItem->actions().size()), f.FixedNewItems + 6);
+    });
+}
+
+// The model's row editing reaches the window's output-row dialog.
+TEST_F(LogicGuiTest, OutputRowEditingOpensTheRowDialog)
+{
+    const int row = p.NewID();
+    p.AddLine("20110|" + Id(row) + "|" + Id(page) + "|" + Id(outBox) + "|Licht|1|1|0|0", true);
+    {
+        TQz2Line box(p.GetLine(p.IDIndex.FindTypeID(20109, outBox)));
+        box.SetInt(8, 1);
+        p.SetLine(p.IDIndex.FindTypeID(20109, outBox), box.GetText());
+    }
+    bool shown = false;
+    dialog = [&](QDialog& d) {
+        auto* o = dynamic_cast<qz::TFLogikGuiOutput*>(&d);
+        shown = o != nullptr;
+        if (o) {
+            o->editCaption->setText("Neu");
+            qz::SetWidgetTag(o->btnCObj, 5);
+            o->btnOk->click();
+        }
+        return 1;
+    };
+    RunEditor(page, [&](qz::TFLogikGui& f) {
+        qz::TGuiDrawItem* out = f.Model->GetItem(f.Model->FindItemByID(outBox));
+        ASSERT_TRUE(out && out->InputCount() == 1);
+        f.Model->InMarked = true;
+        f.Model->InItem = f.Model->FindItemByID(outBox);
+        f.Model->InPin = 0;
+        f.mnuInProperty->trigger();
+    });
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(TQz2Line(p.GetLine(p.IDIndex.FindTypeID(20110, row))).GetStr(5), "Neu");
 }
 
 // --- Dialogs -----------------------------------------------------------------------------------
