@@ -556,6 +556,12 @@ void TFLogikGui::buildControls()
         a->setShortcutContext(Qt::WidgetShortcut);
         tvData->addAction(a);
     }
+    // F5 sorts the page tree again.
+    auto* sortTree = new QAction(tvData);
+    sortTree->setShortcut(QKeySequence(Qt::Key_F5));
+    sortTree->setShortcutContext(Qt::WidgetShortcut);
+    tvData->addAction(sortTree);
+    connect(sortTree, &QAction::triggered, this, [this] { SortTree(tvData); });
     pmTree->addSeparator();
     pmTree->addAction(mnuNewFolder);
     pmTree->addAction(mnuRenameFolder);
@@ -985,6 +991,22 @@ void TFLogikGui::SetTreeMode(int mode)
             LibShare = 25;
         }
         splitTree->setSizes({std::max(1, total - libHeight), libHeight});
+    }
+}
+
+// A library squeezed out of sight comes back at its remembered share.
+void TFLogikGui::resizeEvent(QResizeEvent* e)
+{
+    QDialog::resizeEvent(e);
+    if (TreeMode != 2 || splitTree->height() <= 0)
+        return;
+    const int total = splitTree->height();
+    const int share = int(std::lround(100.0 * pnLib->height() / total));
+    if (share < 1 || share > 99) {
+        const int h = int(std::lround(total * LibShare / 100.0));
+        splitTree->setSizes({total - h, h});
+    } else {
+        LibShare = share;
     }
 }
 

@@ -158,6 +158,9 @@ public:
     std::vector<std::pair<int, int>> IconCache; // icon ID -> image index
     std::vector<QIcon> LibIcons;
 
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+
 private:
     void buildControls();
     void connectAll();
