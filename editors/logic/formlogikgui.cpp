@@ -170,12 +170,15 @@ public:
     explicit TDrawAreaFilter(TFLogikGui* form) : QObject(form), form_(form) {}
     bool eventFilter(QObject* o, QEvent* e) override
     {
-        if (e->type() == QEvent::ShortcutOverride) {
-            e->accept();
-            return true;
-        }
-        if (e->type() == QEvent::KeyPress) {
+        if (e->type() == QEvent::ShortcutOverride || e->type() == QEvent::KeyPress) {
             auto* k = static_cast<QKeyEvent*>(e);
+            // Tab still leaves the drawing area.
+            if (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab)
+                return false;
+            if (e->type() == QEvent::ShortcutOverride) {
+                e->accept();
+                return true;
+            }
             form_->HandleKey(k->key(), k->modifiers().testFlag(Qt::ControlModifier));
             return true;
         }
@@ -1041,10 +1044,7 @@ void TFLogikGui::imgEditMouseDown(int x, int y, Qt::MouseButton button, Qt::Keyb
 {
     ScrollBox1->setFocus();
     PlaceAtPoint = false;
-    if (IgnoreNextPress) {
-        IgnoreNextPress = false;
-        return;
-    }
+    IgnoreNextPress = false;
     WithCanvas([&](LogicCanvas& c) {
         Model->MouseDown(x, y, c, button == Qt::RightButton, mods.testFlag(Qt::ShiftModifier),
                          mods.testFlag(Qt::ControlModifier));
@@ -1100,6 +1100,12 @@ void TFLogikGui::imgEditMouseUp(int x, int y, Qt::MouseButton button, Qt::Keyboa
 {
     Timer1->stop();
     AutoScroll = 0;
+    // Qt gives the second press of a double click as the double click
+    // itself; its release must not act on the page a second time.
+    if (IgnoreNextPress) {
+        IgnoreNextPress = false;
+        return;
+    }
     int code = 0;
     WithCanvas([&](LogicCanvas& c) {
         code = Model->MouseUp(x, y, c, button == Qt::RightButton, mods.testFlag(Qt::ShiftModifier),

@@ -21,6 +21,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -386,6 +387,41 @@ TEST_F(LogicGuiTest, OutputRowEditingOpensTheRowDialog)
     });
     EXPECT_TRUE(shown);
     EXPECT_EQ(TQz2Line(p.GetLine(p.IDIndex.FindTypeID(20110, row))).GetStr(5), "Neu");
+}
+
+// A double click on a block opens its dialog; OK stores caption and interval.
+TEST_F(LogicGuiTest, DoubleClickOnABlockEditsIt)
+{
+    int shown = 0;
+    dialog = [&](QDialog& d) {
+        if (auto* b = dynamic_cast<qz::TFLoguiBox*>(&d)) {
+            ++shown;
+            b->editCaption->setText("Treppe");
+            b->btnOkClick();
+        }
+        return 1;
+    };
+    RunEditor(page, [&](qz::TFLogikGui& f) {
+        f.PlaceAtPoint = true;
+        f.Model->SetDownPoint(300, 300);
+        f.AddBlock(GateIndex(1001));
+        qz::TGuiDrawItem* b = f.Model->GetItem(f.Model->Count() - 1);
+        const QPoint at(b->X + 8, b->Y + b->HeadHeight / 2);
+        // As the widget gets them: press, release, double click, release.
+        auto send = [&](QEvent::Type type) {
+            QMouseEvent e(type, QPointF(at), QPointF(f.imgEdit->mapToGlobal(at)), Qt::LeftButton,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(f.imgEdit, &e);
+        };
+        for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                               QEvent::MouseButtonRelease})
+            send(t);
+        EXPECT_EQ(b->Captions.at(0), "Treppe");
+    });
+    EXPECT_EQ(shown, 1);
+    const auto blocks = LinesOf(20101, page);
+    ASSERT_EQ(blocks.size(), 1u);
+    EXPECT_EQ(TQz2Line(blocks[0]).GetStr(5), "Treppe");
 }
 
 // --- Dialogs -----------------------------------------------------------------------------------
