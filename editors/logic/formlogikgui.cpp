@@ -208,8 +208,11 @@ QAction* TFLogikGui::action(const char* name)
 QMenu* TFLogikGui::menu(const char* name, QWidget* parent)
 {
     auto* m = new QMenu(parent);
-    MarkControl(m, name, CtrlKind::MenuItem);
-    m->menuAction()->setObjectName(name);
+    // Popups show no caption of their own; submenus and main menus do.
+    const bool popup = std::string_view(name).substr(0, 2) == "pm";
+    MarkControl(m, name, popup ? CtrlKind::Other : CtrlKind::MenuItem);
+    if (!popup)
+        m->menuAction()->setObjectName(name);
     return m;
 }
 

@@ -31,9 +31,9 @@ TFLogikGuiOutput::TFLogikGuiOutput(QWidget* owner) : QDialog(owner)
     InstallKeyFilter(editCaption);
     editCObj = NewControl<QLineEdit>(this, "editCObj", CtrlKind::Edit);
     editCObj->setReadOnly(true);
-    editFastCObj = NewControl<QLineEdit>(this, "editFastCObj", CtrlKind::Edit);
     btnCObj = NewControl<QPushButton>(this, "btnCObj");
     btnDelObj = NewControl<QPushButton>(this, "btnDelObj");
+    editFastCObj = NewControl<QLineEdit>(this, "editFastCObj", CtrlKind::Edit);
     lvCmd = NewControl<QTreeWidget>(this, "lvCmd", CtrlKind::ListView);
     lvCmd->setColumnCount(2);
     lvCmd->setRootIsDecorated(false);

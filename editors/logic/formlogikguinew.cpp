@@ -42,31 +42,29 @@ std::string boxLine(int type, int id, int pageId, const std::string& caption, in
     return l.GetText();
 }
 
-// Library order: folders directly below the root keep theirs; items before
-// folders; folders by caption; items by kind, then caption.
-int compareLibraryNodes(const QTreeWidgetItem* a, const QTreeWidgetItem* b)
+// Library order: the folders directly below the root keep theirs; items
+// before folders; folders by caption; items by kind, then by caption.
+int compareLibraryNodes(const QTreeWidgetItem* a, const QTreeWidgetItem* b, bool belowRoot)
 {
     const int ka = a->data(0, kToolWinKindRole).toInt(), kb = b->data(0, kToolWinKindRole).toInt();
     const bool fa = ka == 0, fb = kb == 0;
-    if (fa && fb) {
-        if (a->parent() && !a->parent()->parent())
-            return 0;
-        return a->text(0).compare(b->text(0), Qt::CaseInsensitive);
-    }
-    if (!fa && fb)
-        return -1;
-    if (fa && !fb)
-        return 1;
-    if (ka < kb)
-        return -1;
+    if (fa && fb)
+        return belowRoot ? 0 : a->text(0).compare(b->text(0), Qt::CaseInsensitive);
+    if (fa != fb)
+        return fa ? 1 : -1;
+    if (ka != kb)
+        return ka < kb ? -1 : 1;
     return a->text(0).compare(b->text(0), Qt::CaseInsensitive);
 }
 
 void sortLibrary(QTreeWidgetItem* node)
 {
+    // Taken children have no parent any more: say where they stood.
+    const bool belowRoot = node->parent() == nullptr;
     QList<QTreeWidgetItem*> children = node->takeChildren();
-    std::stable_sort(children.begin(), children.end(),
-                     [](const QTreeWidgetItem* a, const QTreeWidgetItem* b) { return compareLibraryNodes(a, b) < 0; });
+    std::stable_sort(children.begin(), children.end(), [belowRoot](const QTreeWidgetItem* a, const QTreeWidgetItem* b) {
+        return compareLibraryNodes(a, b, belowRoot) < 0;
+    });
     node->addChildren(children);
     for (QTreeWidgetItem* c : children)
         sortLibrary(c);
