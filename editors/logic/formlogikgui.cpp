@@ -269,8 +269,11 @@ TFLogikGui::TFLogikGui(QWidget* owner) : QDialog(owner)
 
 TFLogikGui::~TFLogikGui()
 {
-    App().Settings.WriteString("logicgui.tree", std::to_string(pnLeft->width()));
-    App().Settings.WriteString("logicgui.tree.bsheight", std::to_string(pnLib->height()));
+    // A hidden panel keeps the sizes it had when it was shown.
+    if (!pnLeft->isHidden() && pnLeft->width() > 0)
+        App().Settings.WriteString("logicgui.tree", std::to_string(pnLeft->width()));
+    if (TreeMode == 2 && pnLib->height() > 0)
+        App().Settings.WriteString("logicgui.tree.bsheight", std::to_string(pnLib->height()));
     SaveWindowPos("logicgui", this);
     Project().SetPropertyInt("logui", PageID);
     if (Model)

@@ -424,6 +424,18 @@ TEST_F(LogicGuiTest, DoubleClickOnABlockEditsIt)
     EXPECT_EQ(TQz2Line(blocks[0]).GetStr(5), "Treppe");
 }
 
+// The panel width is kept, but not while the panel is switched off.
+TEST_F(LogicGuiTest, TheLeftPanelWidthSurvivesTreeModeOff)
+{
+    qz::App().Settings.WriteString("logicgui.tree", "250");
+    {
+        qz::TFLogikGui f;
+        f.SetTreeMode(0);
+    }
+    EXPECT_EQ(qz::App().Settings.ReadString("logicgui.tree", ""), "250");
+    EXPECT_EQ(qz::App().Settings.ReadString("logicgui.tree.visible", ""), "0");
+}
+
 // --- Dialogs -----------------------------------------------------------------------------------
 
 TEST_F(LogicGuiTest, PageDialogChecksInOrderAndShrinksOnlyWhileElementsFit)
