@@ -70,7 +70,7 @@ void TQz2Export::runSections()
     WriteListLogic(1);                                                     // 44
     WriteListLogic(2);                                                     // 45
     titlesOnly({"IP-Telegramme empfangen (UPDATE)"}, "check_ip");          // 46
-    titlesOnly({"Logik (2)"}, "check_logic");                              // 47
+    WriteLogicPages();                                                     // 47
     if (int i = remembered(10030); i >= 0) WriteBusInterface(i);          // 48
     if (int i = remembered(10031); i >= 0 && TQz2Line(project_.GetLine(i)).GetIntDef(6, 0) == 1) WriteIets(i); // 49
     if (remembered(10032) >= 0) titlesOnly({"Neu: SNMP"});                // 50

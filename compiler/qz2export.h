@@ -201,6 +201,8 @@ private:
     void WriteLogicModules();
     void WriteListLogic(int pass);
     bool ListLogicHasCycle(int blockLine, int sourceLine);
+    // Logic pages (export_logicpages.cpp).
+    void WriteLogicPages();
     void WriteBusInterface(int index);
     void WriteIets(int index);
     void WriteDelays(int index);

@@ -5,6 +5,7 @@
 #include "core/app/edition.h"
 #include "core/project/mainlink.h"
 #include "core/project/qz2project.h"
+#include "editors/logic/formlogikgui.h"
 #include "editors/messages/messageslauncher.h"
 #include "editors/clientpages/formmenu.h"
 #include "editors/objects/objectslauncher.h"
@@ -392,6 +393,13 @@ void InstallEditorWindows()
             return false;
         out = {n.caption, n.uniqueId, n.fileName, n.width, n.height, n.format};
         return true;
+    });
+
+    // The graphical logic editor and its connection target picker.
+    RegisterLogicModule(RegisterEditor, [](int kind, QWidget* owner, const std::string& caption,
+                                           const std::string& message, const std::string& initial,
+                                           std::string& result, int maxLength, bool allowEmpty) {
+        return AskInput(kind, owner, caption, message, initial, result, maxLength, allowEmpty);
     });
 
     // Recipient groups and alarms: {ID to preselect}, the chosen ID back.

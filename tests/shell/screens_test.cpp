@@ -1,6 +1,12 @@
 // Opens every window of the shell offscreen on the demo project, writes a
 // picture of each to build/screens/, and checks that the language file has
 // filled every visible control that takes a text.
+#include "editors/logic/formlogikgui.h"
+#include "editors/logic/formlogikguiausgang.h"
+#include "editors/logic/formlogikguiblatt.h"
+#include "editors/logic/formlogikguibox.h"
+#include "editors/logic/formlogikguikonn.h"
+#include "editors/logic/formlogikguitext.h"
 #include "forms/controls.h"
 #include "core/app/edition.h"
 #include "shell/formabout.h"
@@ -368,6 +374,50 @@ TEST_F(ScreensTest, EveryShellWindowOnTheDemoProject)
         TFTelefonNr telItem(&main);
         telItem.LoadLine(remoteLine);
         Shoot(&telItem, "telitem");
+    }
+    {
+        // The graphical logic editor on a page with boxes and a block, and its dialogs.
+        for (const char* f : {"dat/logstruc.txt", "dat/logik.dat", "dat/logicfmt.dat"})
+            std::filesystem::copy_file(std::string(QZ_SOURCE_DIR) + "/dist/" + f, dir + f,
+                                       std::filesystem::copy_options::skip_existing);
+        const auto gates = App().Gates;
+        App().ReadLogicGates();
+        const int page = Project().NewID();
+        Project().AddLine("20100|" + std::to_string(page) + "|0|0|Logik\\Flur|800|565", true);
+        const int in = Project().NewID();
+        Project().AddLine("20107|" + std::to_string(in) + "|" + std::to_string(page) + "|0|Ein|10|10|1", true);
+        Project().AddLine("20108|0|" + std::to_string(page) + "|" + std::to_string(in) + "||1|1|1", true);
+        const int out = Project().NewID();
+        const int outLine =
+            Project().AddLine("20109|" + std::to_string(out) + "|" + std::to_string(page) + "|0|Aus|430|10|0", true);
+        TFLogikGui logic(&main);
+        logic.Setup(page);
+        logic.resize(1100, 750);
+        logic.PlaceAtPoint = true;
+        logic.Model->SetDownPoint(200, 100);
+        logic.AddBlock(0);
+        Shoot(&logic, "logicgui");
+        TFLogikGuiPage pageDlg(&main);
+        pageDlg.LoadLine(Project().IDIndex.FindTypeID(20100, page), "Logik\\", logic.Model.get());
+        Shoot(&pageDlg, "loguipage");
+        const int textLine = Project().AddLine("20106|0|" + std::to_string(page) + "|0|Flur<BREAK/>Licht|5|5|0", false);
+        TFLogikGuiText text(&main);
+        text.LoadLine(textLine);
+        Shoot(&text, "loguitext");
+        TFLoguiBox block(&main);
+        block.LoadLine(Project().IDIndex.FindTypeID(20101, logic.Model->GetItem(logic.Model->Count() - 1)->ID));
+        Shoot(&block, "loguibox");
+        const int rowLine = Project().AddLine("20110|" + std::to_string(Project().NewID()) + "|" + std::to_string(page)
+                                                  + "|" + std::to_string(out) + "|Licht|1|2|0|0",
+                                              false);
+        TFLogikGuiOutput row(&main);
+        row.LoadLine(rowLine);
+        Shoot(&row, "loguiout");
+        TFLogikGuiKonn conn(&main);
+        conn.Setup(page, 0);
+        Shoot(&conn, "loguiconn");
+        (void)outLine;
+        App().Gates = gates;
     }
     SetEdition(TEdition::Brasko);
     {

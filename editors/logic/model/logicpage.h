@@ -180,8 +180,49 @@ public:
     bool InMarkedOfKind(int kind) const;
     bool OutMarkedOfKind(int kind) const;
 
-    // The clipboard is not built yet; emptying it is the hook edits call.
-    void ClearClipboard() {}
+    // --- What the editor window asks of the page ----------------------------------------
+    void ClearSelection();
+    void SetDownPoint(int x, int y)
+    {
+        DownX = x;
+        DownY = y;
+    }
+    void CancelMouseMode(LogicCanvas& c);
+    void ApplyFont(LogicCanvas& c, const TFontSettings& font);
+    void EditInitValue(LogicCanvas& c);
+    // Moves the marked row to the box at the element index (input-box rows
+    // to input boxes, output-box rows to output boxes) with its connections;
+    // true when lines changed (the window loads the page again).
+    bool MoveOutRowTo(LogicCanvas& c, int target);
+    bool MoveInRowTo(LogicCanvas& c, int target);
+    // The help page of the current block: "log" + gate ID; empty when none.
+    std::string BlockHelpPage() const;
+
+    // --- Clipboard (cut, copy, paste) ---------------------------------------------------
+    // An entry names its element by ID and line type on the source page; the
+    // line is looked up when Paste runs, so a line that no longer holds that
+    // element is skipped.
+    struct TLoguiCopy {
+        int LineIndex = -1;
+        int ElementIndex = -1;
+        int OldID = 0;
+        int LineType = 0;
+        int NewID = 0;
+        int DX = 0, DY = 0;
+    };
+    int ClipMode = 0; // 0 empty, 1 cut, 2 copy
+    int ClipPageID = 0;
+    int ClipLeft = 0, ClipTop = 0;
+    std::vector<TLoguiCopy> ClipItems;
+    void FillClipboard(int mode);
+    void CopySelected() { FillClipboard(2); }
+    void CutSelected() { FillClipboard(1); }
+    bool HasClipboard() const { return (ClipMode == 1 || ClipMode == 2) && !ClipItems.empty(); }
+    void ClearClipboard();
+    // Pastes at the mouse-down point (atMouse) or beside the clipped place;
+    // true when lines were written (the window reloads with ids selected).
+    bool Paste(LogicCanvas& c, bool atMouse, std::vector<int>& ids, int rightEdge, int scrollX, int scrollY);
+    int MapGroup(std::vector<std::pair<int, int>>& map, int group);
 
 private:
     void dragRow(int side, int x, int y, LogicCanvas& c);
@@ -191,6 +232,7 @@ private:
     int dropOnInputRelease(LogicCanvas& c, int x, int y, bool moved);
     int dropOnOutputRelease(LogicCanvas& c, int x, int y, bool moved, bool ctrl);
     bool fitsPage(const QRect& r) const;
+    bool moveMarkedRow(LogicCanvas& c, int target, int side);
 
     TLogicServices* services_;
     bool paintingMarks_ = false;
