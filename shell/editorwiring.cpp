@@ -5,6 +5,7 @@
 #include "core/app/edition.h"
 #include "core/project/mainlink.h"
 #include "core/project/qz2project.h"
+#include "editors/logic/listlogicmodule.h"
 #include "editors/objects/objectslauncher.h"
 #include "editors/visu/formoptik.h"
 #include "editors/visu/imagemanager.h"
@@ -284,6 +285,7 @@ void InstallEditorWindows()
         return res;
     });
     RegisterObjectsModule();
+    RegisterListLogicModule();
     registerLauncherPickers();
 
     // Fonts and system fonts of a client: {font ID, design index}.
