@@ -23,6 +23,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <cmath>
 
 namespace qz {
@@ -70,12 +71,14 @@ QPoint OverviewScrollTarget(QPoint pagePoint, QSize visible)
 TFLogikGuiPreview::TFLogikGuiPreview(QWidget* owner) : QDialog(owner)
 {
     setObjectName("TFLogikGuiPreview");
-    pnPreview = NewControl<QFrame>(this, "pnPreview", CtrlKind::Panel);
+    pnPreview = NewControl<QFrame>(this, "pnPreview", CtrlKind::Other);
     pnPreview->setFrameShape(QFrame::Box);
     imgPreview = NewControl<QLabel>(pnPreview, "imgPreview", CtrlKind::Other);
     imgPreview->installEventFilter(this);
     btnClose = NewControl<QPushButton>(this, "btnClose", CtrlKind::Button);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
+    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(help, &QShortcut::activated, this, [] { App().ShowHelp("loguipreview"); });
     ApplyFormTexts(this, "loguipreview");
 }
 
