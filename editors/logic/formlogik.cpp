@@ -30,6 +30,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <set>
+#include <unordered_map>
 
 namespace qz {
 
@@ -394,6 +395,21 @@ void TFLogik::FillTree()
     QTreeWidgetItem* root = AddTreeRoot(tvData, App().GetText(kSection, "root"));
     SetTreeImageIndex(root, kImageRoot);
     QTreeWidgetItem* select = nullptr;
+    // Folder nodes by path: a big tree is filled without searching the
+    // children of a node for each line.
+    std::unordered_map<std::string, QTreeWidgetItem*> folders{{"", root}};
+    std::function<QTreeWidgetItem*(const std::string&)> folderNode = [&](const std::string& path) {
+        auto it = folders.find(path);
+        if (it != folders.end())
+            return it->second;
+        const size_t cut = path.rfind('\\');
+        QTreeWidgetItem* parent = folderNode(cut == std::string::npos ? std::string() : path.substr(0, cut));
+        QTreeWidgetItem* folder = AddTreeNode(parent, cut == std::string::npos ? path : path.substr(cut + 1));
+        SetTreeImageIndex(folder, kImageFolder);
+        folders.emplace(path, folder);
+        return folder;
+    };
+    tvData->setUpdatesEnabled(false);
     for (int i = 1; i < p_.LineCount(); ++i) {
         if (p_.IDIndex.GetType(i) != kBlock || p_.Lines[size_t(i)].empty())
             continue;
@@ -403,9 +419,7 @@ void TFLogik::FillTree()
         item->lineIndex = i;
         item->lineType = kBlock;
         item->extra = App().FindGate(l.GetIntDef(5, 0));
-        TQz2TreeNode* node = AddTreePath(tvData, l.Ref(3), '\\');
-        for (QTreeWidgetItem* f = node->parent(); f && f != root && !f->data(0, kTreeImageRole).isValid(); f = f->parent())
-            SetTreeImageIndex(f, kImageFolder);
+        TQz2TreeNode* node = AddTreeNode(folderNode(l.GetPathFolder(3)), l.GetPathName(3));
         const int kind = item->extra >= 0 ? App().Gates[size_t(item->extra)].Kind : -1;
         SetTreeImageIndex(node, item->extra < 0 ? 6 : kind >= 1 && kind <= 4 ? 7 + kind : 11);
         if (item->id == selectedId_)
@@ -414,6 +428,7 @@ void TFLogik::FillTree()
     }
     SortTree(tvData);
     root->setExpanded(true);
+    tvData->setUpdatesEnabled(true);
     tvData->blockSignals(false);
     QTreeWidgetItem* start = select ? select : root->childCount() ? root->child(0) : root;
     tvData->setCurrentItem(start);
