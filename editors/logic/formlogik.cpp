@@ -97,6 +97,7 @@ TFLogik::TFLogik(QWidget* owner) : QDialog(owner), p_(Project())
         return b;
     };
     tbOk = tool("tbOk");
+    tbOkAction_ = toolBar->actions().constLast();
     tbClose = tool("tbClose");
     toolBar->addSeparator();
     tbNew = tool("tbNew");
@@ -368,6 +369,7 @@ void TFLogik::Setup(bool readOnly, int blockId, bool pick)
     chosen_ = false;
     chosenOutput_ = -1;
     pick_ = pick;
+    tbOkAction_->setVisible(pick);
     tbOk->setVisible(pick);
     if (blockId > 0)
         selectedId_ = blockId;
