@@ -111,13 +111,16 @@ TFLogik::TFLogik(QWidget* owner) : QDialog(owner), p_(Project())
 
     PopupMenu1 = new QMenu(this);
     MarkControl(PopupMenu1, "PopupMenu1", CtrlKind::Other);
+    mnuCut = action(this, "mnuCut");
+    mnuCopy = action(this, "mnuCopy");
+    mnuPaste = action(this, "mnuPaste");
     mnuDuplicate = action(this, "mnuDuplicate");
     mnuDelete = action(this, "mnuDelete");
     mnuUsed = action(this, "mnuUsed");
     mnuNewFolder = action(this, "mnuNewFolder");
     mnuRenameFolder = action(this, "mnuRenameFolder");
     mnuHelp = action(this, "mnuHelp");
-    for (QAction* a : {mnuDuplicate, mnuDelete, mnuUsed, mnuNewFolder, mnuRenameFolder, mnuHelp})
+    for (QAction* a : {mnuCut, mnuCopy, mnuPaste, mnuDuplicate, mnuDelete, mnuUsed, mnuNewFolder, mnuRenameFolder, mnuHelp})
         PopupMenu1->addAction(a);
     popupSeparator = PopupMenu1->addSeparator();
     PopupMenu3 = new QMenu(this);
@@ -219,6 +222,14 @@ TFLogik::TFLogik(QWidget* owner) : QDialog(owner), p_(Project())
     connect(mnuDuplicate, &QAction::triggered, this, [this] {
         if (DuplicateTreeItem(p_, current_))
             SortTree(tvData);
+    });
+    connect(mnuCut, &QAction::triggered, this, [this] { SetTreeClipboard(clip_, TTreeClipItem::Cut, current_); });
+    connect(mnuCopy, &QAction::triggered, this, [this] { SetTreeClipboard(clip_, TTreeClipItem::Copy, current_); });
+    connect(mnuPaste, &QAction::triggered, this, [this] {
+        if (!CanPasteNode(clip_, readOnly_, current_))
+            return;
+        DropTreeNode(p_, clip_, current_);
+        SortTree(tvData);
     });
     connect(mnuNewFolder, &QAction::triggered, this, [this] { NewTreeFolder(current_); });
     connect(mnuRenameFolder, &QAction::triggered, this, [this] { renameFolder(); });
@@ -466,6 +477,9 @@ void TFLogik::updateButtons()
 void TFLogik::popupUpdate()
 {
     const bool folder = IsFolderNode(current_);
+    mnuCut->setEnabled(CanCutNode(readOnly_, current_));
+    mnuCopy->setEnabled(CanCopyNode(readOnly_, current_));
+    mnuPaste->setEnabled(CanPasteNode(clip_, readOnly_, current_));
     mnuDuplicate->setEnabled(CanDuplicateNode(readOnly_, current_));
     mnuDelete->setEnabled(CanDeleteNode(readOnly_, current_));
     mnuUsed->setVisible(IsTreeNodeUsed(p_, false, current_));
@@ -726,6 +740,7 @@ void TFLogik::DeleteBlock()
         return;
     if (DeleteTreeNode(p_, current_, {3, 3}, {kInput, kOutput}, true, true, true, true))
         clip_.Reset();
+    selectionChanged();
 }
 
 void TFLogik::editRow(QTreeWidget* list, bool add)

@@ -60,13 +60,14 @@ public:
     void btnEditCmdClick();
     void btnDelCmdClick();
     void mnuGotoClick();
+    void popupUpdate();
     void tbOkClick();
     // The user row under the mouse of a right press opens PopupMenu3.
     bool PrepareGoto(QTreeWidgetItem* row);
 
     QToolButton *tbOk, *tbClose, *tbNew, *tbDelete, *tbHelp;
     QMenu *miFile, *PopupMenu1, *PopupMenu2, *PopupMenu3;
-    QAction *mnuClose, *mnuHelp1, *mnuDelete, *mnuUsed, *mnuNewFolder, *mnuRenameFolder, *mnuDuplicate, *mnuHelp,
+    QAction *mnuClose, *mnuHelp1, *mnuCut, *mnuCopy, *mnuPaste, *mnuDelete, *mnuUsed, *mnuNewFolder, *mnuRenameFolder, *mnuDuplicate, *mnuHelp,
         *mnuGoto, *popupSeparator;
     QTreeWidget* tvData;
     QTabWidget* pcData;
@@ -99,7 +100,6 @@ private:
     void editCommandRow(bool add);
     void listOutputUsers();
     std::string rowCaption(int kind, int number) const;
-    void popupUpdate();
     void renameFolder();
     void saveState();
 

@@ -303,3 +303,56 @@ TEST_F(ListLogicTest, NewBlockMenusFollowTheCatalogue)
 
 } // namespace
 } // namespace qztest
+
+namespace qztest {
+namespace {
+
+TEST_F(ListLogicTest, DeleteRefusesAUsedBlockAndTakesSubLinesAndCommandsWithIt)
+{
+    auto& p = Project();
+    addCommand("20003|11|0|0|0|1001|0");
+    inEditor(false, 10, [&](TFLogik& f) {
+        // Block A feeds block B: it cannot go.
+        ui.messageAnswers.push_back(qz::MsgResult::Yes);
+        f.DeleteBlock();
+        EXPECT_NE(lineOfId(10), "");
+        // Block B goes with its input and its command.
+        f.tvData->setCurrentItem(SelectNodeByID(f.tvData, 11));
+        ui.messageAnswers.push_back(qz::MsgResult::Yes);
+        f.DeleteBlock();
+        EXPECT_EQ(lineOfId(11), "");
+        EXPECT_TRUE(p.Lines[size_t(inputB)].empty());
+        for (const auto& c : p.Commands)
+            EXPECT_NE(TQz2Line(c).GetIntDef(2, 0), 11) << c;
+        // Cut and paste moves a block into another folder.
+        f.tvData->setCurrentItem(SelectNodeByID(f.tvData, 10));
+        f.popupUpdate();
+        EXPECT_TRUE(f.mnuCut->isEnabled());
+        f.mnuCut->trigger();
+        f.tvData->setCurrentItem(TreeRoot(f.tvData));
+        f.popupUpdate();
+        EXPECT_TRUE(f.mnuPaste->isEnabled());
+        f.mnuPaste->trigger();
+        EXPECT_EQ(TQz2Line(lineOfId(10)).GetStr(3), "UndA");
+    });
+}
+
+TEST_F(ListLogicTest, ReadOnlyWindowShowsButChangesNothing)
+{
+    TFLogik f;
+    f.Setup(true, 10, false);
+    EXPECT_TRUE(f.ReadOnly());
+    EXPECT_FALSE(f.editCaption->isEnabled());
+    EXPECT_FALSE(f.tbNew->isEnabled());
+    EXPECT_FALSE(f.btnAddIn->isEnabled());
+    EXPECT_TRUE(f.tvData->isEnabled());
+    EXPECT_TRUE(f.tbClose->isEnabled());
+    EXPECT_TRUE(f.mnuClose->isEnabled());
+    const std::string before = lineOfId(10);
+    f.NewBlock(0);
+    f.DeleteBlock();
+    EXPECT_EQ(lineOfId(10), before);
+}
+
+} // namespace
+} // namespace qztest
