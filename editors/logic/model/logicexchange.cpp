@@ -359,6 +359,23 @@ struct TResolver {
     }
 };
 
+// Every line names, where it names an element, one this import made: an
+// element or output row by its own ID, a sub-line or connection by the
+// elements it hangs off, a command by its row. A damaged or crafted file
+// cannot hang lines onto what the project already holds.
+bool belongsToImport(const TQz2Line& l, int type, const std::unordered_set<int>& made)
+{
+    auto ours = [&](int field) { return made.count(l.GetIntDef(field, 0)) > 0; };
+    switch (type) {
+    case kBlock: case kText: case kInBox: case kOutBox: return ours(2);
+    case kOutRow: return ours(2) && ours(4);
+    case kInRow: case kFixValue: return ours(4);
+    case kConnection: return ours(5) && ours(7);
+    case kRowCommand: return ours(2);
+    default: return false;
+    }
+}
+
 } // namespace
 
 bool ImportLogicLines(TQz2Project& p, QWidget* owner, std::vector<std::string> lines, const TLogicImport& r,
@@ -393,14 +410,22 @@ bool ImportLogicLines(TQz2Project& p, QWidget* owner, std::vector<std::string> l
     std::vector<TReplaceID> pairs;
     std::unordered_map<int, int> newest;
     TResolver resolver{p, r, pairs, newest};
+    std::unordered_set<int> made; // the IDs this import gave, growing line by line
     for (std::string& line : lines) {
         line = ReplaceAll(ReplaceAll(line, "<?NEW_PID?>", page), "<?NEW_GRP?>", groupText);
         const int type = ParseInt(TQz2Line(line).GetStr(1)).value_or(0);
+        const size_t before = pairs.size();
         if (!IsLogicImportType(type) || !resolver.resolve(line)) {
             ++result.linesLeftOut;
             continue;
         }
+        for (size_t k = before; k < pairs.size(); ++k)
+            made.insert(pairs[k].newId);
         TQz2Line l(line);
+        if (!belongsToImport(l, type, made)) {
+            ++result.linesLeftOut;
+            continue;
+        }
         if (type == kRowCommand) {
             p.AddCommand(l.GetRawText(), false);
         } else {
