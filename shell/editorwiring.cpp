@@ -5,6 +5,7 @@
 #include "core/app/edition.h"
 #include "core/project/mainlink.h"
 #include "core/project/qz2project.h"
+#include "editors/logic/listlogicmodule.h"
 #include "editors/logic/formlogikgui.h"
 #include "editors/messages/messageslauncher.h"
 #include "editors/clientpages/formmenu.h"
@@ -314,6 +315,7 @@ void InstallEditorWindows()
         return TEditorResult{};
     });
     RegisterObjectsModule();
+    RegisterListLogicModule();
     registerLauncherPickers();
 
     // Fonts and system fonts of a client: {font ID, design index}.
@@ -401,6 +403,7 @@ void InstallEditorWindows()
                                            std::string& result, int maxLength, bool allowEmpty) {
         return AskInput(kind, owner, caption, message, initial, result, maxLength, allowEmpty);
     });
+    ConnectLogicGuiTools();
 
     // Recipient groups and alarms: {ID to preselect}, the chosen ID back.
     RegisterMessagesModule(

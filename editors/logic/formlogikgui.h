@@ -192,6 +192,9 @@ using TLogicInputAsker = std::function<bool(int kind, QWidget* owner, const std:
                                             const std::string& message, const std::string& initial,
                                             std::string& result, int maxLength, bool allowEmpty)>;
 void RegisterLogicModule(const std::function<void(const std::string&, TEditorRunner)>& reg, TLogicInputAsker askInput);
+// Points the window's export, import, convert, overview and print entries
+// at the units that do them.
+void ConnectLogicGuiTools();
 // The window on a page (0: the one open last), shown modally.
 void RunGraphicalLogicEditor(QWidget* owner, int pageId);
 

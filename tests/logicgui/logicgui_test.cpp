@@ -10,6 +10,8 @@
 #include "editors/logic/formlogikguibox.h"
 #include "editors/logic/formlogikguikonn.h"
 #include "editors/logic/formlogikguitext.h"
+#include "editors/logic/logicoverview.h"
+#include "core/project/exchange.h"
 #include "forms/treehelpers.h"
 #include "forms/validators.h"
 #include "platform/qt/qtext.h"
@@ -23,6 +25,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPrinter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTest>
@@ -314,24 +317,31 @@ TEST_F(LogicGuiTest, TheFontOutlivesTheWindow)
     EXPECT_EQ(f.Font.Size, 11);
 }
 
-// Work of other windows says so until the wiring points the hooks at it.
-TEST_F(LogicGuiTest, UnsetHooksSayNotBuilt)
+// The export and print entries reach the exchange and print units the
+// wiring points them at.
+TEST_F(LogicGuiTest, ExportAndPrintEntriesDoTheirWork)
 {
-    RunEditor(page, [&](qz::TFLogikGui& f) {
-        for (QAction* a : {f.mnuPreview, f.mnuImport, f.mnuItemExport, f.mnuItemExportLib}) {
-            ui.calls.clear();
-            a->trigger();
-            EXPECT_TRUE(Shown("msg.not_built")) << a->objectName().toStdString();
-        }
-        ui.calls.clear();
-        f.tbPrintBox->click();
-        EXPECT_TRUE(Shown("msg.not_built"));
-        int converted = 0;
-        qz::TFLogikGui::OnConvert = [&](qz::TFLogikGui&) { ++converted; };
-        f.tbConvert->click();
-        qz::TFLogikGui::OnConvert = nullptr;
-        EXPECT_EQ(converted, 1);
+    const std::string zjl = dir + "marked", pdf = dir + "page.pdf";
+    ui.fileAnswers.push_back(zjl);
+    qz::SetExportStepDialog([](QWidget*, std::vector<std::string>&) { return true; });
+    qz::SetPrintDialogRunner([&](QWidget*, QPrinter& printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(pdf));
+        return true;
     });
+    RunEditor(page, [&](qz::TFLogikGui& f) {
+        ASSERT_FALSE(f.Model->Items.empty());
+        for (auto& item : f.Model->Items)
+            item->Selected = true;
+        f.mnuItemExport->trigger();
+        f.tbPrintBox->click();
+    });
+    qz::SetExportStepDialog(nullptr);
+    qz::SetPrintDialogRunner(nullptr);
+    EXPECT_TRUE(qztest::fs::exists(zjl + ".zjl"));
+    ASSERT_TRUE(qztest::fs::exists(pdf));
+    EXPECT_GT(qztest::fs::file_size(pdf), 0u);
+    EXPECT_FALSE(Shown("msg.not_built"));
 }
 
 // The most-used list: at most six entries with its separator, the last

@@ -49,6 +49,9 @@
 #include "editors/visu/imagemanager.h"
 #include "editors/visu/imagenew.h"
 #include "editors/visu/chooseclient.h"
+#include "editors/logic/formlogik.h"
+#include "editors/logic/formlogikein.h"
+#include "editors/logic/logicoverview.h"
 #include "editors/visu/formvisuitem.h"
 #include "shell/projmanager.h"
 #include "shell/settings/formgateway.h"
@@ -274,6 +277,30 @@ TEST_F(ScreensTest, EveryShellWindowOnTheDemoProject)
         Shoot(&exportStep, "globalcopyex");
         TFGlobalExport libraryExport(&main);
         Shoot(&libraryExport, "globalexport");
+    }
+    {
+        // The list logic editor with its two line dialogs, and the page overview.
+        App().ReadLogicGates();
+        const int block = Project().NewID();
+        Project().AddLine("20000|" + std::to_string(block) + "|Halle\\UND|0|1001|0", false);
+        const int input = Project().AddLine("20001|0|" + std::to_string(block) + "|1|0|0|1", false);
+        const int output = Project().AddLine("20002|0|" + std::to_string(block) + "|1|0", false);
+        TFLogik logic(&main);
+        logic.Setup(false, block, false);
+        logic.resize(900, 600);
+        Shoot(&logic, "logic");
+        TFLogikEin logicInput(&main);
+        logicInput.LoadLine(input);
+        Shoot(&logicInput, "loginput");
+        TFLogikAus logicOutput(&main);
+        logicOutput.LoadLine(output);
+        Shoot(&logicOutput, "logoutput");
+        TFLogikGuiPreview preview(&main);
+        preview.resize(420, 300);
+        preview.imgPreview->setGeometry(0, 0, 420, 300);
+        preview.CreatePicture(1600, 1131);
+        preview.ShowPicture();
+        Shoot(&preview, "loguipreview");
     }
     {
         // The font windows of the demo's client.
