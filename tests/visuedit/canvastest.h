@@ -26,6 +26,8 @@ public:
     // Confirms every element dialog unless told otherwise.
     bool confirmDialogs = true;
     int dialogs = 0;
+    // The newest line of the project when each element dialog opened.
+    std::vector<std::string> dialogLines;
 
     // The object lines and command lines as the project file keeps them
     // (deleted lines are gone), in order.
@@ -81,6 +83,7 @@ public:
             }
             if (auto* item = dynamic_cast<qz::TFVisuItem*>(&d)) {
                 ++dialogs;
+                dialogLines.push_back(p.GetLine(p.LineCount() - 1));
                 (confirmDialogs ? item->btnOk : item->btnCancel)->click();
                 return item->result();
             }
