@@ -20,6 +20,7 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <map>
+#include <unordered_map>
 
 namespace qz {
 
@@ -363,28 +364,59 @@ void TFVisu::mnuGotoPageClick()
 
 // The page's element lines are the element list, in line order: the
 // nearest candidate after or before a line is its neighbour in the list.
+// With the current element selected, the other selected elements go with
+// it and keep their order among themselves.
+namespace {
+
+std::vector<size_t> movingElements(const TQz2Visu& v)
+{
+    std::vector<size_t> out;
+    const bool withSelection = v.current && v.current->selected;
+    for (size_t k = 0; k < v.elements.size(); ++k)
+        if (v.elements[k].get() == v.current || (withSelection && v.elements[k]->selected))
+            out.push_back(k);
+    return out;
+}
+
+} // namespace
+
 void TFVisu::mnuZOrderAllClick(int tag)
 {
     TQz2Visu& v = *visu_;
     if (!v.current || (tag != 1 && tag != 2))
         return;
+    const int id = v.current->id;
+    const std::vector<size_t> moving = movingElements(v);
     std::vector<int> places;
+    std::vector<char> moves(v.elements.size(), 0);
+    for (const size_t k : moving)
+        moves[k] = 1;
     for (const auto& e : v.elements)
         places.push_back(e->lineIndex);
-    size_t k = 0;
-    while (k < v.elements.size() && v.elements[k].get() != v.current)
-        ++k;
-    const int id = v.current->id;
-    if (k < v.elements.size()) {
+    // The new order of the lines: the others, then the moving ones (or the
+    // other way round), each group in its old order.
+    std::vector<int> order;
+    for (const bool second : {false, true})
+        for (size_t k = 0; k < places.size(); ++k)
+            if ((moves[k] != 0) == (tag == 1 ? second : !second))
+                order.push_back(places[k]);
+    if (order != places) {
+        undo_->PushReorder(places);
+        // Swap each line into its place; where[line] follows the lines as they move.
         TQz2Project& p = Project();
-        if (tag == 1 && k + 1 < places.size()) {
-            undo_->PushReorder(std::vector<int>(places.begin() + long(k), places.end()));
-            for (size_t j = k + 1; j < places.size(); ++j)
-                p.SwapLines(places[j - 1], places[j]);
-        } else if (tag == 2 && k > 0) {
-            undo_->PushReorder(std::vector<int>(places.begin(), places.begin() + long(k) + 1));
-            for (size_t j = k; j > 0; --j)
-                p.SwapLines(places[j], places[j - 1]);
+        std::unordered_map<int, size_t> where;
+        std::vector<int> now = places;
+        for (size_t k = 0; k < now.size(); ++k)
+            where[now[k]] = k;
+        for (size_t k = 0; k < order.size(); ++k) {
+            const int wanted = order[k];
+            const size_t at = where[wanted];
+            if (at == k)
+                continue;
+            p.SwapLines(places[k], places[at]);
+            std::swap(now[k], now[at]);
+            where[now[at]] = at;
+            where[now[k]] = k;
         }
     }
     v.KeepOnly(id);
@@ -396,15 +428,33 @@ void TFVisu::mnuZOrderOneClick(int tag)
     TQz2Visu& v = *visu_;
     if (!v.current || (tag != 1 && tag != 2))
         return;
-    size_t k = 0;
-    while (k < v.elements.size() && v.elements[k].get() != v.current)
-        ++k;
     const int id = v.current->id;
-    const size_t other = tag == 1 ? k + 1 : k - 1;
-    if (k < v.elements.size() && other < v.elements.size()) {
-        const int a = v.elements[k]->lineIndex, b = v.elements[other]->lineIndex;
-        undo_->PushReorder({a, b});
-        Project().SwapLines(a, b);
+    const std::vector<size_t> moving = movingElements(v);
+    std::vector<int> places;
+    for (const auto& e : v.elements)
+        places.push_back(e->lineIndex);
+    std::vector<char> moves(v.elements.size(), 0);
+    for (const size_t k : moving)
+        moves[k] = 1;
+    // One step past the nearest element that does not move with them.
+    std::vector<std::pair<int, int>> swaps;
+    if (tag == 1) {
+        for (size_t k = places.size(); k-- > 0;)
+            if (moves[k] && k + 1 < places.size() && !moves[k + 1]) {
+                swaps.emplace_back(places[k], places[k + 1]);
+                std::swap(moves[k], moves[k + 1]);
+            }
+    } else {
+        for (size_t k = 0; k < places.size(); ++k)
+            if (moves[k] && k > 0 && !moves[k - 1]) {
+                swaps.emplace_back(places[k], places[k - 1]);
+                std::swap(moves[k], moves[k - 1]);
+            }
+    }
+    if (!swaps.empty()) {
+        undo_->PushReorder(places);
+        for (const auto& [x, y] : swaps)
+            Project().SwapLines(x, y);
     }
     v.KeepOnly(id);
     ReloadPage(id);

@@ -81,13 +81,17 @@ void TFVisu::FillElementCombo(int id)
     TQz2Project& p = Project();
     TokenDelimiterScope scope('|');
     int chosen = 0;
+    // One insertion for all: a big page fills its combo at once.
+    QStringList captions;
+    captions.reserve(qsizetype(visu_->elements.size()));
+    comboList_.reserve(visu_->elements.size());
     for (const auto& e : visu_->elements) {
-        const std::string caption = e->lineIndex >= 0 ? TQz2Line(p.GetLine(e->lineIndex)).GetStr(4) : "???";
+        captions.push_back(e->lineIndex >= 0 ? ToQ(TQz2Line(p.GetLine(e->lineIndex)).GetStr(4)) : QStringLiteral("???"));
         comboList_.push_back(std::to_string(e->id) + "@" + std::to_string(e->lineIndex));
-        cbVisuItems->addItem(ToQ(caption));
         if (id > 0 && e->id == id)
             chosen = int(comboList_.size());
     }
+    cbVisuItems->addItems(captions);
     cbVisuItems->setCurrentIndex(chosen);
 }
 

@@ -54,6 +54,13 @@ TEST_F(UndoTest, EveryKindOfChangeComesBackByteForByte)
              EXPECT_EQ(t.Line(t.a), "");
          }},
         {"to the top", [](UndoTest& t, TFVisu& f) { f.Model().current = f.Model().FindElement(t.a); f.mnuZOrderAllClick(1); }},
+        {"a selection to the top",
+         [](UndoTest& t, TFVisu& f) {
+             Select(f, {t.a, t.b});
+             f.Model().current = f.Model().FindElement(t.b);
+             f.mnuZOrderAllClick(1);
+         }},
+        {"one step back", [](UndoTest& t, TFVisu& f) { f.Model().current = f.Model().FindElement(t.c); f.mnuZOrderOneClick(2); }},
         {"to the bottom", [](UndoTest& t, TFVisu& f) { f.Model().current = f.Model().FindElement(t.c); f.mnuZOrderAllClick(2); }},
         {"move, reorder, move again",
          [](UndoTest& t, TFVisu& f) {
@@ -75,6 +82,41 @@ TEST_F(UndoTest, EveryKindOfChangeComesBackByteForByte)
         });
         EXPECT_EQ(Snapshot(), before) << k.name;
     }
+}
+
+TEST_F(UndoTest, TheStackingOrderMovesTheCurrentElementWithTheSelection)
+{
+    RunCanvas([&](TFVisu& f) {
+        auto order = [&f] {
+            std::vector<int> ids;
+            for (const auto& e : f.Model().elements)
+                ids.push_back(e->id);
+            return ids;
+        };
+        const int ia = p.IDIndex.FindID(a), ic = p.IDIndex.FindID(c);
+        // The only element of a page to the front: nothing changes.
+        f.Model().current = f.Model().FindElement(c);
+        f.mnuZOrderAllClick(1);
+        EXPECT_EQ(order(), (std::vector<int>{a, b, c}));
+        EXPECT_TRUE(f.UndoList().Empty());
+        // a with b to the front: both on top, in their order; the lines
+        // stay in the page's slots.
+        Select(f, {a, b});
+        f.Model().current = f.Model().FindElement(a);
+        f.mnuZOrderAllClick(1);
+        EXPECT_EQ(order(), (std::vector<int>{c, a, b}));
+        EXPECT_EQ(p.IDIndex.FindID(c), ia);
+        EXPECT_TRUE(f.Model().FindElement(a)->selected);
+        // c alone (not selected) one step up: past a.
+        f.Model().DeselectAll(false);
+        f.Model().current = f.Model().FindElement(c);
+        f.mnuZOrderOneClick(1);
+        EXPECT_EQ(order(), (std::vector<int>{a, c, b}));
+        f.Model().current = f.Model().FindElement(b);
+        f.mnuZOrderAllClick(2);
+        EXPECT_EQ(order(), (std::vector<int>{b, a, c}));
+        EXPECT_EQ(p.IDIndex.FindID(c), ic);
+    });
 }
 
 TEST_F(UndoTest, AnEntryFollowsItsElementWhenTheLinesTradePlaces)
