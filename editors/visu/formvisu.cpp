@@ -611,6 +611,9 @@ void TFVisu::OpenPage(int lineIndex)
 void TFVisu::ShowCanvas()
 {
     shown_ = visu_->Composite();
+    // The page is opaque: as RGB32 the pixmap is made without an alpha scan.
+    if (shown_.format() == QImage::Format_ARGB32_Premultiplied)
+        shown_.reinterpretAsFormat(QImage::Format_RGB32);
     // Every change of the page ends here; the undo button follows the list.
     tbUndo->setEnabled(visu_->pageId > 0 && !undo_->Empty());
     imgEdit->setPixmap(QPixmap::fromImage(shown_));

@@ -223,5 +223,40 @@ TEST_F(MouseTest, ADoubleClickOpensTheElementDialogAndItsSecondReleaseDoesNothin
     });
 }
 
+
+TEST_F(MouseTest, ThePopupFollowsWhatLiesUnderTheMouseAndOpensTheLinkedPage)
+{
+    const int link = AddElement(18006, "Link|150|100|20|20|1|0|0|0|0||1|42");
+    RunCanvas([&](TFVisu& f) {
+        Press(f, QPoint(155, 105), {}, Qt::RightButton);
+        Release(f, QPoint(155, 105), {}, Qt::RightButton);
+        f.popItem->hide();
+        EXPECT_EQ(f.PopupKind(), 1);
+        EXPECT_EQ(f.CurrentElementId(), link);
+        EXPECT_TRUE(f.mnuGotoPage->isVisible());
+        EXPECT_TRUE(f.mnuGotoPage->isEnabled());
+        EXPECT_TRUE(f.mnuCutItem->isEnabled());
+        EXPECT_FALSE(f.mnuPasteItem->isEnabled());
+        EXPECT_FALSE(f.miNewItem->menuAction()->isVisible());
+        EXPECT_FALSE(f.mnuUngroup->isVisible());
+        f.mnuCopyItem->trigger();
+        // Over empty canvas: the "new" entries, paste now enabled.
+        Press(f, QPoint(190, 5), {}, Qt::RightButton);
+        Release(f, QPoint(190, 5), {}, Qt::RightButton);
+        f.popItem->hide();
+        EXPECT_EQ(f.PopupKind(), 2);
+        EXPECT_TRUE(f.miNewItem->menuAction()->isVisible());
+        EXPECT_FALSE(f.miZOrder->menuAction()->isVisible());
+        EXPECT_TRUE(f.mnuPasteItem->isEnabled());
+        EXPECT_FALSE(f.mnuCutItem->isEnabled());
+        // Back over the link: "go to" opens page 42.
+        Press(f, QPoint(155, 105), {}, Qt::RightButton);
+        Release(f, QPoint(155, 105), {}, Qt::RightButton);
+        f.popItem->hide();
+        f.mnuGotoPage->trigger();
+        EXPECT_EQ(f.Model().pageId, 42);
+    });
+}
+
 } // namespace
 } // namespace qztest
