@@ -28,6 +28,8 @@ public:
     int dialogs = 0;
     // The newest line of the project when each element dialog opened.
     std::vector<std::string> dialogLines;
+    // Other dialogs the designer opens.
+    std::function<int(QDialog&)> nested;
 
     // The object lines and command lines as the project file keeps them
     // (deleted lines are gone), in order.
@@ -87,7 +89,7 @@ public:
                 (confirmDialogs ? item->btnOk : item->btnCancel)->click();
                 return item->result();
             }
-            return 0;
+            return nested ? nested(d) : 0;
         };
         qz::ShowVisuEditor(nullptr, page, 0);
         EXPECT_TRUE(ran);

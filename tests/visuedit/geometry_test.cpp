@@ -282,5 +282,39 @@ TEST_F(GeometryTest, PropertyCommandsTouchOnlyTheirKind)
     EXPECT_EQ(Line(text), textNow);
 }
 
+TEST_F(GeometryTest, TrackingFramesAreDrawnOverThePageAndLeaveItAsItWas)
+{
+    const int a = Box(100, 100, 20, 20);
+    TQz2Visu v;
+    Open(v);
+    const QImage page = v.Canvas();
+    // The selection band: a black frame 2 pixels wide, clear inside.
+    v.BeginRubberBand(10, 10, 1);
+    v.TrackRubberBand(50, 40);
+    QImage shown = v.Composite();
+    EXPECT_EQ(At(shown, 10, 25), Rgb(0, 0, 0));
+    EXPECT_EQ(At(shown, 30, 10), Rgb(0, 0, 0));
+    EXPECT_EQ(At(shown, 30, 25), Rgb(255, 255, 255));
+    EXPECT_EQ(At(shown, 13, 25), Rgb(255, 255, 255));
+    // A new element's frame is filled silver.
+    v.BeginRubberBand(10, 10, 3);
+    v.TrackRubberBand(50, 40);
+    shown = v.Composite();
+    EXPECT_EQ(At(shown, 30, 25), Rgb(0xC0, 0xC0, 0xC0));
+    EXPECT_EQ(At(shown, 10, 25), Rgb(0, 0, 0));
+    v.EndRubberBand(50, 40);
+    // The resize frame: 3 pixels wide.
+    v.BeginResize(1, &E(v, a), 100, 100, 20, 20);
+    v.TrackResize(140, 130);
+    shown = v.Composite();
+    EXPECT_EQ(At(shown, 140, 115), Rgb(0, 0, 0));
+    EXPECT_EQ(At(shown, 125, 125), Rgb(255, 255, 255));
+    v.resizing = nullptr;
+    // Nothing of it went into the page picture.
+    EXPECT_EQ(v.Canvas(), page);
+    shown = v.Composite();
+    EXPECT_EQ(At(shown, 10, 25), Rgb(255, 255, 255));
+}
+
 } // namespace
 } // namespace qztest

@@ -2,6 +2,9 @@
 // the designer as a user drives it.
 #include "canvastest.h"
 
+#include "editors/visu/formusergrp.h"
+
+#include <QListWidget>
 #include <QStatusBar>
 
 namespace qztest {
@@ -223,6 +226,41 @@ TEST_F(MouseTest, ADoubleClickOpensTheElementDialogAndItsSecondReleaseDoesNothin
     });
 }
 
+
+TEST_F(MouseTest, FormatCommandsTakeTheirDialogsAnswers)
+{
+    const int text = Text(10, 100, 60, 20);
+    RunCanvas([&](TFVisu& f) {
+        Select(f, {a, text});
+        // A negative border passes and is stored as typed; a cancelled input changes nothing.
+        ui.inputAnswers.push_back("-3");
+        f.mnuBorderClick();
+        EXPECT_EQ(qz::TQz2Line(Line(text)).GetStr(17), "-3");
+        const std::string before = Line(text);
+        f.mnuBorderClick();
+        EXPECT_EQ(Line(text), before);
+        // The colour dialog's colour, in the lines' byte order.
+        ui.colorAnswers.push_back(0x00FF8040);
+        f.mnuFgColClick();
+        EXPECT_EQ(qz::TQz2Line(Line(text)).GetStr(18), std::to_string(0x00FF8040));
+        ui.colorAnswers.push_back(0x123456);
+        f.mnuBgColClick();
+        EXPECT_EQ(qz::TQz2Line(Line(a)).GetStr(13), std::to_string(0x123456));
+        EXPECT_EQ(qz::TQz2Line(Line(text)).GetStr(19), std::to_string(0x123456));
+        // The user-group dialog: group 1 off, group 2 on for both.
+        nested = [](QDialog& d) {
+            if (auto* g = dynamic_cast<qz::TFUserGrp*>(&d)) {
+                g->clbUserGrp->item(0)->setCheckState(Qt::Unchecked);
+                g->clbUserGrp->item(1)->setCheckState(Qt::Checked);
+                g->btnOk->click();
+            }
+            return 0;
+        };
+        f.mnuUserGrpClick();
+        EXPECT_EQ(qz::TQz2Line(Line(a)).GetInt(15), 2);
+        EXPECT_EQ(qz::TQz2Line(Line(text)).GetInt(20), 2);
+    });
+}
 
 TEST_F(MouseTest, ThePopupFollowsWhatLiesUnderTheMouseAndOpensTheLinkedPage)
 {
