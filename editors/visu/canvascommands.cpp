@@ -16,7 +16,9 @@
 #include "platform/ui.h"
 
 #include <QAction>
+#include <QKeySequence>
 #include <QMenu>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <map>

@@ -113,8 +113,8 @@ TEST_F(LibraryTest, ADropOfEachLookKindMakesItsElementLine)
             // here, the new line goes again.
             bool made = true;
         };
-        const auto [iw, ih] = IconSize("lamp_off.gif");
-        const auto [dw, dh] = IconSize(p.GetDynIconFile(32));
+        const std::pair<int, int> icon = IconSize("lamp_off.gif"), dynamic = IconSize(p.GetDynIconFile(32));
+        const int iw = icon.first, ih = icon.second, dw = dynamic.first, dh = dynamic.second;
         const Case cases[] = {
             {{"Symbole", "Symbole", "Lampe aus"}, {10, 20}, false,
              [&](int id) { return "18002|" + Id(id) + "|" + Id(page) + "|S|10|20|0|0|0|0|8|1|1|" + Id(iw) + "|" + Id(ih); }},
