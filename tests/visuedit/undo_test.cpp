@@ -241,6 +241,18 @@ TEST_F(UndoTest, PastedGroupsGetNewNumbersAndNegativeOffsetsStopAtZero)
         EXPECT_EQ(list[list.size() - 2]->top, 0);
         EXPECT_EQ(list.back()->left, 2);
         EXPECT_EQ(list.back()->top, 3);
+
+        // A duplicate of a grouped element is ungrouped, 10 right and down,
+        // with the commands of the original, and the only one selected.
+        f.Model().current = f.Model().FindElement(a);
+        f.mnuDuplicateItemClick();
+        const qz::TQz2VisuItem& twin = *f.Model().elements.back();
+        EXPECT_EQ(twin.groupNumber, 0);
+        EXPECT_EQ(twin.left, 20);
+        EXPECT_EQ(twin.top, 20);
+        EXPECT_EQ(CommandsOf(twin.id), 1);
+        EXPECT_EQ(f.Model().SelectedCount(), 1);
+        EXPECT_TRUE(twin.selected);
     });
 }
 
