@@ -10,6 +10,7 @@
 #include "editors/visu/zjvisu.h"
 #include "forms/controls.h"
 #include "forms/formplace.h"
+#include "forms/pickers.h"
 #include "forms/projecttree.h"
 #include "forms/templatelist.h"
 #include "forms/treehelpers.h"
@@ -28,6 +29,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QScrollArea>
 #include <QSplitter>
@@ -232,6 +234,27 @@ TFVisu::TFVisu(QWidget* owner) : QDialog(owner)
     MarkControl(miNewItem->menuAction(), "miNewItem", CtrlKind::MenuItem);
     mnuImportItems = action(this, "mnuImportItems");
     miNewItem->addAction(mnuImportItems);
+    buildCanvasMenus();
+    imgEdit->setMouseTracking(true);
+    imgEdit->setAcceptDrops(true);
+    imgEdit->setContextMenuPolicy(Qt::PreventContextMenu);
+    pnEditor->setFocusPolicy(Qt::StrongFocus);
+    pnEditor->installEventFilter(this);
+    ScrollBox1->installEventFilter(this);
+    // The element library: looks drag from the tree onto the canvas.
+    tvElements->setDragEnabled(true);
+    tvElements->setDragDropMode(QAbstractItemView::DragOnly);
+    tvElements->setContextMenuPolicy(Qt::CustomContextMenu);
+    popElements = new QMenu(this);
+    MarkControl(popElements, "popElements", CtrlKind::Other);
+    mnuEditSym = action(this, "mnuEditSym");
+    mnuEditDynSym = action(this, "mnuEditDynSym");
+    mnuEditDynText = action(this, "mnuEditDynText");
+    mnuEditDynBox = action(this, "mnuEditDynBox");
+    mnuRefresh = action(this, "mnuRefresh");
+    popElements->addActions({mnuEditSym, mnuEditDynSym, mnuEditDynText, mnuEditDynBox});
+    popElements->addSeparator();
+    popElements->addAction(mnuRefresh);
     ScrollBox1->setBackgroundRole(QPalette::Dark);
     canvasLayout_ = new QHBoxLayout;
     canvasLayout_->setContentsMargins(0, 0, 0, 0);
@@ -338,13 +361,22 @@ TFVisu::TFVisu(QWidget* owner) : QDialog(owner)
         PopupTree->popup(tvData->viewport()->mapToGlobal(pos));
     });
     connect(PopupTree, &QMenu::aboutToShow, this, [this] { RefreshTemplateCaptions(); });
-    connect(imgEdit, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
-        if (visu_->pageId <= 0)
-            return;
-        mouseDown_ = pos;
-        popItemPopup(visu_->HitTest(pos.x(), pos.y()) ? 1 : 2);
-        popItem->popup(imgEdit->mapToGlobal(pos));
+    connectCanvas();
+    connect(tvElements, &QTreeWidget::currentItemChanged, this, [this] { tvElementsChange(); });
+    connect(tvElements, &QTreeWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        tvElements->setCurrentItem(tvElements->itemAt(pos));
+        popElements->popup(tvElements->viewport()->mapToGlobal(pos));
     });
+    // The look editors open for editing; Refresh shows what they changed.
+    for (auto [item, name] : {std::pair{mnuEditSym, picker::kIcon}, std::pair{mnuEditDynSym, picker::kDynamicIcon},
+                              std::pair{mnuEditDynText, picker::kDynamicText},
+                              std::pair{mnuEditDynBox, picker::kDynamicBox}})
+        connect(item, &QAction::triggered, this, [this, pickerName = name] {
+            std::vector<int> values{0, design_};
+            if (const TPickFn* f = FindPicker(pickerName))
+                (*f)(this, values);
+        });
+    connect(mnuRefresh, &QAction::triggered, this, [this] { mnuRefreshClick(); });
     connect(mnuExportItemsWithSym, &QAction::triggered, this, [this] { ExportItems(false, true); });
     connect(mnuExportItems, &QAction::triggered, this, [this] { ExportItems(false, false); });
     connect(mnuExportGlobalLib, &QAction::triggered, this, [this] { ExportItems(true, true); });
@@ -384,7 +416,10 @@ TFVisu::TFVisu(QWidget* owner) : QDialog(owner)
     connect(sbClose, &QToolButton::clicked, this, [this] { mnuTreeElementsClick(); });
     connect(sbResize, &QToolButton::clicked, this, [this] { sbResizeClick(); });
     connect(splitTV, &QSplitter::splitterMoved, this, [this] { splitTVMoved(); });
-    connect(cbVisuItems, &QComboBox::currentIndexChanged, this, [this] { UpdateControls(); });
+    connect(cbVisuItems, &QComboBox::currentIndexChanged, this, [this] {
+        cbVisuItemsChange();
+        UpdateControls();
+    });
 }
 
 TFVisu::~TFVisu()
@@ -468,7 +503,7 @@ void TFVisu::OpenDesign(int designIndex)
     }
     visu_->ClearCaches();
     BuildTemplateMenu();
-    tvElements->clear();
+    mnuRefreshClick();
 
     opening_ = true;
     FillClientTree(p, tvData, "visu.root", RememberedPage(design_), 18001, 4, design_, 3);
@@ -514,7 +549,13 @@ void TFVisu::tvDataChange()
 
 void TFVisu::clearCanvas()
 {
-    undo_->Clear();
+    ClearUndo();
+    visu_->resizing = nullptr;
+    visu_->moving = false;
+    visu_->bandActive = false;
+    dragState_ = 0;
+    currentElementId_ = 0;
+    currentElementIndex_ = -1;
     visu_->elements.clear();
     visu_->current = nullptr;
     visu_->pageId = 0;
@@ -529,7 +570,10 @@ void TFVisu::clearCanvas()
 
 void TFVisu::OpenPage(int lineIndex)
 {
-    undo_->Clear();
+    ClearUndo();
+    dragState_ = 0;
+    currentElementId_ = 0;
+    currentElementIndex_ = -1;
     shown_ = QImage();
     imgEdit->clear();
     if (!NodeItem(currentNode()))
@@ -554,7 +598,7 @@ void TFVisu::OpenPage(int lineIndex)
     v.LoadPage(RememberedPage(design_));
     v.BuildBackground();
     v.DrawElements();
-    fillElementCombo();
+    FillElementCombo(0);
     ShowCanvas();
     setStatus(FormatText(App().GetWord(7), FormatArgs(int(v.elements.size()))));
     tool_ = 1;
@@ -567,25 +611,13 @@ void TFVisu::OpenPage(int lineIndex)
 void TFVisu::ShowCanvas()
 {
     shown_ = visu_->Composite();
+    // The page is opaque: as RGB32 the pixmap is made without an alpha scan.
+    if (shown_.format() == QImage::Format_ARGB32_Premultiplied)
+        shown_.reinterpretAsFormat(QImage::Format_RGB32);
+    // Every change of the page ends here; the undo button follows the list.
+    tbUndo->setEnabled(visu_->pageId > 0 && !undo_->Empty());
     imgEdit->setPixmap(QPixmap::fromImage(shown_));
     imgEdit->resize(shown_.isNull() ? QSize(1, 1) : shown_.size());
-}
-
-void TFVisu::fillElementCombo()
-{
-    comboList_.clear();
-    const QSignalBlocker block(cbVisuItems);
-    cbVisuItems->clear();
-    cbVisuItems->addItem(QString());
-    TQz2Project& p = Project();
-    TokenDelimiterScope scope('|');
-    for (const auto& e : visu_->elements) {
-        const int index = p.IDIndex.FindID(e->id);
-        const std::string caption = index >= 0 ? TQz2Line(p.GetLine(index)).GetStr(4) : std::string();
-        comboList_.push_back(std::to_string(e->id) + "@" + std::to_string(index));
-        cbVisuItems->addItem(ToQ(caption));
-    }
-    cbVisuItems->setCurrentIndex(0);
 }
 
 void TFVisu::setStatus(const std::string& text)
@@ -607,7 +639,7 @@ void TFVisu::UpdateControls()
     tbEditItem->setEnabled(open && cbVisuItems->currentIndex() > 0);
     for (QToolButton* b : {tbDsDefault, tbDsText, tbDsIcon, tbDsCamera, tbDsBox, tbDsImport})
         b->setEnabled(open);
-    tbUndo->setEnabled(open && !undo_->Entries().empty());
+    tbUndo->setEnabled(open && !undo_->Empty());
     mnuConvert->setEnabled(open);
 }
 
@@ -631,15 +663,6 @@ void TFVisu::PopupTreePopup()
     RefreshTemplateCaptions();
 }
 
-void TFVisu::popItemPopup(int kind)
-{
-    miExport->menuAction()->setVisible(kind == 1);
-    miNewItem->menuAction()->setVisible(kind == 2);
-    const bool selected = visu_->SelectedCount() > 0;
-    for (QAction* a : {mnuExportItemsWithSym, mnuExportItems, mnuExportGlobalLib})
-        a->setEnabled(selected);
-}
-
 void TFVisu::ExportItems(bool toLibrary, bool withLooks)
 {
     if (visu_->pageId <= 0 || visu_->SelectedCount() == 0)
@@ -654,16 +677,76 @@ void TFVisu::ImportItems(bool storedOrigin)
     if (!ImportElements(*visu_, this, mouseDown_.x(), mouseDown_.y(), storedOrigin))
         return;
     // The page's lines changed under the undo list.
-    undo_->Clear();
-    fillElementCombo();
+    ClearUndo();
+    FillElementCombo(0);
     ShowCanvas();
     UpdateControls();
 }
 
 bool TFVisu::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == imgEdit && event->type() == QEvent::MouseButtonPress)
-        mouseDown_ = static_cast<QMouseEvent*>(event)->position().toPoint();
+    if (watched == imgEdit) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseMove: {
+            auto* m = static_cast<QMouseEvent*>(event);
+            const QPoint at = m->position().toPoint();
+            if (event->type() == QEvent::MouseButtonPress)
+                imgEditMouseDown(m->button(), m->modifiers(), at.x(), at.y());
+            else if (event->type() == QEvent::MouseMove)
+                imgEditMouseMove(m->buttons(), m->modifiers(), at.x(), at.y());
+            else if (ignoreMouseDown_)
+                ignoreMouseDown_ = false; // the release of a double click's second press
+            else
+                imgEditMouseUp(m->button(), m->modifiers(), at.x(), at.y());
+            return true;
+        }
+        case QEvent::MouseButtonDblClick:
+            imgEditDblClick();
+            return true;
+        case QEvent::DragEnter:
+        case QEvent::DragMove: {
+            auto* d = static_cast<QDragMoveEvent*>(event);
+            const bool ours = d->source() == tvElements || d->mimeData()->hasFormat(kLookMime);
+            if (ours && LibraryDragAccepted())
+                d->acceptProposedAction();
+            else
+                d->ignore();
+            return true;
+        }
+        case QEvent::Drop: {
+            auto* d = static_cast<QDropEvent*>(event);
+            const bool ours = d->source() == tvElements || d->mimeData()->hasFormat(kLookMime);
+            if (!ours || !LibraryDragAccepted()) {
+                d->ignore();
+                return true;
+            }
+            d->acceptProposedAction();
+            const QPoint at = d->position().toPoint();
+            imgEditDragDrop(at.x(), at.y());
+            return true;
+        }
+        default: break;
+        }
+    }
+    if ((watched == pnEditor || watched == ScrollBox1)
+        && (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride)) {
+        auto* k = static_cast<QKeyEvent*>(event);
+        if (event->type() == QEvent::ShortcutOverride) {
+            // The canvas's keys go to the canvas, not to a short cut.
+            const int key = k->key();
+            const bool ctrl = k->modifiers() & Qt::ControlModifier;
+            if (key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down
+                || key == Qt::Key_Delete || key == Qt::Key_Escape
+                || (ctrl && (key == Qt::Key_A || key == Qt::Key_C || key == Qt::Key_X || key == Qt::Key_V
+                             || key == Qt::Key_D || key == Qt::Key_E)))
+                event->accept();
+            return false;
+        }
+        if (ApplicationEvents1ShortCut(k->key(), k->modifiers()))
+            return true;
+    }
     if (watched == tvData && event->type() == QEvent::KeyPress
         && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F5) {
         SortTree(tvData);

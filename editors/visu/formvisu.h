@@ -35,6 +35,9 @@ class TQz2Line;
 
 class TFVisu : public QDialog {
 public:
+    // The drag format of a library look (a drag from the library's tree
+    // carries its own).
+    static constexpr const char* kLookMime = "application/x-qz-visulook";
     static constexpr int kDesigns = 5;
     explicit TFVisu(QWidget* owner = nullptr);
     ~TFVisu() override;
@@ -117,6 +120,87 @@ public:
     void ImportItems(bool storedOrigin);
     QStatusBar* StatusBar;
 
+    // --- Canvas editing ---
+    void tbDsClick(int tool); // 1 select, 2 symbol, 3 text, 4 box, 5 camera picture
+    void imgEditMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    void imgEditMouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers shift, int x, int y);
+    void imgEditMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    void imgEditDblClick();
+    // True when the key was the canvas's.
+    bool ApplicationEvents1ShortCut(int key, Qt::KeyboardModifiers shift);
+    void SelectElement(TQz2VisuItem* element, bool toggle);
+    void ReloadPage(int elementId);
+    void FillElementCombo(int elementId);
+    void SelectComboElement(int elementId);
+    void cbVisuItemsChange();
+    // w = -1: the default size. Each returns the new ID, 0 when cancelled.
+    int NewSymbolElement(int x, int y, int w, int h);
+    int NewTextElement(int x, int y, int w, int h, int dynTextId);
+    int NewBoxElement(int x, int y, int w, int h, int dynBoxId);
+    int NewCameraElement(int x, int y, int w = -1, int h = -1);
+    void EditCurrentElement();
+    void DeleteElementLine(int lineIndex, bool mark);
+    void PushUndo(int lineIndex);
+    void PushUndoLine(int lineIndex, const std::string& oldText);
+    void tbUndoClick();
+    void ClearUndo();
+    visu::TVisuUndo& UndoList() { return *undo_; }
+    int Tool() const { return tool_; }
+    int DragState() const { return dragState_; }
+    int ResizeHandle() const { return handle_; }
+    bool Moved() const { return moved_; }
+    int CurrentElementId() const { return currentElementId_; }
+    QPoint MouseDownPoint() const { return mouseDown_; }
+
+    // --- Canvas commands ---
+    QMenu *miZOrder, *miAlign, *miSizeItem, *miFormat, *miAlignText;
+    QAction *mnuCutItem, *mnuCopyItem, *mnuPasteItem, *mnuDuplicateItem, *mnuDeleteItem, *mnuGotoPage, *mnuDetail,
+        *mnuGroup, *mnuUngroup, *mnuZOrder1, *mnuZOrder2, *mnuZOrder3, *mnuZOrder4, *mnuAlign1, *mnuAlign2,
+        *mnuAlign3, *mnuAlign4, *mnuSizeItem1, *mnuSizeItem2, *mnuSizeItem3, *mnuHCenter, *mnuVCenter, *mnuFont,
+        *mnuBgCol, *mnuBgColTrans, *mnuFgCol, *mnuALeft, *mnuACenter, *mnuARight, *mnuBorder, *mnuUserGrp,
+        *mnuStatIcon, *mnuDynIcon, *mnuDynText, *mnuDynBox, *mnuNewText, *mnuNewIcon, *mnuNewBox, *mnuNewCam;
+    int PopupKind() const { return popupKind_; }
+    void mnuCutItemClick(int tag); // 1 cut, 2 copy
+    // fromMenu: placed at the mouse-down point, else by (5, 5) on the page copied.
+    void mnuPasteItemClick(bool fromMenu);
+    void mnuDuplicateItemClick();
+    void mnuDeleteItemClick();
+    void mnuGotoPageClick();
+    void mnuZOrderAllClick(int tag); // 1 to the top, 2 to the bottom
+    void mnuZOrderOneClick(int tag);
+    void mnuAlignClick(int tag);
+    void mnuSizeItemClick(int tag);
+    void mnuHCenterClick();
+    void mnuVCenterClick();
+    void mnuFontClick();
+    void mnuBgColClick();
+    void mnuBgColTransClick();
+    void mnuFgColClick();
+    void mnuALeftClick(int tag);
+    void mnuBorderClick();
+    void mnuUserGrpClick();
+    void mnuStatIconClick();
+    void mnuDynIconClick();
+    void mnuDynTextClick();
+    void mnuDynBoxClick();
+    void mnuGroupClick();
+    void mnuUngroupClick();
+    void mnuDetailClick();
+    const std::vector<int>& ElementClipboard() const { return elementClip_; }
+    int ElementClipboardMode() const { return elementClipMode_; }
+
+    // --- Element library ---
+    QMenu* popElements;
+    QAction *mnuEditSym, *mnuEditDynSym, *mnuEditDynText, *mnuEditDynBox, *mnuRefresh;
+    void BuildLibraryRoot();
+    void AddLibraryLook(int lineType, int lineIndex);
+    void mnuRefreshClick();
+    void tvElementsChange();
+    // A drop of the library's chosen look at the point; false when it made nothing.
+    bool imgEditDragDrop(int x, int y);
+    bool LibraryDragAccepted() const;
+    int AddIconFromLibrary(bool dynamic, int x, int y, int lookId);
+
 protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -131,7 +215,6 @@ private:
     void setStatus(const std::string& text);
     void clearCanvas();
     QPoint mouseDown_;
-    void fillElementCombo();
     // The page dialog on a line: the built line, empty when cancelled.
     std::string runPageDialog(int lineIndex, QTreeWidgetItem* node);
     // A page node for the line below folder; field 4 becomes its path.
@@ -149,8 +232,22 @@ private:
     int dragState_ = 0;
     bool ignoreMouseDown_ = false;
     TTreeClipItem clip_;
+    // Element IDs: a reorder or delete between Copy and Paste cannot make
+    // Paste take another element's line.
     std::vector<int> elementClip_;
     int elementClipMode_ = 0;
+    QPoint clipReference_;
+    int clipSourcePage_ = 0;
+    int handle_ = 0;
+    bool moved_ = false;
+    int popupKind_ = 2;
+    // Adds the line, opens the element dialog on it and stores what it gives,
+    // or removes the line again when it was cancelled.
+    int newElement(const std::string& line, const char* setup, bool mark = false);
+    void buildCanvasMenus();
+    void connectCanvas();
+    void libraryAddPath(QTreeWidgetItem* group, int lineType, int lineIndex, int image);
+    void showCanvasStatus();
     std::vector<std::string> comboList_;
     std::string msgLoad_, msgMousePos_, msgSelItem_, msgMouseDown2_;
     bool active_ = false;

@@ -1,5 +1,7 @@
 #include "editors/visu/visuitem.h"
 
+#include "editors/visu/visuundo.h"
+
 #include "core/line/qz2line.h"
 #include "core/project/qz2project.h"
 #include "platform/files.h"
@@ -64,20 +66,6 @@ const TElementFontEntry& ElementFontEntry(const std::string& name, int pointSize
         slot = std::make_unique<TElementFontEntry>(TElementFontEntry{font, QFontMetrics(font)});
     }
     return *slot;
-}
-
-void TVisuUndo::PushUndo(int lineIndex)
-{
-    if (lineIndex == lastIndex_)
-        return;
-    lastIndex_ = lineIndex;
-    entries_.push_back(std::to_string(lineIndex) + "@" + project_.GetLine(lineIndex));
-}
-
-void TVisuUndo::Clear()
-{
-    entries_.clear();
-    lastIndex_ = -1;
 }
 
 } // namespace visu

@@ -7,6 +7,7 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <string>
+#include <vector>
 
 class QPainter;
 
@@ -149,20 +150,5 @@ struct TElementFontEntry {
 };
 // The same, made once per name, size and weight.
 const TElementFontEntry& ElementFontEntry(const std::string& name, int pointSize, bool bold);
-// The designer's undo list: "index@line" per change, one entry for several
-// changes of the same line in a row.
-class TVisuUndo {
-public:
-    explicit TVisuUndo(TQz2Project& project) : project_(project) {}
-    void PushUndo(int lineIndex);
-    const std::vector<std::string>& Entries() const { return entries_; }
-    void Clear();
-
-private:
-    TQz2Project& project_;
-    std::vector<std::string> entries_;
-    int lastIndex_ = -1;
-};
-
 } // namespace visu
 } // namespace qz

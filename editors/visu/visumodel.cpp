@@ -29,6 +29,7 @@ TQz2Visu::~TQz2Visu() = default;
 void TQz2Visu::ClearCaches()
 {
     current = nullptr;
+    resizing = nullptr;
     elements.clear();
     imageCache.clear();
     cacheIndex_.clear();
@@ -180,6 +181,9 @@ void TQz2Visu::addElement(int index, int type)
 void TQz2Visu::LoadPage(int id)
 {
     current = nullptr;
+    resizing = nullptr;
+    moving = false;
+    bandActive = false;
     elements.clear();
     pageId = id;
     layerCounts.fill(0);
@@ -331,6 +335,14 @@ void TQz2Visu::DrawOverlay(QPainter& painter)
     for (const auto& e : elements)
         if (e->selected)
             e->DrawSelectionFrame(&painter);
+    if (moving)
+        for (const auto& e : elements)
+            if (e->selected)
+                e->DrawMoveFrame(&painter, moveDx, moveDy);
+    if (bandActive)
+        DrawTrackFrame(painter, band[0], band[1], band[2], band[3]);
+    if (resizing)
+        DrawTrackFrame(painter, resizeFrame[0], resizeFrame[1], resizeFrame[2], resizeFrame[3]);
 }
 
 QImage TQz2Visu::Composite()

@@ -6,6 +6,7 @@
 // selection. Every change of an element goes straight into its line.
 #include "core/project/qz2project.h"
 #include "editors/visu/visuitem.h"
+#include "editors/visu/visuundo.h"
 
 #include <QFont>
 #include <QImage>
@@ -13,6 +14,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -84,6 +86,53 @@ public:
     // The picture of a symbol scaled to its size (null when it has none).
     const QImage* SymbolPicture(const TQz2VisuItem& symbol);
 
+    // --- Editing the selection (each changed element is stored at once) ---
+    // One coordinate moved by delta onto the grid; keyboard: arrow-key steps.
+    int SnapPosition(int position, int delta, bool keyboard) const;
+    void MoveSelection(int dx, int dy, bool keyboard);
+    void ResizeSelection(int dw, int dh);
+    // mode 1 left, 2 top, 3 right, 4 bottom; refId 0: the outermost.
+    void AlignSelection(int mode, int refId);
+    // mode 1 horizontal, 2 vertical.
+    void CenterSelection(int refId, int mode);
+    // mode 1 width, 2 height, 3 both; refId 0: the largest.
+    void SameSize(int mode, int refId);
+    // Style 1 selection band, 3 a new element's frame, 6 resize frame.
+    void BeginRubberBand(int x, int y, int style);
+    void TrackRubberBand(int x, int y);
+    void EndRubberBand(int x, int y);
+    // handle 1 lower right corner, 2 right edge, 3 bottom edge.
+    void BeginResize(int handle, TQz2VisuItem* element, int left, int top, int width, int height);
+    void TrackResize(int x, int y);
+    void EndResize(int x, int y);
+    void GroupSelection();
+    void UngroupSelection();
+    void GetSelectionGroups(std::array<int, 16>& counters) const;
+    // Per group: 1 set, 0 clear, any other keep.
+    void SetSelectionGroups(const std::array<int, 16>& states);
+    void SetSelectionFont(int fontId);
+    void SetSelectionForeColor(int color);
+    void SetSelectionBackColor(int color);
+    void SetSelectionTextAlign(int value);
+    void SetSelectionBorder(int pixels);
+    // mode 0 static icons, 1 dynamic icons.
+    void SetSelectionIcon(int mode, int id);
+    void SetSelectionDynText(int id);
+    void SetSelectionDynBox(int id);
+    // The tracking frame in the current style, drawn over the page picture.
+    void DrawTrackFrame(QPainter& painter, int left, int top, int right, int bottom) const;
+
+    // Tracking state: the band (start x, y, corner x, y), the resize frame
+    // (left, top, right, bottom), and the outlines of a drag in progress.
+    std::array<int, 4> band{};
+    bool bandActive = false;
+    int trackStyle = 1;
+    std::array<int, 4> resizeFrame{};
+    int resizeHandle = 0;
+    TQz2VisuItem* resizing = nullptr;
+    bool moving = false;
+    int moveDx = 0, moveDy = 0;
+
     // --- State ---
     std::string designName;
     int designIndex = -1;
@@ -109,6 +158,9 @@ public:
 
 private:
     void addElement(int index, int type);
+    void clampAndStore(TQz2VisuItem& e);
+    void storeFields(TQz2VisuItem& e, const std::vector<std::pair<int, std::string>>& fields);
+    int lineInt(const TQz2VisuItem& e, int n) const;
     void applyFont(TQz2VisuText& text, int fontId);
     std::string symbolPath(const std::string& file);
 

@@ -2,6 +2,7 @@
 // four element kinds, the selection overlay; hit test, keeping elements
 // inside the page and storing them back.
 #include "editors/visu/picture.h"
+#include "editors/visu/visuundo.h"
 #include "platform/files.h"
 #include "visutest.h"
 
@@ -358,7 +359,8 @@ TEST_F(DrawingTest, StoringNormalisesNegativeSizesAndWritesGroupAndLayer)
     // Function 1: the group field is B + 4 = 20, beyond the short line.
     EXPECT_EQ(p.GetLine(index), "18006|" + Id(box) + "|" + Id(page) + "|B|31|50|20|10|1|0|0|0|0|999|0|501||||9|2");
     ASSERT_EQ(undo.Entries().size(), 1u);
-    EXPECT_EQ(undo.Entries()[0], std::to_string(index) + "@" + before);
+    EXPECT_EQ(undo.Entries()[0].id, box);
+    EXPECT_EQ(undo.Entries()[0].oldLine, before);
 
     // A move leaves the symbol's auto-size flag, a resize clears it.
     qz::TQz2VisuItem* s = v.FindElement(sym);
@@ -385,7 +387,8 @@ TEST_F(DrawingTest, LoadingPullsAnElementInsideAndRecordsOneUndoEntry)
     const int index = p.IDIndex.FindTypeID(18006, wide);
     EXPECT_EQ(p.GetLine(index), "18006|" + Id(wide) + "|" + Id(page) + "|Breit|0|10|200|20|0|0|0|0|0|999|0|||0|0|0");
     ASSERT_EQ(undo.Entries().size(), 1u);
-    EXPECT_EQ(undo.Entries()[0], std::to_string(index) + "@" + before);
+    EXPECT_EQ(undo.Entries()[0].id, wide);
+    EXPECT_EQ(undo.Entries()[0].oldLine, before);
     EXPECT_EQ(v.layerCounts[0], 1);
     EXPECT_EQ(v.layerCounts[7], 1);
     EXPECT_EQ(v.layerNames[0], "Grund");
@@ -394,9 +397,7 @@ TEST_F(DrawingTest, LoadingPullsAnElementInsideAndRecordsOneUndoEntry)
     EXPECT_GE(v.layerLineIndex, 0);
 
     // The undo entries put every line back byte for byte.
-    for (auto it = undo.Entries().rbegin(); it != undo.Entries().rend(); ++it) {
-        const size_t at = it->find('@');
-        p.SetLine(std::stoi(it->substr(0, at)), it->substr(at + 1));
+    while (undo.Undo()) {
     }
     EXPECT_EQ(p.GetLine(index), before);
 
