@@ -26,8 +26,8 @@ void TQz2Export::runSections()
     titlesOnly({"Szenen"}, "check_scene");                                 // 4
     titlesOnly({"SMS-Dienst"});                                            // 5
     titlesOnly({"Empf\xE4ngergruppen"}, "check_recv"); // 6 (Windows-1252)
-    titlesOnly({"IP-Telegramme senden (UPD)"}, "check_ipsend");            // 7
-    titlesOnly({"Neu: IP-Telegramm Bidirektional"});                       // 8
+    WriteIpSendTelegrams();                                                // 7
+    WriteIpBidir();                                                        // 8
     WriteClients();                                                        // 9
     titlesOnly({"Benutzer"}, "check_user");                                // 10
     titlesOnly({"14-Byte Texte"});                                         // 11
@@ -70,7 +70,7 @@ void TQz2Export::runSections()
     WriteLogicModules();                                                   // 43
     WriteListLogic(1);                                                     // 44
     WriteListLogic(2);                                                     // 45
-    titlesOnly({"IP-Telegramme empfangen (UPDATE)"}, "check_ip");          // 46
+    WriteIpReceiveTelegrams();                                             // 46
     titlesOnly({"Logik (2)"}, "check_logic");                              // 47
     if (int i = remembered(10030); i >= 0) WriteBusInterface(i);          // 48
     if (int i = remembered(10031); i >= 0 && TQz2Line(project_.GetLine(i)).GetIntDef(6, 0) == 1) WriteIets(i); // 49
@@ -80,7 +80,7 @@ void TQz2Export::runSections()
     titlesOnly({"Neu: SNMP_MIB"});                                         // 53
     titlesOnly({"Neu: WAKEONLAN"});                                        // 54
     titlesOnly({"Neu: AGFEO"});                                            // 55
-    titlesOnly({"Neu: IP-Telegramm Umwandlung"});                          // 56
+    WriteIpConversion();                                                   // 56
     elementsByPage_.clear();
     entriesByOwner_.clear();
 }
