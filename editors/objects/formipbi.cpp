@@ -6,6 +6,8 @@
 #include "forms/validators.h"
 #include "platform/qt/qtext.h"
 
+#include <QAction>
+#include <QMenu>
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QLabel>

@@ -9,6 +9,8 @@
 #include "platform/qt/qtext.h"
 #include "platform/strings.h"
 
+#include <QAction>
+#include <QMenu>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>

@@ -8,6 +8,8 @@
 #include "forms/validators.h"
 #include "platform/qt/qtext.h"
 
+#include <QAction>
+#include <QMenu>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
