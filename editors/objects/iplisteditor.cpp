@@ -163,8 +163,8 @@ void TIPListEditor::buildFrame(const char* formName)
             accept();
         }
     });
-    const char* helpKey = kHelpKeys[lineType_ == 22000 ? 0 : lineType_ == 22500 ? 1 : 2];
-    connect(tbHelp, &QToolButton::clicked, this, [helpKey] { App().ShowHelp(helpKey); });
+    helpKey_ = kHelpKeys[lineType_ == 22000 ? 0 : lineType_ == 22500 ? 1 : 2];
+    connect(tbHelp, &QToolButton::clicked, this, [this] { App().ShowHelp(helpKey_); });
     connect(tbNew, &QToolButton::clicked, this, [this] {
         if (newActions.size() == 1)
             NewItem(0);
@@ -217,6 +217,10 @@ void TIPListEditor::Setup(int id)
 {
     ApplyFormTexts(this, section_);
     RestoreWindowPos(section_, this, tvData);
+    // Entering a field shows its place on the help page in a running viewer.
+    for (QWidget* w : pcData->findChildren<QWidget*>())
+        if (!w->objectName().isEmpty() && w->focusPolicy() != Qt::NoFocus)
+            w->installEventFilter(this);
     selectedId_ = Project().GetPropertyInt(section_);
     if (id > 0)
         selectedId_ = id;
@@ -776,6 +780,8 @@ void TIPListEditor::tbImportClick()
 
 bool TIPListEditor::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::FocusIn && watched != tvData && !watched->objectName().isEmpty())
+        App().FollowHelp(helpKey_, watched->objectName().toStdString());
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (watched == tvData && key == Qt::Key_F5) {

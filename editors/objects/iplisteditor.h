@@ -139,6 +139,7 @@ private:
     bool chosen_ = false;
     bool pick_ = false;
     QAction* tbOkAction_ = nullptr;
+    const char* helpKey_ = "";
     TTreeClipItem clip_;
 };
 

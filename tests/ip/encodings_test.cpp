@@ -114,3 +114,32 @@ TEST(IPEncodings, UrlPathSplitsOnlyWhenQuoted)
     EXPECT_EQ(UrlPathPieces("/x?", true), (P{{"/x", 1}, {"?", 0}}));
     EXPECT_EQ(UrlPathPieces("/x?a=b=c", true), (P{{"/x", 1}, {"?", 0}, {"a", 1}, {"=", 0}, {"b=c", 1}}));
 }
+
+// What leaves the project in an exchange file or the global library.
+#include "core/project/qz2project.h"
+#include "editors/objects/ipexchange.h"
+
+TEST(IPExchangeLines, LibraryFormTagsValuesAndNeverCarriesThePassword)
+{
+    TQz2Project& p = Project();
+    p.Reset();
+    const int withAuth = p.AddLine("22700|7|0|0|A\\Geraet|10.0.0.2|80|1||/x||1|adm|geheim|0|0||0|0", false);
+    const int without = p.AddLine("22700|8|0|0|Frei|10.0.0.3|81|0||||0|adm|geheim|0|0||0|0", false);
+    const int recv = p.AddLine("22000|9|0|0|R|0|0|2|5000|10.0.0.1|255.0.0.0|239.0.0.1||0", false);
+    const std::string lib = IPExchangeLine(p, withAuth, "", true);
+    EXPECT_EQ(lib.find("geheim"), std::string::npos);
+    EXPECT_NE(lib.find("<?OBJ TYPE=\"89003\" ID=\"v22700adm\" TEXT=\"Benutzername adm\""), std::string::npos);
+    EXPECT_NE(lib.find("<?OBJ TYPE=\"89001\" ID=\"v2270010.0.0.2\""), std::string::npos);
+    EXPECT_NE(lib.find("<?OBJ TYPE=\"89002\" ID=\"v2270080\""), std::string::npos);
+    // Without authorisation the user name stays home too.
+    const std::string plain = IPExchangeLine(p, without, "", true);
+    EXPECT_EQ(plain.find("adm"), std::string::npos);
+    EXPECT_EQ(plain.find("geheim"), std::string::npos);
+    // A file export keeps address and user, drops the password, flattens the folder.
+    EXPECT_EQ(IPExchangeLine(p, withAuth, "Ordner\\", false),
+              "22700|<?CMD CMD=\"ID\" OLDID=\"7\" ?>|0|0|Ordner\\Geraet|10.0.0.2|80|1||/x||1|adm||0|0||0|0");
+    const std::string r = IPExchangeLine(p, recv, "", true);
+    EXPECT_NE(r.find("TEXT=\"Multicast 239.0.0.1\""), std::string::npos);
+    EXPECT_NE(r.find("TEXT=\"Netzmaske 255.0.0.0\""), std::string::npos);
+    p.Reset();
+}
