@@ -9,11 +9,13 @@
 #include "forms/exportstep.h"
 #include "forms/importstep.h"
 #include "iptest.h"
+#include "forms/treehelpers.h"
 #include "platform/files.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -173,6 +175,48 @@ TEST_F(EditorTest, ConnectionEchoesCredentialsAndDisablesSendBlocksInUrlMode)
     const TQz2Line l(p.GetLine(p.IDIndex.FindTypeID(22700, id)));
     EXPECT_EQ(l.GetStr(8), "0");
     EXPECT_EQ(l.GetStr(14), "geheim");
+}
+
+TEST_F(EditorTest, FastChangeReachesEveryLevelAndDeleteTakesTheBlocksAlong)
+{
+    const int a = p.NewID(), b = p.NewID(), c = p.NewID();
+    Add("22000|" + std::to_string(a) + "|0|0|Haus\\A|0|0|0|1|10.0.0.1|255.0.0.0||||0");
+    Add("22000|" + std::to_string(b) + "|0|0|Haus\\Keller\\B|1|0|0|2|10.0.0.1|255.0.0.0||||0");
+    Add("22000|" + std::to_string(c) + "|0|0|Anderes|0|0|0|3|10.0.0.1|255.0.0.0||||0");
+    Add("22004|2|" + std::to_string(a) + "|0||3|FF|0|0|0|0|0");
+    Add("22004|2|" + std::to_string(a) + "|0||3|EE|0|0|0|0|0");
+    InEditor<TFIPEmpfang>([a] { ShowIPReceiveEditor(nullptr, a); }, [&](TFIPEmpfang& f) {
+        // Up and down exchange the two block lines.
+        auto* lv = f.findChild<QTreeWidget*>("lvItems");
+        ASSERT_EQ(lv->topLevelItemCount(), 2);
+        lv->setCurrentItem(lv->topLevelItem(0));
+        EXPECT_FALSE(f.findChild<QPushButton*>("btnUp")->isEnabled());
+        ASSERT_TRUE(f.findChild<QPushButton*>("btnDown")->isEnabled());
+        f.findChild<QPushButton*>("btnDown")->click();
+        EXPECT_EQ(TQz2Line(p.GetLine(LinesOfType(22004)[0])).GetStr(7), "EE");
+        EXPECT_EQ(lv->currentItem(), lv->topLevelItem(1));
+        // The folder "Haus" with its sub-folder gets port 6000.
+        QTreeWidgetItem* haus = f.SelectedNode()->parent();
+        ASSERT_EQ(NodeCaption(haus), "Haus");
+        f.tvData->setCurrentItem(haus);
+        f.PopupMenu1Popup();
+        ASSERT_TRUE(f.mnuFastChange->menuAction()->isVisible());
+        ui.inputAnswers.push_back("6000");
+        Action(f, "mnuChangePort")->trigger();
+        // Deleting the telegram takes its blocks.
+        f.tvData->setCurrentItem(haus->child(haus->child(0)->childCount() ? 1 : 0));
+        ASSERT_EQ(f.GetSelectedId(), a);
+        ui.messageAnswers.push_back(MsgResult::Yes);
+        f.tbDeleteClick();
+    });
+    auto port = [&](int id) {
+        const int i = p.IDIndex.FindTypeID(22000, id);
+        return i < 0 ? std::string("-") : TQz2Line(p.GetLine(i)).GetStr(9);
+    };
+    EXPECT_EQ(port(a), "-");
+    EXPECT_EQ(port(b), "6000");
+    EXPECT_EQ(port(c), "3");
+    EXPECT_TRUE(LinesOfType(22004).empty());
 }
 
 // --- Exchange files -------------------------------------------------------------
