@@ -48,6 +48,8 @@ protected:
                 return x->result();
             }
             if (auto* m = dynamic_cast<TFGlobalCopyIm*>(&d)) {
+                if (stepRecvObject)
+                    m->RecvObject = stepRecvObject;
                 m->btnOk->click();
                 return m->result();
             }
@@ -66,6 +68,7 @@ protected:
     }
     std::function<void(TIPBlockDialog&)> blockScript;
     bool blockOk = true;
+    int stepRecvObject = 0; // the one bus object the import step is given
     std::vector<int> LinesOfType(int type) const
     {
         std::vector<int> out;
@@ -305,6 +308,21 @@ TEST_F(ExchangeTest, ReceiveTelegramRoundTripGetsNewIdsAndItsBlocks)
         EXPECT_EQ(bl.GetIntDef(3, 0), l.GetIntDef(2, 0));
     }
     EXPECT_EQ(TQz2Line(p.GetLine(blocks[0])).GetStr(6), "3");
+}
+
+TEST_F(ExchangeTest, WithoutModeOneTheChosenObjectGoesOnlyIntoBusTelegrams)
+{
+    const std::string body = std::string(kHeaderIPRecv) + "\r\nPROJ:x\r\nLIB:NO\r\n"
+                             "22000|<?CMD CMD=\"ID\" OLDID=\"5\" ?>|0|0|Netz|0|0|0|1|1.1.1.1|255.0.0.0||||77\r\n"
+                             "22000|<?CMD CMD=\"ID\" OLDID=\"6\" ?>|0|0|Bus|1|0|0|||||x|77\r\n";
+    stepRecvObject = 100;
+    Import(body, 22000);
+    const auto telegrams = LinesOfType(22000);
+    ASSERT_EQ(telegrams.size(), 2u);
+    for (int i : telegrams) {
+        const TQz2Line l(p.GetLine(i));
+        EXPECT_EQ(l.GetStr(14), l.GetStr(6) == "1" ? "100" : "0") << p.GetLine(i);
+    }
 }
 
 TEST_F(ExchangeTest, HostileFilesAreRefusedOrSkippedWithAMessage)
