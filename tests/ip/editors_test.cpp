@@ -2,6 +2,7 @@
 // lines, owned blocks through the block launchers, pick mode, and the
 // exchange files round-tripped into another project.
 #include "core/project/exchange.h"
+#include "core/project/globallib.h"
 #include "editors/objects/formipbi.h"
 #include "editors/objects/formipempfang.h"
 #include "editors/objects/formipsenden.h"
@@ -308,6 +309,38 @@ TEST_F(ExchangeTest, ReceiveTelegramRoundTripGetsNewIdsAndItsBlocks)
         EXPECT_EQ(bl.GetIntDef(3, 0), l.GetIntDef(2, 0));
     }
     EXPECT_EQ(TQz2Line(p.GetLine(blocks[0])).GetStr(6), "3");
+}
+
+TEST_F(ExchangeTest, FolderExportFlattensAndLibraryExportKeepsTheTelegrams)
+{
+    const int a = p.NewID(), b = p.NewID();
+    Add("22500|" + std::to_string(a) + "|0|0|Haus\\A|0|0|10.0.0.1|80|0");
+    Add("22500|" + std::to_string(b) + "|0|0|Haus\\Keller\\B|0|1|10.0.0.2|81|0");
+    Add("22501|1|" + std::to_string(b) + "|0||2|41|0|0");
+    auto onFolder = [](TIPListEditor& f) {
+        QTreeWidgetItem* haus = f.SelectedNode()->parent();
+        f.tvData->setCurrentItem(haus);
+    };
+    const std::string file = dir + "f.ies";
+    ui.fileAnswers.push_back(file);
+    InEditor<TFIPSenden>([a] { ShowIPSendEditor(nullptr, a); }, [&](TFIPSenden& f) {
+        onFolder(f);
+        f.tbExportClick();
+        f.mnuExportGlobalClick();
+    });
+    auto lines = SplitLines(ReadText(file));
+    while (!lines.empty() && lines.back().empty())
+        lines.pop_back();
+    ASSERT_EQ(lines.size(), 7u);
+    EXPECT_EQ(lines[2], "LIB:YES");
+    EXPECT_EQ(lines[3], "MODE:1");
+    // In the walk's order (sub-folders first), the sub-folder flattened.
+    EXPECT_NE(lines[4].find("|Haus\\B|"), std::string::npos);
+    EXPECT_EQ(lines[5].rfind("22501|1|<?CMD CMD=\"CHGID\" OLDID=\"" + std::to_string(b) + "\" ?>|", 0), 0u);
+    EXPECT_NE(lines[6].find("|Haus\\A|"), std::string::npos);
+    ASSERT_TRUE(p.GlobalLib);
+    EXPECT_TRUE(p.GlobalLib->HasObject(a));
+    EXPECT_TRUE(p.GlobalLib->HasObject(b));
 }
 
 TEST_F(ExchangeTest, WithoutModeOneTheChosenObjectGoesOnlyIntoBusTelegrams)
