@@ -34,6 +34,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QToolBar>
@@ -165,6 +166,8 @@ void TIPListEditor::buildFrame(const char* formName)
     });
     helpKey_ = kHelpKeys[lineType_ == 22000 ? 0 : lineType_ == 22500 ? 1 : 2];
     connect(tbHelp, &QToolButton::clicked, this, [this] { App().ShowHelp(helpKey_); });
+    connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, this,
+            [this] { App().ShowHelp(helpKey_); });
     connect(tbNew, &QToolButton::clicked, this, [this] {
         if (newActions.size() == 1)
             NewItem(0);
@@ -784,6 +787,12 @@ bool TIPListEditor::eventFilter(QObject* watched, QEvent* event)
         App().FollowHelp(helpKey_, watched->objectName().toStdString());
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
+        // Enter in a field goes on to the next one (the quick entries take it themselves).
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && qobject_cast<QLineEdit*>(watched)
+            && !watched->objectName().startsWith("editFast")) {
+            focusNextChild();
+            return true;
+        }
         if (watched == tvData && key == Qt::Key_F5) {
             SortTree(tvData);
             return true;
