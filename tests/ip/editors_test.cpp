@@ -358,6 +358,42 @@ TEST_F(ExchangeTest, WithoutModeOneTheChosenObjectGoesOnlyIntoBusTelegrams)
     }
 }
 
+TEST_F(ExchangeTest, ConnectionAndSendTelegramRoundTripsKeepTheirBlocks)
+{
+    const int c = p.NewID(), t = p.NewID();
+    Add("22700|" + std::to_string(c) + "|0|0|Geraet|10.0.0.2|80|0||||1|adm|geheim|0|0||0|0");
+    Add("22701|1|" + std::to_string(c) + "|0||3|FF|0|0");
+    Add("22701|2|" + std::to_string(c) + "|0||0|0|0|0|0|0|0");
+    Add("22500|" + std::to_string(t) + "|0|0|Tor|0|1|10.0.0.9|90|0");
+    Add("22501|1|" + std::to_string(t) + "|0||2|41|0|1");
+    const std::string bidir = Export([c] { ShowIPBiConnectionEditor(nullptr, c); }, 22700);
+    const std::string send = Export([t] { ShowIPSendEditor(nullptr, t); }, 22500);
+    p.Reset();
+    p.LastID = 900;
+    Import(bidir, 22700);
+    Import(send, 22500);
+    const auto cons = LinesOfType(22700);
+    ASSERT_EQ(cons.size(), 1u);
+    const TQz2Line l(p.GetLine(cons[0]));
+    EXPECT_GT(l.GetIntDef(2, 0), 900);
+    EXPECT_EQ(l.GetStr(6), "10.0.0.2");
+    EXPECT_EQ(l.GetStr(13), "adm");
+    EXPECT_EQ(l.GetStr(14), "");
+    const auto blocks = LinesOfType(22701);
+    ASSERT_EQ(blocks.size(), 2u);
+    EXPECT_EQ(TQz2Line(p.GetLine(blocks[0])).GetStr(2), "1");
+    EXPECT_EQ(TQz2Line(p.GetLine(blocks[1])).GetStr(2), "2");
+    for (int b : blocks)
+        EXPECT_EQ(TQz2Line(p.GetLine(b)).GetIntDef(3, 0), l.GetIntDef(2, 0));
+    const auto sends = LinesOfType(22500);
+    ASSERT_EQ(sends.size(), 1u);
+    const TQz2Line s(p.GetLine(sends[0]));
+    EXPECT_EQ(s.GetStr(9), "90");
+    const auto sblocks = LinesOfType(22501);
+    ASSERT_EQ(sblocks.size(), 1u);
+    EXPECT_EQ(p.GetLine(sblocks[0]), "22501|1|" + s.GetStr(2) + "|0||2|41|0|1");
+}
+
 TEST_F(ExchangeTest, HostileFilesAreRefusedOrSkippedWithAMessage)
 {
     // Another kind's header.
