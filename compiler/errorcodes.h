@@ -19,5 +19,11 @@ inline constexpr int kNoticeIconMissing = 353;  // text of the notice row: a pro
 } // namespace qz
 
 namespace qz {
+inline constexpr int kErrPrintDecimals = 381;    // decimals of a sent value are no whole number 0-9
+inline constexpr int kErrRequestInjection = 382; // host or URL path of a connection holds a blank or line break
+inline constexpr int kErrConversionByte = 383;   // an IP conversion byte is not two hex digits
+} // namespace qz
+
+namespace qz {
 inline constexpr int kErrMenuCycle = 371; // menu items whose parents lead round in a circle
 } // namespace qz

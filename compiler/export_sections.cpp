@@ -25,8 +25,8 @@ void TQz2Export::runSections()
     WriteScenes();                                                         // 4
     WriteSmsService();                                                     // 5
     WriteRecipientGroups();                                                // 6
-    titlesOnly({"IP-Telegramme senden (UPD)"}, "check_ipsend");            // 7
-    titlesOnly({"Neu: IP-Telegramm Bidirektional"});                       // 8
+    WriteIpSendTelegrams();                                                // 7
+    WriteIpBidir();                                                        // 8
     WriteClients();                                                        // 9
     WriteUsers();                                                          // 10
     WriteText14();                                                         // 11
@@ -69,7 +69,7 @@ void TQz2Export::runSections()
     WriteLogicModules();                                                   // 43
     WriteListLogic(1);                                                     // 44
     WriteListLogic(2);                                                     // 45
-    titlesOnly({"IP-Telegramme empfangen (UPDATE)"}, "check_ip");          // 46
+    WriteIpReceiveTelegrams();                                             // 46
     WriteLogicPages();                                                     // 47
     if (int i = remembered(10030); i >= 0) WriteBusInterface(i);          // 48
     if (int i = remembered(10031); i >= 0 && TQz2Line(project_.GetLine(i)).GetIntDef(6, 0) == 1) WriteIets(i); // 49
@@ -79,7 +79,7 @@ void TQz2Export::runSections()
     titlesOnly({"Neu: SNMP_MIB"});                                         // 53
     titlesOnly({"Neu: WAKEONLAN"});                                        // 54
     titlesOnly({"Neu: AGFEO"});                                            // 55
-    titlesOnly({"Neu: IP-Telegramm Umwandlung"});                          // 56
+    WriteIpConversion();                                                   // 56
     elementsByPage_.clear();
     entriesByOwner_.clear();
 }

@@ -112,6 +112,16 @@ public:
                       int kind, int commandIndex, std::vector<std::string>* target = nullptr);
     void AddOwnerField(TQz2Stamm& record, const TQz2Line& command, int extra);
 
+    // --- IP telegrams, bidirectional connections, IP conversion (export_ip.cpp) ----
+    void WriteIpReceiveTelegrams();
+    void WriteIpSendTelegrams();
+    void WriteIpBidir();
+    void WriteIpConversion();
+    // One block record of an owner (22000, 22500, 22700) under record kind `kind`.
+    void WriteReceiveBlock(int ownerType, int kind, int ownerNumber, int errorId, int lineIndex);
+    void WriteSendBlock(int ownerType, int kind, int ownerNumber, int errorId, int lineIndex);
+    int exportNumberOf(int lineIndex) const;
+
     // --- Visualisation and client definition sections --------------------------------
     // (export_visu.cpp, export_clients.cpp)
     void WriteVisuBackgrounds();
@@ -293,6 +303,12 @@ private:
 // The print format of an alarm text's appended value: "%i" for 0 decimals,
 // else "%0.<n>f"; decimals that are no integer of 0 or more count as 0.
 std::string AlarmValueFormat(std::string_view decimals);
+// The print format of a sent object value: "%s" for a text object, "%i"
+// for no decimals, "%.<n>f" else; ok false unless decimals is one digit 0-9.
+std::string SendPrintFormat(bool textObject, std::string_view decimals, bool& ok);
+// The request pieces of a URL path: (text, encode flag), split at '?', '&'
+// and '=' when quoting.
+std::vector<std::pair<std::string, int>> UrlPathPieces(const std::string& path, bool quote);
 
 // One compile run as the main window's Check and Transfer drive it.
 struct TCompileResult {

@@ -32,8 +32,10 @@ bool ImportIPFile(QWidget* owner, int editorKind, QTreeWidget* tree, int imageBu
     }
     const std::vector<std::string> lines = SplitLines(*data);
     // Each editor takes only its own kind of file.
-    if (lines.empty() || Trim(lines[0]) != header)
+    if (lines.empty() || Trim(lines[0]) != header) {
+        App().ShowMsg("ipexchange.msg_header");
         return false;
+    }
     std::vector<TQz2Project::TImportItem> items;
     bool newFolder = false;
     std::string folder;

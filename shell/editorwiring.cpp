@@ -5,6 +5,7 @@
 #include "core/app/edition.h"
 #include "core/project/mainlink.h"
 #include "core/project/qz2project.h"
+#include "editors/objects/iplaunch.h"
 #include "editors/logic/listlogicmodule.h"
 #include "editors/logic/formlogikgui.h"
 #include "editors/messages/messageslauncher.h"
@@ -317,6 +318,32 @@ void InstallEditorWindows()
     RegisterObjectsModule();
     RegisterListLogicModule();
     registerLauncherPickers();
+
+    // IP telegrams and bidirectional connections with their block dialogs.
+    for (auto [form, kind] : {std::pair{"TFIPBiObjSend", 1}, {"TFIPBiObjRecv", 2}, {"TFIPReg", 3}})
+        RegisterEditor(form, [k = kind](const TEditorRequest& r) {
+            TEditorResult res;
+            std::string line = RunIPBlockDialog(r.owner, k, argAt(r, 0, -1));
+            res.chosen = !line.empty();
+            if (res.chosen)
+                res.texts = {std::move(line)};
+            return res;
+        });
+    RegisterEditor("TFIPEmpfang", [](const TEditorRequest& r) {
+        RunIPReceiveEditor(r.owner, argAt(r, 0));
+        return TEditorResult{};
+    });
+    RegisterEditor("TFIPSenden", [](const TEditorRequest& r) {
+        TEditorResult res;
+        res.id = RunIPSendEditor(r.owner, r.pick, argAt(r, 0), res.chosen);
+        return res;
+    });
+    RegisterEditor("TFIPBi", [](const TEditorRequest& r) {
+        TEditorResult res;
+        res.id = RunIPBiEditor(r.owner, r.pick, argAt(r, 0), res.chosen);
+        return res;
+    });
+    IPLaunchers() = {EditIPSendBlock, EditIPReceiveBlock, EditIPRegisterEntry, PickHexCode};
 
     // Fonts and system fonts of a client: {font ID, design index}.
     RegisterEditor("TFSchriften", [](const TEditorRequest& r) {

@@ -124,6 +124,12 @@ bool OpenExchangePackage(const std::string& zipPath, const std::string& textName
 // The line types an import of a kind may add (crafted files cannot plant
 // settings, users or outputs). kind: the header.
 bool ExchangeAcceptsType(std::string_view header, int lineType);
+// IP block and register-entry lines: field 2 their direction, field 3 their owner.
+bool IsIPBlockType(int lineType);
+// Keeps of an IP exchange body (editor kind 22000, 22500, 22700) the telegram
+// lines with an ID tag and the owned and command lines of the kind whose
+// CHGID tag names such a telegram; returns how many lines it dropped.
+int FilterIPExchangeLines(int editorKind, std::vector<std::string>& body);
 // Width and height from the first bytes of a GIF, PNG or JPEG file.
 bool PictureSizeOfHeader(std::string_view data, int& w, int& h);
 // The owner types of command lines in exchange text.

@@ -7,6 +7,7 @@
 #include "platform/files.h"
 #include "platform/strings.h"
 
+#include <algorithm>
 #include <unordered_set>
 
 namespace qz {
@@ -27,6 +28,9 @@ std::string prepareLines(std::vector<std::string>& body, std::string_view header
         TQz2Line l(line);
         if (!ExchangeAcceptsType(header, t) || l.Count() < 2)
             return line;
+        // Field 2 of an IP block is its direction, not an ID.
+        if (IsIPBlockType(t))
+            continue;
         const std::string f2 = l.GetStr(2);
         const bool command = IsExchangeCommandOwner(t);
         const char* want = command ? "CHGID" : "ID";
@@ -328,6 +332,55 @@ bool TQz2Project::ImportLibraryFile(QWidget* owner, const std::string& path, TLi
     return true;
 }
 
+bool IsIPBlockType(int t)
+{
+    return t == 22001 || t == 22002 || t == 22004 || t == 22005 || t == 22501 || t == 22502 || t == 22701
+           || t == 22704;
+}
+
+int FilterIPExchangeLines(int editorKind, std::vector<std::string>& body)
+{
+    struct Kind {
+        int telegram;
+        std::vector<int> owned, commands;
+    };
+    static const Kind kRecv{22000, {22001, 22004}, {22003}}, kSend{22500, {22501}, {22503, 22504}},
+        kBidir{22700, {22701, 22704}, {22702, 22703}};
+    const Kind* k = editorKind == 22000 ? &kRecv : editorKind == 22500 ? &kSend : editorKind == 22700 ? &kBidir
+                                                                                                      : nullptr;
+    if (!k) {
+        const int n = int(body.size());
+        body.clear();
+        return n;
+    }
+    auto has = [](const std::vector<int>& v, int t) { return std::find(v.begin(), v.end(), t) != v.end(); };
+    auto oldId = [](const std::string& field, std::string_view cmd) -> std::string {
+        return IsCmdTag(field, cmd) ? TagAttr(field, "OLDID") : std::string();
+    };
+    std::unordered_set<std::string> telegrams;
+    for (const std::string& line : body)
+        if (lineType(line) == k->telegram)
+            if (std::string id = oldId(TQz2Line(line).GetStr(2), "ID"); !id.empty())
+                telegrams.insert(id);
+    int skipped = 0;
+    std::erase_if(body, [&](const std::string& line) {
+        if (Trim(line).empty())
+            return false;
+        const int t = lineType(line);
+        const TQz2Line l(line);
+        bool keep = false;
+        if (t == k->telegram)
+            keep = !oldId(l.GetStr(2), "ID").empty();
+        else if (has(k->owned, t))
+            keep = telegrams.count(oldId(l.GetStr(3), "CHGID")) > 0;
+        else if (has(k->commands, t))
+            keep = telegrams.count(oldId(l.GetStr(2), "CHGID")) > 0;
+        skipped += keep ? 0 : 1;
+        return !keep;
+    });
+    return skipped;
+}
+
 bool TQz2Project::ImportIPText(QWidget* owner, int editorKind, const std::vector<std::string>& fileLines,
                                int imageBus, int imageOther, std::vector<TImportItem>& items, bool& newFolder,
                                std::string& importFolder)
@@ -341,6 +394,9 @@ bool TQz2Project::ImportIPText(QWidget* owner, int editorKind, const std::vector
     if (!header || !ParseExchangeText(fileLines, header, x))
         return false;
     std::vector<std::string> body = std::move(x.body);
+    const int skipped = FilterIPExchangeLines(editorKind, body);
+    if (skipped > 0)
+        App().ShowMsgFmt("ipexchange.msg_skipped", skipped);
     if (const std::string bad = prepareLines(body, header); !bad.empty())
         return refuse(bad);
     newFolder = x.libFolder;

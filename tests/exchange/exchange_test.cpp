@@ -278,14 +278,25 @@ TEST_F(LibraryTest, LinesNamingForeignObjectsRefuseThePackage)
                  "22701|" + id(2) + "|802|0||2|41|-1"}},
         {22500, {kHeaderIPSend, "PROJ:S", "LIB:NO", "22500|0|0|0|T|0|0|10.0.0.9|8080|0"}},
     };
+    // An IP file drops such lines (counted in a message) and takes the rest;
+    // nothing it adds names a telegram of this project.
     for (const IpCase& c : ipCases) {
         const std::vector<std::string> lines = Project().Lines;
         std::vector<TQz2Project::TImportItem> items;
         bool newFolder = false;
         std::string folder;
-        EXPECT_FALSE(Project().ImportIPText(nullptr, c.kind, c.file, 7, 6, items, newFolder, folder)) << c.kind;
-        EXPECT_EQ(Project().Lines, lines) << c.kind;
-        EXPECT_TRUE(items.empty()) << c.kind;
+        const size_t before = ui.calls.size();
+        const bool ok = Project().ImportIPText(nullptr, c.kind, c.file, 7, 6, items, newFolder, folder);
+        EXPECT_EQ(ui.calls.size() > before, true) << c.kind << ": the skipped line is told";
+        for (size_t i = lines.size(); i < Project().Lines.size(); ++i) {
+            const int f3 = Project().IDIndex.GetField3(int(i));
+            EXPECT_TRUE(f3 < 800 || f3 > 802) << Project().Lines[i];
+        }
+        if (c.file.size() == 4) {
+            EXPECT_FALSE(ok) << c.kind;
+            EXPECT_EQ(Project().Lines, lines) << c.kind;
+            EXPECT_TRUE(items.empty()) << c.kind;
+        }
     }
 }
 
