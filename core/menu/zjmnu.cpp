@@ -120,15 +120,7 @@ void TagMenuBranch(TQz2Project& p, int itemId, bool toLibrary, std::vector<TExpo
     if (top < 0)
         return;
     const bool all = commandsOnEveryElement(p);
-    // Depth first from the item, each item once.
-    std::vector<int> stack{top};
-    std::vector<char> seen(index.entries.size(), 0);
-    while (!stack.empty()) {
-        const int k = stack.back();
-        stack.pop_back();
-        if (seen[size_t(k)])
-            continue;
-        seen[size_t(k)] = 1;
+    for (int k : BranchOrder(index, top)) {
         const TItemIndex::Entry& e = index.entries[size_t(k)];
         const std::string tagged = TagMenuLine(p, p.GetLine(e.line), k == top, toLibrary, looks);
         if (toLibrary && k != top)
@@ -137,11 +129,6 @@ void TagMenuBranch(TQz2Project& p, int itemId, bool toLibrary, std::vector<TExpo
             lib.AddObject(e.id, tagged);
         if (e.kind == kCommands || e.kind == kCamera || all)
             p.AddCommandsToLib(e.id, itemId, toLibrary);
-        if (e.kind == kPage) {
-            const std::vector<int>& c = index.children[size_t(k)];
-            for (auto it = c.rbegin(); it != c.rend(); ++it)
-                stack.push_back(*it);
-        }
     }
 }
 

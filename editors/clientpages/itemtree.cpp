@@ -195,6 +195,8 @@ void TItemTreeEditor::FinishLayout()
     RestoreWindowPos(types_.section, this, tvData);
 }
 
+bool TItemTreeEditor::previewAvailable() const { return false; }
+
 bool TItemTreeEditor::isPage(const QTreeWidgetItem* node) const
 {
     const TQz2Item* it = NodeItem(node);
@@ -358,6 +360,8 @@ void TItemTreeEditor::UpdateEnabling()
     mnuIn->setVisible(children && node_->isExpanded());
     mnuUsed->setVisible(it && CountUsedInBranch(p, node_, false) > 0);
     mnuPreview->setVisible(page);
+    // The HTML preview comes with its own window; until then the entry stays off.
+    mnuPreview->setEnabled(page && previewAvailable());
     mnuExportWithSym->setVisible(page);
     mnuExportWithoutSym->setVisible(page);
     mnuExportGlobalLib->setVisible(it != nullptr);

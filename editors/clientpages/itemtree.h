@@ -88,6 +88,7 @@ protected:
     virtual void ExportItem(int /*mode*/) {}
     virtual void ImportPackage() {}
     virtual void PreviewPage() {}
+    virtual bool previewAvailable() const;
     // Lays out the tree beside the detail pages; the subclass fills pcData first.
     void FinishLayout();
     void SelectionChanged();
