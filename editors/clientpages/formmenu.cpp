@@ -707,7 +707,7 @@ void TFMenu::LoadItem(const TQz2Item& node)
     item_ = menu::ReadMenuItem(p.GetLine(node.lineIndex));
     const int clients = clientCount();
     pnPageTyp->setText(ToQ(App().GetText("menu", menu::KindKey(item_.kind))));
-    imgTyp->setText(QString::number(menu::KindImage(item_.kind)));
+    imgTyp->setPixmap(ImageIcon(menu::KindImage(item_.kind)).pixmap(16, 16));
     editCaption->setText(ToQ(item_.caption));
     setSame(sbLine1, menu::DiffersPerClient(item_, TClientRecord::kLineText1, clients));
     setSame(sbLine2, menu::DiffersPerClient(item_, TClientRecord::kLineText2, clients));

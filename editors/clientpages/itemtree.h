@@ -9,6 +9,7 @@
 #include "editors/visu/editorframe.h"
 
 #include <QDialog>
+#include <QIcon>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,8 @@ public:
     QTreeWidgetItem* SelectedNode() const { return node_; }
     int SelectedKind() const;
     const TItemTreeTypes& Types() const { return types_; }
+    // The picture of a tree image index (root 0, page 1, command item 8, other 9).
+    QIcon ImageIcon(int image) const;
 
     QToolButton *tbOk, *tbClose, *tbNew, *tbDelete, *tbUp, *tbDown, *tbHelp;
     QTreeWidget* tvData;

@@ -2,6 +2,7 @@
 #include "menutest.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -53,6 +54,28 @@ TEST_F(MenuTest, TreeShowsTheTableOrderAndPickReturnsAPage)
     EXPECT_EQ(Open([](TFMenu& f) { f.mnuClose->trigger(); return 0; }, 0, true), 0);
     Open([&](TFMenu& f) {
         EXPECT_EQ(qz::NodeItem(f.tvData->currentItem())->id, b);
+        return 0;
+    });
+}
+
+TEST_F(MenuTest, ANestedItemIsSelectedAgainAndACycleShowsEachItemOnce)
+{
+    const int a = AddItem(0, 0, "A");
+    const int a1 = AddItem(0, a, "A1");
+    const int a11 = AddItem(2, a1, "A11");
+    const int x = p.NewID(), y = p.NewID();
+    p.AddLine("12001|" + Id(x) + "|" + Id(y) + "|0|X", true);
+    p.AddLine("12001|" + Id(y) + "|" + Id(x) + "|0|Y", true);
+    Open([&](TFMenu& f) {
+        f.Setup(a11);
+        EXPECT_EQ(qz::NodeItem(f.tvData->currentItem())->id, a11);
+        EXPECT_TRUE(NodeOf(f.tvData, a1)->isExpanded());
+        EXPECT_EQ(f.pnPageTyp->text().toStdString(), qz::App().GetText("menu", "pt_timer"));
+        int nodes = 0;
+        for (QTreeWidgetItemIterator it(f.tvData); *it; ++it)
+            ++nodes;
+        EXPECT_EQ(nodes, 6) << "the root, three items and the two of the cycle once each";
+        EXPECT_EQ(NodeOf(f.tvData, x)->parent(), qz::TreeRoot(f.tvData));
         return 0;
     });
 }
