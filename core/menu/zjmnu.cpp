@@ -315,15 +315,22 @@ bool ImportMenuFile(TQz2Project& p, QWidget* owner, const std::string& path, int
         made.insert(pairs[k].newId);
     allowed.insert(made.begin(), made.end());
     // Nothing may name what the import does not make, the user did not map
-    // or the client does not have; a command belongs to an imported item.
+    // or the client does not have; a command belongs to an imported item,
+    // and an item hangs below the target page or a page imported before it,
+    // so the branch stays a tree below the target.
+    std::unordered_set<int> pages{parentId};
     for (const std::string& line : body) {
         const int t = typeOf(line);
         const bool command = t != kItemLine;
         const TQz2Line l(line);
         if (!made.count(l.GetIntDef(2, 0)))
             return refuse(line);
-        if (!command && !allowed.count(l.GetIntDef(3, 0)))
-            return refuse(line);
+        if (!command) {
+            if (!pages.count(l.GetIntDef(3, -1)))
+                return refuse(line);
+            if (l.GetIntDef(4, -1) == kPage)
+                pages.insert(l.GetIntDef(2, 0));
+        }
         for (int id : p.ReferencedIDs(line, command))
             if (id > 0 && !allowed.count(id))
                 return refuse(line);

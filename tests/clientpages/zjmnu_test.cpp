@@ -184,6 +184,15 @@ TEST_F(ZjmnuTest, HostilePackagesAreRefusedWithNothingWritten)
         {"plain ID", {{"menu.dat", head + "12001|77|<?NEW_PID?>|0|x\r\n"}}, "msg.import_refused_line"},
         {"fixed parent", {{"menu.dat", head + "12001|<?CMD CMD=\"ID\" OLDID=\"1\" ?>|" + Id(target) + "|0|x\r\n"}},
          "msg.import_refused_line"},
+        {"item below a command item",
+         {{"menu.dat", head + [&] {
+               qz::TQz2Line cmdItem(item), below(item);
+               cmdItem.SetStr(4, "1");
+               below.SetStr(2, "<?CMD CMD=\"ID\" OLDID=\"5\" ?>");
+               below.SetStr(3, "<?CMD CMD=\"CHGID\" OLDID=\"1\" ?>");
+               return cmdItem.GetRawText() + "\r\n" + below.GetRawText() + "\r\n";
+           }()}},
+         "msg.import_refused_line"},
         {"orphan command",
          {{"menu.dat", head + item + "\r\n12101|<?CMD CMD=\"CHGID\" OLDID=\"999\" ?>|0|0|0|0|0\r\n"}},
          "msg.import_refused_line"},
