@@ -27,6 +27,9 @@ namespace qz {
 
 namespace {
 
+// The help pages of the editors built on this tree.
+[[maybe_unused]] const char* const kHelpKeys[] = {"menu"};
+
 QAction* action(QWidget* form, const char* name, const char* shortcut = nullptr)
 {
     QAction* a = visu::NewMenuAction(form, name);
@@ -128,7 +131,10 @@ TItemTreeEditor::TItemTreeEditor(const TItemTreeTypes& types, QWidget* owner) : 
     };
     connect(tbClose, &QToolButton::clicked, this, close);
     connect(mnuClose, &QAction::triggered, this, close);
-    auto help = [this] { App().ShowHelp(types_.helpKey); };
+    auto help = [this] {
+        const char* helpKey = types_.helpKey; // one of kHelpKeys
+        App().ShowHelp(helpKey);
+    };
     connect(tbHelp, &QToolButton::clicked, this, help);
     connect(mnuHelp1, &QAction::triggered, this, help);
     connect(tbDelete, &QToolButton::clicked, this, [this] { DeleteItem(); });
