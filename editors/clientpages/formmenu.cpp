@@ -19,6 +19,7 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -131,6 +132,44 @@ TFMenu::TFMenu(QWidget* owner) : TItemTreeEditor(menuTypes(), owner)
     TQz2Project& p = Project();
     for (int i = 0; i < clbUserGrp->count() && i < TQz2Project::kGroupCount; ++i)
         clbUserGrp->item(i)->setText(ToQ(p.GuiGroupNames[size_t(i)]));
+    for (QLineEdit* e : findChildren<QLineEdit*>())
+        e->installEventFilter(this);
+    for (QWidget* w : {static_cast<QWidget*>(cbTextSrc), static_cast<QWidget*>(cbIconSrc),
+                       static_cast<QWidget*>(lvCmd)})
+        w->installEventFilter(this);
+}
+
+bool TFMenu::eventFilter(QObject* watched, QEvent* event)
+{
+    const QString name = watched->objectName();
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
+        const bool in = event->type() == QEvent::FocusIn;
+        if (watched == editCaption)
+            btnSetText->setDefault(in);
+        if (in && (watched == editCaption || watched == cbTextSrc || watched == cbIconSrc))
+            App().FollowHelp("menu", FromQ(name));
+    }
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+        if (watched == lvCmd) {
+            if (enter) {
+                btnEditCmd->click();
+                return true;
+            }
+            if (key == Qt::Key_Delete) {
+                btnDelCmd->click();
+                return true;
+            }
+        } else if (enter && watched == editCaption) {
+            btnSetText->click(); // the default button while the caption has the focus
+            return true;
+        } else if (enter && qobject_cast<QLineEdit*>(watched) && watched != editFastCObj) {
+            focusNextChild();
+            return true;
+        }
+    }
+    return TItemTreeEditor::eventFilter(watched, event);
 }
 
 int TFMenu::clientCount() const { return std::min(Project().ClientCount(), menu::kClientSlots); }

@@ -71,6 +71,7 @@ public:
     QPushButton *sbGAPoints, *sbGASteps;
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void LoadItem(const TQz2Item& item) override;
     void ShowNoItem() override;
     std::string NewItemLine(int kind, int parentId, int mask, int& newId) override;

@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -181,6 +182,31 @@ TEST_F(MenuPagesTest, CameraCommandsCancelledOrDeleted)
     for (const std::string& c : p.Commands)
         EXPECT_NE(c.rfind("12102|" + Id(cam) + "|", 0), 0u);
     EXPECT_EQ(Stored(cam).Field(menu::TMenuItem::CameraField(1, 1)), ".");
+}
+
+TEST_F(MenuPagesTest, TheCommandListOfACommandItem)
+{
+    const int item = AddItem(1, page, "Befehle");
+    p.AddCommand("12101|" + Id(item) + "|0|0|0|0|0", true);
+    p.AddCommand("12101|" + Id(item) + "|0|2|0|0|0", true);
+    OnItem(item, [&](TFMenu& f) {
+        EXPECT_GE(f.pcData->indexOf(f.tsCmd), 0);
+        EXPECT_TRUE(f.pcData->isTabVisible(f.pcData->indexOf(f.tsCmd)));
+        EXPECT_FALSE(f.gbTitle->isVisibleTo(&f)) << "a command item has no page of its own";
+        EXPECT_EQ(f.lvCmd->topLevelItemCount(), 2);
+        // A new command that the command editor cancels adds no row.
+        f.btnAddCmd->click();
+        EXPECT_EQ(f.lvCmd->topLevelItemCount(), 2);
+        // Del on a row asks, and on Yes deletes that command.
+        ui.messageAnswers.push_back(qz::MsgResult::Yes);
+        f.lvCmd->setCurrentItem(f.lvCmd->topLevelItem(0));
+        QTest::keyClick(f.lvCmd, Qt::Key_Delete);
+        EXPECT_EQ(f.lvCmd->topLevelItemCount(), 1);
+    });
+    int left = 0;
+    for (const std::string& c : p.Commands)
+        left += c.rfind("12101|" + Id(item) + "|", 0) == 0;
+    EXPECT_EQ(left, 1);
 }
 
 TEST_F(MenuPagesTest, SourcesMonthsAndUserGroups)

@@ -17,27 +17,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 1)
         return 0;
-    qzfuzz::Init();
-    qzfuzz::Reset();
-    if (!qzfuzz::LoadDemo())
-        qzfuzz::Fail("the demo project does not load");
-    auto& p = qz::Project();
-    if (p.ClientCount() == 0)
+    if (!qzfuzz::StartOnDemo())
         return 0;
+    auto& p = qz::Project();
     int page = 0;
     p.AddLine(qz::menu::NewMenuItemLine(p, qz::menu::kPage, 0, 1, page), false);
-    const std::string_view bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
     const auto before = qzfuzz::FilesOutsideImportFolders();
     const std::vector<std::string> linesBefore = qzfuzz::ProjectLines();
     const int firstLine = p.LineCount();
-    std::string file;
-    if (data[0] % 2 == 0) {
-        file = qzfuzz::WriteScratch("in.zjmnu", bytes);
-    } else {
-        file = qzfuzz::Scratch() + "text.zjmnu";
-        if (!qz::WriteExchangePackage(file, qz::menu::kPackageText, qzfuzz::Lines(bytes)))
-            return 0;
-    }
+    const std::string file = qzfuzz::PackageOfInput(data, size, "in.zjmnu", qz::menu::kPackageText);
+    if (file.empty())
+        return 0;
     const bool ok = qz::menu::ImportMenuFile(p, nullptr, file, page);
     if (!ok && qzfuzz::ProjectLines() != linesBefore)
         qzfuzz::Fail("a refused import changed the project");
