@@ -6,6 +6,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
+#include <QPixmap>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -182,6 +184,39 @@ TEST_F(MenuPagesTest, CameraCommandsCancelledOrDeleted)
     for (const std::string& c : p.Commands)
         EXPECT_NE(c.rfind("12102|" + Id(cam) + "|", 0), 0u);
     EXPECT_EQ(Stored(cam).Field(menu::TMenuItem::CameraField(1, 1)), ".");
+}
+
+TEST_F(MenuPagesTest, IconPreviewsShowTheClientsPictureAndZoomOnlyWhenLarger)
+{
+    const std::string ico = dir + "proj/Demo/" + Client(0) + "/ico/";
+    fs::create_directories(ico);
+    QImage small(16, 16, QImage::Format_RGB32), big(200, 120, QImage::Format_RGB32);
+    small.fill(Qt::red);
+    big.fill(Qt::blue);
+    ASSERT_TRUE(small.save(QString::fromStdString(ico + "klein.png")));
+    ASSERT_TRUE(big.save(QString::fromStdString(ico + "gross.png")));
+    const int iSmall = p.NewID(), iBig = p.NewID(), iMissing = p.NewID();
+    p.AddLine("17301|" + Id(iSmall) + "|" + Client(0) + "|I\\K|K|klein.png|image/png", true);
+    p.AddLine("17301|" + Id(iBig) + "|" + Client(0) + "|I\\G|G|gross.png|image/png", true);
+    p.AddLine("17301|" + Id(iMissing) + "|" + Client(0) + "|I\\F|F|fehlt.png|image/png", true);
+    struct Case {
+        int icon;
+        bool picture, zoom;
+    } cases[] = {{iSmall, true, false}, {iBig, true, true}, {iMissing, false, false}};
+    for (const Case& c : cases) {
+        menu::TMenuItem m = Stored(page);
+        m.clients[0].SetInt(menu::TClientRecord::kLineIcon, c.icon);
+        p.SetLine(IndexOf(page), menu::BuildMenuItemLine(m));
+        OnItem(page, [&](TFMenu& f) {
+            const QPixmap shown = f.imgZeileIcon->pixmap();
+            EXPECT_EQ(!shown.isNull(), c.picture) << c.icon;
+            EXPECT_EQ(f.sbZoom1->isVisibleTo(&f), c.zoom) << c.icon;
+            if (c.picture) {
+                EXPECT_EQ(shown.toImage().pixel(shown.width() / 2, shown.height() / 2) | 0xFF000000u,
+                          (c.icon == iSmall ? QColor(Qt::red) : QColor(Qt::blue)).rgb());
+            }
+        });
+    }
 }
 
 TEST_F(MenuPagesTest, TheCommandListOfACommandItem)
