@@ -2,6 +2,7 @@
 // into another project with two clients, and hostile packages.
 #include "core/menu/zjmnu.h"
 #include "core/project/exchange.h"
+#include "core/project/globallib.h"
 #include "menutest.h"
 #include "platform/zip.h"
 
@@ -148,6 +149,28 @@ TEST_F(ZjmnuTest, ImportIntoAnotherProjectFillsTheSecondClientByKey)
     int commands = 0;
     for (const std::string& c : p.Commands)
         commands += c.rfind("12101|" + Id(items[1].id) + "|", 0) == 0;
+    EXPECT_EQ(commands, 1);
+}
+
+TEST_F(ZjmnuTest, TheGlobalLibraryHoldsAnItemOnceWithItsBranchAsSubLines)
+{
+    BuildSource();
+    qz::TQz2GlobalLib& lib = *p.GlobalLib;
+    for (int round = 0; round < 2; ++round)
+        ASSERT_TRUE(menu::ExportMenu(p, nullptr, page, 3));
+    int objects = 0, subLines = 0, commands = 0;
+    for (const qz::TQz2GlobalLibItem& it : lib.Items) {
+        if (it.target != 1)
+            continue;
+        objects += it.kind == 1 && it.firstId == page;
+        subLines += it.kind == 2 && it.ownerId == page;
+        commands += it.kind == 3;
+        if (it.kind == 1 && it.firstId == page) {
+            EXPECT_EQ(qz::TQz2Line(it.text).GetStr(3), "<?CMD CMD=\"MENU_PID\" ?>");
+        }
+    }
+    EXPECT_EQ(objects, 1);
+    EXPECT_EQ(subLines, 3) << "the two children and the grandchild";
     EXPECT_EQ(commands, 1);
 }
 
