@@ -97,10 +97,14 @@ TEST_F(MenuTest, NewItemsAndMovesKeepTheTableAndTheTreeInStep)
         QTest::keyClicks(f.editCaption, "Wert");
         EXPECT_EQ(f.tvData->currentItem()->text(0), "Wert");
         EXPECT_EQ(qz::TQz2Line(LineOf(made[2])).GetStr(5), "Wert");
-        // Up swaps the two lines; the first child cannot go up.
+        // Up swaps the two lines; the first child cannot go up. A template
+        // that names the moved item still names it afterwards.
         const int i1 = IndexOf(made[1]), i2 = IndexOf(made[2]);
         const std::string l1 = LineOf(made[1]), l2 = LineOf(made[2]);
+        const int tpl = p.AddLine("12002|0|" + Id(made[2]), true);
+        EXPECT_EQ(p.GetObjectRef(tpl, 1), i2);
         f.tbUp->click();
+        EXPECT_EQ(p.GetObjectRef(tpl, 1), i1);
         EXPECT_EQ(IndexOf(made[2]), i1);
         EXPECT_EQ(IndexOf(made[1]), i2);
         EXPECT_EQ(p.GetLine(i1), qz::TQz2Line(l2).GetRawText());
