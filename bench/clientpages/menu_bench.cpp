@@ -62,11 +62,6 @@ int fillProject(qz::TQz2Project& p, int items)
     return last;
 }
 
-std::string growth(double now, double last)
-{
-    return last > 0 ? std::to_string(now / last).substr(0, 4) + "x" : "-";
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -95,8 +90,8 @@ int main(int argc, char** argv)
                                               run.Run(false, false);
                                           },
                                           3);
-        std::printf("%8d %12.2f %8s %12.2f %8s\n", size, open, growth(open, lastOpen).c_str(), compile,
-                    growth(compile, lastCompile).c_str());
+        std::printf("%8d %12.2f %8s %12.2f %8s\n", size, open, qzbench::Growth(open, lastOpen).c_str(), compile,
+                    qzbench::Growth(compile, lastCompile).c_str());
         std::fflush(stdout);
         lastOpen = open;
         lastCompile = compile;

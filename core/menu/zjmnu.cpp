@@ -158,10 +158,8 @@ bool WriteMenuPackage(TQz2Project& p, int itemId, bool withLooks, const std::str
     std::vector<std::string> text = header(p);
     const std::vector<std::string> body = tagPackage(p, itemId, looks);
     text.insert(text.end(), body.begin(), body.end());
-    App().ClearTempFolder();
-    bool ok = !withLooks || p.WriteLibData(looks, App().GetTempFolder(), error);
-    ok = ok && WriteExchangePackage(path, kPackageText, text, error);
-    App().ClearTempFolder();
+    // The look files are written only while the look flag is set.
+    const bool ok = WriteLookPackage(p, path, kPackageText, text, looks, error);
     lib.LibGui = wasGui;
     return ok;
 }
@@ -193,24 +191,13 @@ bool ExportMenu(TQz2Project& p, QWidget* owner, int itemId, int mode)
     std::vector<std::string> body = tagPackage(p, itemId, looks);
     if (!RunExportStep(owner, body))
         return false;
-    FileDialogSpec spec;
-    spec.folder = App().ExchangeFolder;
-    spec.filter = App().GetText("menu", "file_tmp") + "|*.zjmnu|*.*|*.*";
-    spec.defaultExt = "zjmnu";
     std::string path;
-    if (!CurrentUi().SaveFile(spec, path))
+    if (!AskPackageSavePath(App().GetText("menu", "file_tmp") + "|*.zjmnu|*.*|*.*", "zjmnu", path))
         return false;
-    const size_t slash = path.find_last_of('/');
-    if (path.find('.', slash == std::string::npos ? 0 : slash) == std::string::npos)
-        path += ".zjmnu";
-    App().ExchangeFolder = path.substr(0, path.find_last_of('/') + 1);
     std::vector<std::string> text = header(p);
     text.insert(text.end(), body.begin(), body.end());
     std::string error;
-    App().ClearTempFolder();
-    bool ok = !withLooks || p.WriteLibData(looks, App().GetTempFolder(), &error);
-    ok = ok && WriteExchangePackage(path, kPackageText, text, &error);
-    App().ClearTempFolder();
+    const bool ok = WriteLookPackage(p, path, kPackageText, text, looks, &error);
     if (!ok)
         CurrentUi().Message(MsgKind::Error, App().Title(), path + ": " + error);
     return ok;
