@@ -191,16 +191,8 @@ bool ExportMenu(TQz2Project& p, QWidget* owner, int itemId, int mode)
     std::vector<std::string> body = tagPackage(p, itemId, looks);
     if (!RunExportStep(owner, body))
         return false;
-    std::string path;
-    if (!AskPackageSavePath(App().GetText("menu", "file_tmp") + "|*.zjmnu|*.*|*.*", "zjmnu", path))
-        return false;
-    std::vector<std::string> text = header(p);
-    text.insert(text.end(), body.begin(), body.end());
-    std::string error;
-    const bool ok = WriteLookPackage(p, path, kPackageText, text, looks, &error);
-    if (!ok)
-        CurrentUi().Message(MsgKind::Error, App().Title(), path + ": " + error);
-    return ok;
+    return SaveLookPackage(p, App().GetText("menu", "file_tmp") + "|*.zjmnu|*.*|*.*", "zjmnu", kPackageText,
+                           header(p), body, looks);
 }
 
 namespace {

@@ -395,4 +395,19 @@ bool AskPackageSavePath(const std::string& filter, const std::string& ext, std::
     return true;
 }
 
+bool SaveLookPackage(TQz2Project& p, const std::string& filter, const std::string& ext, const char* textName,
+                     std::vector<std::string> text, const std::vector<std::string>& body,
+                     std::vector<TExportGui>& looks)
+{
+    std::string path;
+    if (!AskPackageSavePath(filter, ext, path))
+        return false;
+    text.insert(text.end(), body.begin(), body.end());
+    std::string error;
+    const bool ok = WriteLookPackage(p, path, textName, text, looks, &error);
+    if (!ok)
+        CurrentUi().Message(MsgKind::Error, App().Title(), path + ": " + error);
+    return ok;
+}
+
 } // namespace qz

@@ -284,16 +284,7 @@ bool ExportElements(TQz2Project& p, QWidget* owner, const TElementExport& r)
         hasObj = hasObj || s.find("<?OBJ") != std::string::npos;
     if (hasObj && !RunExportStep(owner, body))
         return false;
-    std::string path;
-    if (!AskPackageSavePath("*.zjvisu|*.zjvisu|*.*|*.*", "zjvisu", path))
-        return false;
-    std::vector<std::string> text = header(p, ox, oy);
-    text.insert(text.end(), body.begin(), body.end());
-    std::string error;
-    const bool ok = WriteLookPackage(p, path, kPackageText, text, looks, &error);
-    if (!ok)
-        CurrentUi().Message(MsgKind::Error, App().Title(), path + ": " + error);
-    return ok;
+    return SaveLookPackage(p, "*.zjvisu|*.zjvisu|*.*|*.*", "zjvisu", kPackageText, header(p, ox, oy), body, looks);
 }
 
 namespace {
