@@ -1,10 +1,9 @@
-// The menu of a generated project of 50,000 lines with five clients and
+// The menu of a generated project with five transferred clients and
 // 1,250, 2,500 and 5,000 menu items (pages of ten items, pages inside
 // pages): opening the menu editor (tree and the remembered item) and
 // compiling the menus for the five clients; medians with the growth from
 // one size to the next.
 // Run: build/bench/menu_bench
-#include "bench/gen/projectgen.h"
 #include "bench/gen/timing.h"
 #include "compiler/qz2export.h"
 #include "core/menu/menuline.h"
@@ -37,7 +36,9 @@ std::string folder()
 // Returns the ID of the last item.
 int fillProject(qz::TQz2Project& p, int items)
 {
-    std::vector<std::string> lines = qzbench::GenerateProjectLines(50000);
+    // Only the menu and its clients: the check's other sections would
+    // hide what the menu costs.
+    std::vector<std::string> lines{"10001|0|Bench|0|1|0|0|0|1|0|0"};
     for (int c = 1; c <= 5; ++c)
         lines.push_back("10005|0|Client" + S(c) + "|c" + S(c) + "|0|1");
     std::string records;
@@ -61,11 +62,6 @@ int fillProject(qz::TQz2Project& p, int items)
     return last;
 }
 
-std::string growth(double now, double last)
-{
-    return last > 0 ? std::to_string(now / last).substr(0, 4) + "x" : "-";
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -86,16 +82,17 @@ int main(int argc, char** argv)
                                            made.push_back(std::make_unique<qz::TFMenu>());
                                            made.back()->Setup(lastItem);
                                        },
-                                       5);
+                                       3);
         made.clear();
         const double compile = 1000 * qzbench::MedianSeconds(
                                           [&] {
                                               qz::TQz2Export run(p);
                                               run.Run(false, false);
                                           },
-                                          5);
-        std::printf("%8d %12.2f %8s %12.2f %8s\n", size, open, growth(open, lastOpen).c_str(), compile,
-                    growth(compile, lastCompile).c_str());
+                                          3);
+        std::printf("%8d %12.2f %8s %12.2f %8s\n", size, open, qzbench::Growth(open, lastOpen).c_str(), compile,
+                    qzbench::Growth(compile, lastCompile).c_str());
+        std::fflush(stdout);
         lastOpen = open;
         lastCompile = compile;
     }

@@ -3,6 +3,7 @@
 // that print the growth from one size to the next.
 #include <algorithm>
 #include <chrono>
+#include <string>
 #include <vector>
 
 namespace qzbench {
@@ -18,6 +19,12 @@ double MedianSeconds(F&& f, int runs = 5)
     }
     std::sort(t.begin(), t.end());
     return t[t.size() / 2];
+}
+
+// The growth from the last figure to this one ("-" for the first).
+inline std::string Growth(double now, double last)
+{
+    return last > 0 ? std::to_string(now / last).substr(0, 4) + "x" : "-";
 }
 
 } // namespace qzbench

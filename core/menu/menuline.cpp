@@ -284,12 +284,12 @@ TItemIndex BuildItemIndex(const TQz2Project& p, int lineType)
     return x;
 }
 
-std::vector<int> TreeOrder(const TItemIndex& x, std::vector<int>* unreached)
+namespace {
+
+// Depth first from the starts, in order; each entry once.
+void walk(const TItemIndex& x, const std::vector<int>& starts, std::vector<char>& seen, std::vector<int>& order)
 {
-    std::vector<int> order;
-    order.reserve(x.entries.size());
-    std::vector<char> seen(x.entries.size(), 0);
-    std::vector<int> stack(x.top.rbegin(), x.top.rend());
+    std::vector<int> stack(starts.rbegin(), starts.rend());
     while (!stack.empty()) {
         const int k = stack.back();
         stack.pop_back();
@@ -301,10 +301,30 @@ std::vector<int> TreeOrder(const TItemIndex& x, std::vector<int>* unreached)
         for (auto it = c.rbegin(); it != c.rend(); ++it)
             stack.push_back(*it);
     }
+}
+
+} // namespace
+
+std::vector<int> TreeOrder(const TItemIndex& x, std::vector<int>* unreached)
+{
+    std::vector<int> order;
+    order.reserve(x.entries.size());
+    std::vector<char> seen(x.entries.size(), 0);
+    walk(x, x.top, seen, order);
     if (unreached)
         for (size_t k = 0; k < x.entries.size(); ++k)
             if (!seen[k])
                 unreached->push_back(int(k));
+    return order;
+}
+
+std::vector<int> BranchOrder(const TItemIndex& x, int start)
+{
+    std::vector<int> order;
+    if (start < 0 || size_t(start) >= x.entries.size())
+        return order;
+    std::vector<char> seen(x.entries.size(), 0);
+    walk(x, {start}, seen, order);
     return order;
 }
 

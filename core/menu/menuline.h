@@ -120,5 +120,7 @@ TItemIndex BuildItemIndex(const TQz2Project& p, int lineType);
 // Entry positions depth first from the top level, each item once; items on
 // a parent cycle are never reached from the top and end in `unreached`.
 std::vector<int> TreeOrder(const TItemIndex& index, std::vector<int>* unreached = nullptr);
+// Entry positions depth first from the entry `start` (its branch, itself first).
+std::vector<int> BranchOrder(const TItemIndex& index, int start);
 
 } // namespace qz::menu

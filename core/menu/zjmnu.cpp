@@ -120,15 +120,7 @@ void TagMenuBranch(TQz2Project& p, int itemId, bool toLibrary, std::vector<TExpo
     if (top < 0)
         return;
     const bool all = commandsOnEveryElement(p);
-    // Depth first from the item, each item once.
-    std::vector<int> stack{top};
-    std::vector<char> seen(index.entries.size(), 0);
-    while (!stack.empty()) {
-        const int k = stack.back();
-        stack.pop_back();
-        if (seen[size_t(k)])
-            continue;
-        seen[size_t(k)] = 1;
+    for (int k : BranchOrder(index, top)) {
         const TItemIndex::Entry& e = index.entries[size_t(k)];
         const std::string tagged = TagMenuLine(p, p.GetLine(e.line), k == top, toLibrary, looks);
         if (toLibrary && k != top)
@@ -137,11 +129,6 @@ void TagMenuBranch(TQz2Project& p, int itemId, bool toLibrary, std::vector<TExpo
             lib.AddObject(e.id, tagged);
         if (e.kind == kCommands || e.kind == kCamera || all)
             p.AddCommandsToLib(e.id, itemId, toLibrary);
-        if (e.kind == kPage) {
-            const std::vector<int>& c = index.children[size_t(k)];
-            for (auto it = c.rbegin(); it != c.rend(); ++it)
-                stack.push_back(*it);
-        }
     }
 }
 
@@ -171,10 +158,8 @@ bool WriteMenuPackage(TQz2Project& p, int itemId, bool withLooks, const std::str
     std::vector<std::string> text = header(p);
     const std::vector<std::string> body = tagPackage(p, itemId, looks);
     text.insert(text.end(), body.begin(), body.end());
-    App().ClearTempFolder();
-    bool ok = !withLooks || p.WriteLibData(looks, App().GetTempFolder(), error);
-    ok = ok && WriteExchangePackage(path, kPackageText, text, error);
-    App().ClearTempFolder();
+    // The look files are written only while the look flag is set.
+    const bool ok = WriteLookPackage(p, path, kPackageText, text, looks, error);
     lib.LibGui = wasGui;
     return ok;
 }
@@ -206,27 +191,8 @@ bool ExportMenu(TQz2Project& p, QWidget* owner, int itemId, int mode)
     std::vector<std::string> body = tagPackage(p, itemId, looks);
     if (!RunExportStep(owner, body))
         return false;
-    FileDialogSpec spec;
-    spec.folder = App().ExchangeFolder;
-    spec.filter = App().GetText("menu", "file_tmp") + "|*.zjmnu|*.*|*.*";
-    spec.defaultExt = "zjmnu";
-    std::string path;
-    if (!CurrentUi().SaveFile(spec, path))
-        return false;
-    const size_t slash = path.find_last_of('/');
-    if (path.find('.', slash == std::string::npos ? 0 : slash) == std::string::npos)
-        path += ".zjmnu";
-    App().ExchangeFolder = path.substr(0, path.find_last_of('/') + 1);
-    std::vector<std::string> text = header(p);
-    text.insert(text.end(), body.begin(), body.end());
-    std::string error;
-    App().ClearTempFolder();
-    bool ok = !withLooks || p.WriteLibData(looks, App().GetTempFolder(), &error);
-    ok = ok && WriteExchangePackage(path, kPackageText, text, &error);
-    App().ClearTempFolder();
-    if (!ok)
-        CurrentUi().Message(MsgKind::Error, App().Title(), path + ": " + error);
-    return ok;
+    return SaveLookPackage(p, App().GetText("menu", "file_tmp") + "|*.zjmnu|*.*|*.*", "zjmnu", kPackageText,
+                           header(p), body, looks);
 }
 
 namespace {
@@ -328,15 +294,22 @@ bool ImportMenuFile(TQz2Project& p, QWidget* owner, const std::string& path, int
         made.insert(pairs[k].newId);
     allowed.insert(made.begin(), made.end());
     // Nothing may name what the import does not make, the user did not map
-    // or the client does not have; a command belongs to an imported item.
+    // or the client does not have; a command belongs to an imported item,
+    // and an item hangs below the target page or a page imported before it,
+    // so the branch stays a tree below the target.
+    std::unordered_set<int> pages{parentId};
     for (const std::string& line : body) {
         const int t = typeOf(line);
         const bool command = t != kItemLine;
         const TQz2Line l(line);
         if (!made.count(l.GetIntDef(2, 0)))
             return refuse(line);
-        if (!command && !allowed.count(l.GetIntDef(3, 0)))
-            return refuse(line);
+        if (!command) {
+            if (!pages.count(l.GetIntDef(3, -1)))
+                return refuse(line);
+            if (l.GetIntDef(4, -1) == kPage)
+                pages.insert(l.GetIntDef(2, 0));
+        }
         for (int id : p.ReferencedIDs(line, command))
             if (id > 0 && !allowed.count(id))
                 return refuse(line);

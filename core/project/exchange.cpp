@@ -370,4 +370,44 @@ void FinishImportedLines(TQz2Project& p, int firstLine, int firstCommand)
         p.UpdateLineRefs(i, p.Lines[size_t(i)]);
 }
 
+bool WriteLookPackage(TQz2Project& p, const std::string& path, const char* textName,
+                      const std::vector<std::string>& text, std::vector<TExportGui>& looks, std::string* error)
+{
+    App().ClearTempFolder();
+    bool ok = p.WriteLibData(looks, App().GetTempFolder(), error);
+    ok = ok && WriteExchangePackage(path, textName, text, error);
+    App().ClearTempFolder();
+    return ok;
+}
+
+bool AskPackageSavePath(const std::string& filter, const std::string& ext, std::string& path)
+{
+    FileDialogSpec spec;
+    spec.folder = App().ExchangeFolder;
+    spec.filter = filter;
+    spec.defaultExt = ext;
+    if (!CurrentUi().SaveFile(spec, path))
+        return false;
+    const size_t slash = path.find_last_of('/');
+    if (path.find('.', slash == std::string::npos ? 0 : slash) == std::string::npos)
+        path += "." + ext;
+    App().ExchangeFolder = path.substr(0, path.find_last_of('/') + 1);
+    return true;
+}
+
+bool SaveLookPackage(TQz2Project& p, const std::string& filter, const std::string& ext, const char* textName,
+                     std::vector<std::string> text, const std::vector<std::string>& body,
+                     std::vector<TExportGui>& looks)
+{
+    std::string path;
+    if (!AskPackageSavePath(filter, ext, path))
+        return false;
+    text.insert(text.end(), body.begin(), body.end());
+    std::string error;
+    const bool ok = WriteLookPackage(p, path, textName, text, looks, &error);
+    if (!ok)
+        CurrentUi().Message(MsgKind::Error, App().Title(), path + ": " + error);
+    return ok;
+}
+
 } // namespace qz

@@ -161,6 +161,21 @@ void CopyImportedPictures(const std::vector<std::string>& copyList);
 // unpacked files afterwards; the caller empties it.
 bool ReadImportPackage(const std::string& path, const char* textName, std::string_view header,
                        const char* noPackageKey, const char* badHeaderKey, TExchangeText& out);
+// Writes a package of the export: temp\\ emptied, the look data files
+// (while the library's look flag is set), the text, all packed into path;
+// temp\\ emptied again. error: what failed.
+bool WriteLookPackage(TQz2Project& p, const std::string& path, const char* textName,
+                      const std::vector<std::string>& text, std::vector<TExportGui>& looks, std::string* error);
+// The save dialog of a package: from the remembered exchange folder, the
+// filter, a name without extension getting ext; the chosen folder is
+// remembered. False on Cancel.
+bool AskPackageSavePath(const std::string& filter, const std::string& ext, std::string& path);
+// The export's end: the save dialog (as above), then the header lines and
+// the body written as the package's text with the looks; a failed write is
+// told. False on Cancel or failure.
+bool SaveLookPackage(TQz2Project& p, const std::string& filter, const std::string& ext, const char* textName,
+                     std::vector<std::string> text, const std::vector<std::string>& body,
+                     std::vector<TExportGui>& looks);
 // After lines were added without their caches: the caches of the lines and
 // commands from the given indexes on are computed (loading flag cleared).
 void FinishImportedLines(TQz2Project& p, int firstLine, int firstCommand);

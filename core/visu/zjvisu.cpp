@@ -239,10 +239,7 @@ bool WriteElementPackage(TQz2Project& p, const TElementExport& r, const std::str
     std::vector<std::string> text = header(p, ox, oy);
     lib.GetTexts(text, serial, 2);
     lib.DeleteBySerial(serial, true);
-    App().ClearTempFolder();
-    bool ok = p.WriteLibData(looks, App().GetTempFolder(), error);
-    ok = ok && WriteExchangePackage(path, kPackageText, text, error);
-    App().ClearTempFolder();
+    const bool ok = WriteLookPackage(p, path, kPackageText, text, looks, error);
     lib.LibGui = wasGui;
     return ok;
 }
@@ -287,26 +284,7 @@ bool ExportElements(TQz2Project& p, QWidget* owner, const TElementExport& r)
         hasObj = hasObj || s.find("<?OBJ") != std::string::npos;
     if (hasObj && !RunExportStep(owner, body))
         return false;
-    FileDialogSpec spec;
-    spec.folder = App().ExchangeFolder;
-    spec.filter = "*.zjvisu|*.zjvisu|*.*|*.*";
-    spec.defaultExt = "zjvisu";
-    std::string path;
-    if (!CurrentUi().SaveFile(spec, path))
-        return false;
-    if (path.find('.', path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/')) == std::string::npos)
-        path += ".zjvisu";
-    App().ExchangeFolder = path.substr(0, path.find_last_of('/') + 1);
-    std::vector<std::string> text = header(p, ox, oy);
-    text.insert(text.end(), body.begin(), body.end());
-    std::string error;
-    App().ClearTempFolder();
-    bool ok = p.WriteLibData(looks, App().GetTempFolder(), &error);
-    ok = ok && WriteExchangePackage(path, kPackageText, text, &error);
-    App().ClearTempFolder();
-    if (!ok)
-        CurrentUi().Message(MsgKind::Error, App().Title(), path + ": " + error);
-    return ok;
+    return SaveLookPackage(p, "*.zjvisu|*.zjvisu|*.*|*.*", "zjvisu", kPackageText, header(p, ox, oy), body, looks);
 }
 
 namespace {

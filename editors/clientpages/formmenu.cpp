@@ -4,6 +4,9 @@
 #include "core/line/qz2line.h"
 #include "core/menu/zjmnu.h"
 #include "core/project/qz2project.h"
+#include "editors/visu/picture.h"
+#include "forms/picturedlg.h"
+#include "platform/files.h"
 #include "forms/controls.h"
 #include "forms/formplace.h"
 #include "forms/pickers.h"
@@ -19,6 +22,7 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -36,6 +40,8 @@ namespace {
 
 using menu::TClientRecord;
 using menu::TMenuItem;
+
+constexpr int kPreviewSize = 48;
 
 const TItemTreeTypes& menuTypes()
 {
@@ -131,6 +137,44 @@ TFMenu::TFMenu(QWidget* owner) : TItemTreeEditor(menuTypes(), owner)
     TQz2Project& p = Project();
     for (int i = 0; i < clbUserGrp->count() && i < TQz2Project::kGroupCount; ++i)
         clbUserGrp->item(i)->setText(ToQ(p.GuiGroupNames[size_t(i)]));
+    for (QLineEdit* e : findChildren<QLineEdit*>())
+        e->installEventFilter(this);
+    for (QWidget* w : {static_cast<QWidget*>(cbTextSrc), static_cast<QWidget*>(cbIconSrc),
+                       static_cast<QWidget*>(lvCmd)})
+        w->installEventFilter(this);
+}
+
+bool TFMenu::eventFilter(QObject* watched, QEvent* event)
+{
+    const QString name = watched->objectName();
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
+        const bool in = event->type() == QEvent::FocusIn;
+        if (watched == editCaption)
+            btnSetText->setDefault(in);
+        if (in && (watched == editCaption || watched == cbTextSrc || watched == cbIconSrc))
+            App().FollowHelp("menu", FromQ(name));
+    }
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+        if (watched == lvCmd) {
+            if (enter) {
+                btnEditCmd->click();
+                return true;
+            }
+            if (key == Qt::Key_Delete) {
+                btnDelCmd->click();
+                return true;
+            }
+        } else if (enter && watched == editCaption) {
+            btnSetText->click(); // the default button while the caption has the focus
+            return true;
+        } else if (enter && qobject_cast<QLineEdit*>(watched) && watched != editFastCObj) {
+            focusNextChild();
+            return true;
+        }
+    }
+    return TItemTreeEditor::eventFilter(watched, event);
 }
 
 int TFMenu::clientCount() const { return std::min(Project().ClientCount(), menu::kClientSlots); }
@@ -155,6 +199,21 @@ void TFMenu::buildTextsPage()
     editZeileIcon = readOnly(gbData, "editZeileIcon");
     btnChooseIcon = button(gbData, "btnChooseIcon", "...");
     btnZeileIcon = button(gbData, "btnZeileIcon");
+    auto preview = [](QWidget* parent, const char* name) {
+        auto* l = NewControl<QLabel>(parent, name, CtrlKind::Other);
+        l->setFixedSize(kPreviewSize, kPreviewSize);
+        l->setAlignment(Qt::AlignCenter);
+        return l;
+    };
+    auto zoomButton = [](QWidget* parent, const char* name) {
+        auto* b = NewControl<QPushButton>(parent, name, CtrlKind::SpeedButton);
+        b->setAutoDefault(false);
+        b->setText("+");
+        b->setMaximumWidth(28);
+        return b;
+    };
+    imgZeileIcon = preview(gbData, "imgZeileIcon");
+    sbZoom1 = zoomButton(gbData, "sbZoom1");
     gbTitle = NewControl<QGroupBox>(tsTxt, "gbTitle", CtrlKind::GroupBox);
     editTitel1 = edit(gbTitle, "editTitel1");
     sbTitel1 = same(gbTitle, "sbTitel1");
@@ -166,6 +225,8 @@ void TFMenu::buildTextsPage()
     edittitelIcon = readOnly(gbTitle, "edittitelIcon");
     btnChooseTitelIcon = button(gbTitle, "btnChooseTitelIcon", "...");
     btnTitelIcon = button(gbTitle, "btnTitelIcon");
+    imgTitelIcon = preview(gbTitle, "imgTitelIcon");
+    sbZoom2 = zoomButton(gbTitle, "sbZoom2");
     lblTextSrc = label(tsTxt, "lblTextSrc");
     cbTextSrc = NewControl<QComboBox>(tsTxt, "cbTextSrc", CtrlKind::ComboBox);
     editTextSrc = readOnly(tsTxt, "editTextSrc");
@@ -184,11 +245,11 @@ void TFMenu::buildTextsPage()
     auto* data = new QGridLayout(gbData);
     data->addLayout(row({editText1, sbLine1}), 0, 0);
     data->addLayout(row({editZeile2S, sbLine2, editZeile2D, btnZeile2D, btnZeileText}), 1, 0);
-    data->addLayout(row({editZeileIcon, btnChooseIcon, btnZeileIcon}), 2, 0);
+    data->addLayout(row({editZeileIcon, btnChooseIcon, btnZeileIcon, imgZeileIcon, sbZoom1}), 2, 0);
     auto* title = new QGridLayout(gbTitle);
     title->addLayout(row({editTitel1, sbTitel1}), 0, 0);
     title->addLayout(row({editTitel2S, sbTitel2, editTitel2D, btnTitel2D, btnTitelText}), 1, 0);
-    title->addLayout(row({edittitelIcon, btnChooseTitelIcon, btnTitelIcon}), 2, 0);
+    title->addLayout(row({edittitelIcon, btnChooseTitelIcon, btnTitelIcon, imgTitelIcon, sbZoom2}), 2, 0);
     auto* v = new QVBoxLayout(tsTxt);
     v->addLayout(row({imgTyp, pnPageTyp}));
     v->addLayout(row({editCaption, btnSetText}));
@@ -246,6 +307,8 @@ void TFMenu::buildTextsPage()
     connect(btnZeile2D, &QPushButton::clicked, this, [this] { pickLook(false); });
     connect(btnTitel2D, &QPushButton::clicked, this, [this] { pickLook(true); });
     connect(btnChooseIcon, &QPushButton::clicked, this, [this] { pickIcon(false); });
+    connect(sbZoom1, &QPushButton::clicked, this, [this] { zoom(linePicture_); });
+    connect(sbZoom2, &QPushButton::clicked, this, [this] { zoom(titlePicture_); });
     connect(btnChooseTitelIcon, &QPushButton::clicked, this, [this] { pickIcon(true); });
     connect(cbTextSrc, &QComboBox::currentIndexChanged, this, [this](int k) {
         if (loading_)
@@ -707,7 +770,7 @@ void TFMenu::LoadItem(const TQz2Item& node)
     item_ = menu::ReadMenuItem(p.GetLine(node.lineIndex));
     const int clients = clientCount();
     pnPageTyp->setText(ToQ(App().GetText("menu", menu::KindKey(item_.kind))));
-    imgTyp->setText(QString::number(menu::KindImage(item_.kind)));
+    imgTyp->setPixmap(ImageIcon(menu::KindImage(item_.kind)).pixmap(16, 16));
     editCaption->setText(ToQ(item_.caption));
     setSame(sbLine1, menu::DiffersPerClient(item_, TClientRecord::kLineText1, clients));
     setSame(sbLine2, menu::DiffersPerClient(item_, TClientRecord::kLineText2, clients));
@@ -870,6 +933,12 @@ void TFMenu::showRecord()
     edittitelIcon->setText(ToQ(item_.titleIconMode == 1
                                    ? p.GetObjectCaption(r.Int(TClientRecord::kTitleDynIcon), 17201)
                                    : p.GetObjectCaption(r.Int(TClientRecord::kTitleIcon), 17301)));
+    showIcon(imgZeileIcon, sbZoom1, linePicture_,
+             r.Int(item_.lineIconMode == 1 ? TClientRecord::kLineDynIcon : TClientRecord::kLineIcon),
+             item_.lineIconMode == 1);
+    showIcon(imgTitelIcon, sbZoom2, titlePicture_,
+             r.Int(item_.titleIconMode == 1 ? TClientRecord::kTitleDynIcon : TClientRecord::kTitleIcon),
+             item_.titleIconMode == 1);
     const bool lineDyn = item_.lineTextMode == 1, titleDyn = item_.titleTextMode == 1;
     editZeile2S->setVisible(!lineDyn);
     sbLine2->setVisible(!lineDyn);
@@ -898,6 +967,40 @@ void TFMenu::showRecord()
     for (QWidget* w : std::initializer_list<QWidget*>{lblIconSrc, cbIconSrc, editIconSrc, btnIconSrc, btnDelIcoSrc})
         w->setEnabled(iconSrc);
     loading_ = loading;
+}
+
+void TFMenu::showIcon(QLabel* preview, QPushButton* zoomButton, QImage& picture, int iconId, bool dynamic)
+{
+    TQz2Project& p = Project();
+    picture = QImage();
+    preview->clear();
+    const int slot = ShownSlot();
+    const std::string file = iconId <= 0 ? std::string()
+                             : dynamic  ? p.GetDynIconFile(iconId)
+                                        : p.GetObjectField(iconId, 17301, 6);
+    if (!file.empty() && slot < p.ClientCount()) {
+        // A missing picture leaves the preview empty; nothing is reported.
+        const std::string path = p.ClientPath({TQz2Line(p.ClientLines[size_t(slot)]).GetStr(3), "ico", file});
+        std::string error;
+        if (!path.empty() && FileExists(path) && visu::LoadPicture(path, picture, error))
+            preview->setPixmap(QPixmap::fromImage(
+                picture.width() > kPreviewSize || picture.height() > kPreviewSize
+                    ? picture.scaled(kPreviewSize, kPreviewSize, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                    : picture));
+        else
+            picture = QImage();
+    }
+    zoomButton->setVisible(!picture.isNull() && (picture.width() > kPreviewSize || picture.height() > kPreviewSize));
+}
+
+void TFMenu::zoom(const QImage& picture)
+{
+    if (picture.isNull())
+        return;
+    TFImagePrev dialog(this);
+    dialog.imgZoom->setPixmap(QPixmap::fromImage(picture));
+    dialog.imgZoom->resize(picture.size());
+    CurrentUi().ShowModal(dialog);
 }
 
 void TFMenu::showSources()

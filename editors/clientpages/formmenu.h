@@ -5,6 +5,7 @@
 #include "core/menu/menuline.h"
 #include "editors/clientpages/itemtree.h"
 
+#include <QImage>
 #include <array>
 
 class QCheckBox;
@@ -36,6 +37,9 @@ public:
     QPushButton *btnSetText, *btnZeile2D, *btnTitel2D, *btnZeileText, *btnZeileIcon, *btnTitelText, *btnTitelIcon,
         *btnChooseIcon, *btnChooseTitelIcon, *btnTextSrc, *btnDelTxtSrc, *btnIconSrc, *btnDelIcoSrc;
     QPushButton *sbLine1, *sbLine2, *sbTitel1, *sbTitel2;
+    // Icon previews and their zoom buttons (shown for pictures larger than the box).
+    QLabel *imgZeileIcon, *imgTitelIcon;
+    QPushButton *sbZoom1, *sbZoom2;
     QTabBar* tabClient;
     QGroupBox *gbData, *gbTitle;
     QComboBox *cbTextSrc, *cbIconSrc;
@@ -71,6 +75,7 @@ public:
     QPushButton *sbGAPoints, *sbGASteps;
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void LoadItem(const TQz2Item& item) override;
     void ShowNoItem() override;
     std::string NewItemLine(int kind, int parentId, int mask, int& newId) override;
@@ -83,6 +88,8 @@ private:
     void buildUserAndCommandPages();
     void buildKindPages();
     void showRecord();
+    void showIcon(QLabel* preview, QPushButton* zoom, QImage& picture, int iconId, bool dynamic);
+    void zoom(const QImage& picture);
     void showSources();
     void showCamSlot();
     void showGraphSlot();
@@ -106,6 +113,7 @@ private:
     menu::TMenuItem item_;
     int lineIndex_ = -1;
     std::array<int, 5> camCommands_{-1, -1, -1, -1, -1};
+    QImage linePicture_, titlePicture_;
 };
 
 // Runs the editor; with pick, tbOk is shown and a chosen page's ID returned

@@ -16,6 +16,8 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QSignalBlocker>
+#include <QStyle>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
@@ -28,6 +30,9 @@ namespace qz {
 
 
 namespace {
+
+// The help pages of the editors built on this tree.
+[[maybe_unused]] const char* const kHelpKeys[] = {"menu"};
 
 QAction* action(QWidget* form, const char* name, const char* shortcut = nullptr)
 {
@@ -131,7 +136,7 @@ TItemTreeEditor::TItemTreeEditor(const TItemTreeTypes& types, QWidget* owner) : 
     connect(tbClose, &QToolButton::clicked, this, close);
     connect(mnuClose, &QAction::triggered, this, close);
     auto help = [this] {
-        const char* helpKey = types_.helpKey;
+        const char* helpKey = types_.helpKey; // one of kHelpKeys
         App().ShowHelp(helpKey);
     };
     connect(tbHelp, &QToolButton::clicked, this, help);
@@ -202,6 +207,8 @@ void TItemTreeEditor::FinishLayout()
     RestoreWindowPos(types_.section, this, tvData);
 }
 
+bool TItemTreeEditor::previewAvailable() const { return false; }
+
 bool TItemTreeEditor::isPage(const QTreeWidgetItem* node) const
 {
     const TQz2Item* it = NodeItem(node);
@@ -216,9 +223,20 @@ int TItemTreeEditor::SelectedKind() const
 
 const TQz2Item* TItemTreeEditor::SelectedItem() const { return NodeItem(node_); }
 
+QIcon TItemTreeEditor::ImageIcon(int image) const
+{
+    const QStyle::StandardPixmap pixmap = image == 0   ? QStyle::SP_DirHomeIcon
+                                          : image == 1 ? QStyle::SP_DirIcon
+                                          : image == 8 ? QStyle::SP_CommandLink
+                                                       : QStyle::SP_FileIcon;
+    return style()->standardIcon(pixmap);
+}
+
 void TItemTreeEditor::setImage(QTreeWidgetItem* node, int kind)
 {
-    SetTreeImageIndex(node, types_.image ? types_.image(kind) : kImageItem);
+    const int image = types_.image ? types_.image(kind) : kImageItem;
+    SetTreeImageIndex(node, image);
+    node->setIcon(0, ImageIcon(image));
 }
 
 QTreeWidgetItem* TItemTreeEditor::addItemNode(QTreeWidgetItem* parent, int lineIndex)
@@ -259,6 +277,9 @@ void TItemTreeEditor::SetupTree(int id)
 void TItemTreeEditor::BuildTree()
 {
     TQz2Project& p = Project();
+    // Clearing the tree changes the selection; the item to select is kept.
+    const int wanted = remembered_;
+    const QSignalBlocker quiet(tvData);
     const menu::TItemIndex index = menu::BuildItemIndex(p, types_.itemType);
     std::vector<QTreeWidgetItem*> nodes(index.entries.size(), nullptr);
     QTreeWidgetItem* select = nullptr;
@@ -270,6 +291,7 @@ void TItemTreeEditor::BuildTree()
         tvData->clear();
         root = AddTreeRoot(tvData, App().GetText(types_.section, "root"));
         SetTreeImageIndex(root, 0);
+        root->setIcon(0, ImageIcon(0));
         // Depth first from the top level; each item once, so a parent cycle
         // in a damaged file cannot recurse. Items no top-level page reaches
         // stand at the end of the root, where they can be mended.
@@ -284,7 +306,7 @@ void TItemTreeEditor::BuildTree()
                                           ? root
                                           : nodes[size_t(parentOf[size_t(k)])];
             nodes[size_t(k)] = addItemNode(parent, index.entries[size_t(k)].line);
-            if (remembered_ > 0 && index.entries[size_t(k)].id == remembered_)
+            if (wanted > 0 && index.entries[size_t(k)].id == wanted)
                 select = nodes[size_t(k)];
         };
         for (int k : order)
@@ -295,6 +317,8 @@ void TItemTreeEditor::BuildTree()
     tvData->setSortingEnabled(false);
     root->setExpanded(true);
     QTreeWidgetItem* target = select ? select : root;
+    for (QTreeWidgetItem* a = target->parent(); a; a = a->parent())
+        a->setExpanded(true);
     tvData->setCurrentItem(target);
     tvData->scrollToItem(target);
     SelectionChanged();
@@ -365,6 +389,8 @@ void TItemTreeEditor::UpdateEnabling()
     mnuIn->setVisible(children && node_->isExpanded());
     mnuUsed->setVisible(it && CountUsedInBranch(p, node_, false) > 0);
     mnuPreview->setVisible(page);
+    // The HTML preview comes with its own window; until then the entry stays off.
+    mnuPreview->setEnabled(page && previewAvailable());
     mnuExportWithSym->setVisible(page);
     mnuExportWithoutSym->setVisible(page);
     mnuExportGlobalLib->setVisible(it != nullptr);

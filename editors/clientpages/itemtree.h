@@ -9,6 +9,7 @@
 #include "editors/visu/editorframe.h"
 
 #include <QDialog>
+#include <QIcon>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,8 @@ public:
     int SelectedKind() const;
     const TItemTreeTypes& Types() const { return types_; }
     const TTreeClipItem& Clipboard() const { return clip_; }
+    // The picture of a tree image index (root 0, page 1, command item 8, other 9).
+    QIcon ImageIcon(int image) const;
 
     QToolButton *tbOk, *tbClose, *tbNew, *tbDelete, *tbUp, *tbDown, *tbHelp;
     QTreeWidget* tvData;
@@ -91,6 +94,7 @@ protected:
     virtual void PreviewPage() {}
     // Runs at the end of UpdateEnabling: a twin's own rules on top of the shared ones.
     virtual void AdjustEnabling() {}
+    virtual bool previewAvailable() const;
     // Lays out the tree beside the detail pages; the subclass fills pcData first.
     void FinishLayout();
     void SelectionChanged();

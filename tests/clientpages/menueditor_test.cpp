@@ -2,6 +2,7 @@
 #include "menutest.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -57,6 +58,28 @@ TEST_F(MenuTest, TreeShowsTheTableOrderAndPickReturnsAPage)
     });
 }
 
+TEST_F(MenuTest, ANestedItemIsSelectedAgainAndACycleShowsEachItemOnce)
+{
+    const int a = AddItem(0, 0, "A");
+    const int a1 = AddItem(0, a, "A1");
+    const int a11 = AddItem(2, a1, "A11");
+    const int x = p.NewID(), y = p.NewID();
+    p.AddLine("12001|" + Id(x) + "|" + Id(y) + "|0|X", true);
+    p.AddLine("12001|" + Id(y) + "|" + Id(x) + "|0|Y", true);
+    Open([&](TFMenu& f) {
+        f.Setup(a11);
+        EXPECT_EQ(qz::NodeItem(f.tvData->currentItem())->id, a11);
+        EXPECT_TRUE(NodeOf(f.tvData, a1)->isExpanded());
+        EXPECT_EQ(f.pnPageTyp->text().toStdString(), qz::App().GetText("menu", "pt_timer"));
+        int nodes = 0;
+        for (QTreeWidgetItemIterator it(f.tvData); *it; ++it)
+            ++nodes;
+        EXPECT_EQ(nodes, 6) << "the root, three items and the two of the cycle once each";
+        EXPECT_EQ(NodeOf(f.tvData, x)->parent(), qz::TreeRoot(f.tvData));
+        return 0;
+    });
+}
+
 TEST_F(MenuTest, NewItemsAndMovesKeepTheTableAndTheTreeInStep)
 {
     const int page = AddItem(0, 0, "Seite");
@@ -74,10 +97,14 @@ TEST_F(MenuTest, NewItemsAndMovesKeepTheTableAndTheTreeInStep)
         QTest::keyClicks(f.editCaption, "Wert");
         EXPECT_EQ(f.tvData->currentItem()->text(0), "Wert");
         EXPECT_EQ(qz::TQz2Line(LineOf(made[2])).GetStr(5), "Wert");
-        // Up swaps the two lines; the first child cannot go up.
+        // Up swaps the two lines; the first child cannot go up. A template
+        // that names the moved item still names it afterwards.
         const int i1 = IndexOf(made[1]), i2 = IndexOf(made[2]);
         const std::string l1 = LineOf(made[1]), l2 = LineOf(made[2]);
+        const int tpl = p.AddLine("12002|0|" + Id(made[2]), true);
+        EXPECT_EQ(p.GetObjectRef(tpl, 1), i2);
         f.tbUp->click();
+        EXPECT_EQ(p.GetObjectRef(tpl, 1), i1);
         EXPECT_EQ(IndexOf(made[2]), i1);
         EXPECT_EQ(IndexOf(made[1]), i2);
         EXPECT_EQ(p.GetLine(i1), qz::TQz2Line(l2).GetRawText());

@@ -2,6 +2,7 @@
 // into another project with two clients, and hostile packages.
 #include "core/menu/zjmnu.h"
 #include "core/project/exchange.h"
+#include "core/project/globallib.h"
 #include "menutest.h"
 #include "platform/zip.h"
 
@@ -151,6 +152,28 @@ TEST_F(ZjmnuTest, ImportIntoAnotherProjectFillsTheSecondClientByKey)
     EXPECT_EQ(commands, 1);
 }
 
+TEST_F(ZjmnuTest, TheGlobalLibraryHoldsAnItemOnceWithItsBranchAsSubLines)
+{
+    BuildSource();
+    qz::TQz2GlobalLib& lib = *p.GlobalLib;
+    for (int round = 0; round < 2; ++round)
+        ASSERT_TRUE(menu::ExportMenu(p, nullptr, page, 3));
+    int objects = 0, subLines = 0, commands = 0;
+    for (const qz::TQz2GlobalLibItem& it : lib.Items) {
+        if (it.target != 1)
+            continue;
+        objects += it.kind == 1 && it.firstId == page;
+        subLines += it.kind == 2 && it.ownerId == page;
+        commands += it.kind == 3;
+        if (it.kind == 1 && it.firstId == page) {
+            EXPECT_EQ(qz::TQz2Line(it.text).GetStr(3), "<?CMD CMD=\"MENU_PID\" ?>");
+        }
+    }
+    EXPECT_EQ(objects, 1);
+    EXPECT_EQ(subLines, 3) << "the two children and the grandchild";
+    EXPECT_EQ(commands, 1);
+}
+
 // A package from parts, packed by Info-ZIP from a folder of its own.
 std::string Zip(const std::string& path, const std::map<std::string, std::string>& entries)
 {
@@ -183,6 +206,15 @@ TEST_F(ZjmnuTest, HostilePackagesAreRefusedWithNothingWritten)
         {"settings line", {{"menu.dat", head + item + "\r\n10001|0|x|1|1|1|1\r\n"}}, "msg.import_refused_line"},
         {"plain ID", {{"menu.dat", head + "12001|77|<?NEW_PID?>|0|x\r\n"}}, "msg.import_refused_line"},
         {"fixed parent", {{"menu.dat", head + "12001|<?CMD CMD=\"ID\" OLDID=\"1\" ?>|" + Id(target) + "|0|x\r\n"}},
+         "msg.import_refused_line"},
+        {"item below a command item",
+         {{"menu.dat", head + [&] {
+               qz::TQz2Line cmdItem(item), below(item);
+               cmdItem.SetStr(4, "1");
+               below.SetStr(2, "<?CMD CMD=\"ID\" OLDID=\"5\" ?>");
+               below.SetStr(3, "<?CMD CMD=\"CHGID\" OLDID=\"1\" ?>");
+               return cmdItem.GetRawText() + "\r\n" + below.GetRawText() + "\r\n";
+           }()}},
          "msg.import_refused_line"},
         {"orphan command",
          {{"menu.dat", head + item + "\r\n12101|<?CMD CMD=\"CHGID\" OLDID=\"999\" ?>|0|0|0|0|0\r\n"}},

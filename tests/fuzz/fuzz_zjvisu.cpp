@@ -13,27 +13,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 1)
         return 0;
-    qzfuzz::Init();
-    qzfuzz::Reset();
-    if (!qzfuzz::LoadDemo())
-        qzfuzz::Fail("the demo project does not load");
-    auto& p = qz::Project();
-    if (p.ClientCount() == 0)
+    if (!qzfuzz::StartOnDemo())
         return 0;
+    auto& p = qz::Project();
     const std::string client = qz::TQz2Line(p.ClientLines[0]).GetStr(3);
     const int page = p.NewID();
     p.AddLine("18001|" + std::to_string(page) + "|" + client + "|Fuzz|0|0|0|0|0", false);
-    const std::string_view bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
     const auto before = qzfuzz::FilesOutsideImportFolders();
     const std::vector<std::string> linesBefore = qzfuzz::ProjectLines();
-    std::string file;
-    if (data[0] % 2 == 0) {
-        file = qzfuzz::WriteScratch("in.zjvisu", bytes);
-    } else {
-        file = qzfuzz::Scratch() + "text.zjvisu";
-        if (!qz::WriteExchangePackage(file, qz::visu::kPackageText, qzfuzz::Lines(bytes)))
-            return 0;
-    }
+    const std::string file = qzfuzz::PackageOfInput(data, size, "in.zjvisu", qz::visu::kPackageText);
+    if (file.empty())
+        return 0;
     qz::visu::TElementImport r;
     r.pageId = page;
     r.slot = 0;

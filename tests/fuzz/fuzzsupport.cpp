@@ -148,6 +148,24 @@ std::string WriteScratch(const std::string& name, std::string_view bytes)
 
 bool LoadDemo() { return qz::Project().LoadFromText(env().demoText, env().folder + "proj/Demo.qz3"); }
 
+bool StartOnDemo()
+{
+    Init();
+    Reset();
+    if (!LoadDemo())
+        Fail("the demo project does not load");
+    return qz::Project().ClientCount() > 0;
+}
+
+std::string PackageOfInput(const uint8_t* data, size_t size, const std::string& fileName, const char* textName)
+{
+    const std::string_view bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
+    if (data[0] % 2 == 0)
+        return WriteScratch(fileName, bytes);
+    const std::string file = Scratch() + "text-" + fileName;
+    return qz::WriteExchangePackage(file, textName, Lines(bytes)) ? file : std::string();
+}
+
 void Fail(const std::string& what)
 {
     std::fprintf(stderr, "fuzz check failed: %s\n", what.c_str());

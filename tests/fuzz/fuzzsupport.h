@@ -24,6 +24,13 @@ const std::string& Scratch();
 std::string WriteScratch(const std::string& name, std::string_view bytes);
 // Loads the shipped demo project (read once, parsed anew each call).
 bool LoadDemo();
+// Reset, then the demo project loaded (a failing load fails the run);
+// false when it has no client to import into.
+bool StartOnDemo();
+// The package an input stands for: with an even first byte the rest is the
+// zip file itself, with an odd one the rest is the package's text, packed
+// as its only entry textName. Empty when that cannot be written.
+std::string PackageOfInput(const uint8_t* data, size_t size, const std::string& fileName, const char* textName);
 // Fails the run (abort, so libFuzzer keeps the input) with a message.
 [[noreturn]] void Fail(const std::string& what);
 // Lines of the input text, as the readers split them.

@@ -24,6 +24,8 @@
 #include "forms/syncclient.h"
 #include "forms/templatelist.h"
 #include "forms/usedby.h"
+#include "core/menu/menuline.h"
+#include "editors/clientpages/formmenu.h"
 #include "editors/objects/formbefehle.h"
 #include "editors/objects/formets.h"
 #include "editors/objects/formkobjekte.h"
@@ -445,6 +447,25 @@ TEST_F(ScreensTest, EveryShellWindowOnTheDemoProject)
         Shoot(&conn, "loguiconn");
         (void)outLine;
         App().Gates = gates;
+        // The menu editor on a page and on one item of every kind page.
+        {
+            TQz2Project& p = Project();
+            int top = 0, id = 0;
+            p.AddLine(menu::NewMenuItemLine(p, menu::kPage, 0, 1, top), false);
+            std::vector<std::pair<int, int>> items;
+            for (int kind : {2, 3, 4, 5, 8, 9, 10, 11, 12, 1}) {
+                p.AddLine(menu::NewMenuItemLine(p, kind, top, 1, id), false);
+                items.emplace_back(kind, id);
+            }
+            TFMenu m(&main);
+            m.Setup(top);
+            Shoot(&m, "menu");
+            for (const auto& [kind, item] : items) {
+                m.Setup(item);
+                m.pcData->setCurrentIndex(m.pcData->count() - 1);
+                Shoot(&m, ("menu_kind" + std::to_string(kind)).c_str());
+            }
+        }
     }
     SetEdition(TEdition::Brasko);
     {
