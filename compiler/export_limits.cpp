@@ -1,4 +1,4 @@
-// The edition limits of single archives, simulations and the telegram log,
+// The edition limits of single archives and the telegram log,
 // tested where their sections stand in the run; the three archive sums they
 // fill are compared by TestEditionLimits.
 #include "compiler/qz2export.h"
@@ -18,15 +18,6 @@ int64_t TQz2Export::checkedSize(int index, int type, int field, int min, int max
         errors_.push_back(FormatErrorLine(l.GetIntDef(2, 0), type, code, -1, {}));
     // Sums count an empty or non-numeric size as 0.
     return ParseInt(l.Ref(field)).value_or(0);
-}
-
-void TQz2Export::TestSimulationLimits()
-{
-    int64_t total = 0;
-    for (int i : listOf(19201))
-        total += checkedSize(i, 19201, 4, 1, limits_.MaxSimulationSize, 248);
-    if (total > limits_.MaxSimulationSize)
-        AddError(0, 19201, 256);
 }
 
 void TQz2Export::TestDataArchiveLimits()

@@ -21,11 +21,10 @@ void TQz2Export::runSections()
     bucketVisuLines();
     WriteObjects();                                                        // 1
     WriteSysObj();                                                         // 2
-    titlesOnly({"Anwesenheits-Simulation"}, "check_sim");                  // 3
-    TestSimulationLimits();
+    WritePresenceSimulation();                                             // 3
     WriteScenes();                                                         // 4
-    titlesOnly({"SMS-Dienst"});                                            // 5
-    titlesOnly({"Empf\xE4ngergruppen"}, "check_recv"); // 6 (Windows-1252)
+    WriteSmsService();                                                     // 5
+    WriteRecipientGroups();                                                // 6
     titlesOnly({"IP-Telegramme senden (UPD)"}, "check_ipsend");            // 7
     titlesOnly({"Neu: IP-Telegramm Bidirektional"});                       // 8
     WriteClients();                                                        // 9
@@ -55,9 +54,9 @@ void TQz2Export::runSections()
     titlesOnly({"Listen Mail-Versand"});                                   // 28
     titlesOnly({"Listen FTP-Versand"});                                    // 29
     TestEditionLimits();                                                   // 30
-    titlesOnly({"EMail-Alarm"}, "check_alarm");                            // 31
-    titlesOnly({"SMS-Alarm"});                                             // 32
-    titlesOnly({"Anruf-Alarm"});                                           // 33
+    WriteMailAlarms();                                                     // 31
+    WriteSmsAlarms();                                                      // 32
+    WriteCallAlarms();                                                     // 33
     titlesOnly({"Sequenzen"}, "check_seq");                                // 34
     WriteTimeSwitches();                                                   // 35
     WriteTimer2();                                                         // 36

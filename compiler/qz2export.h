@@ -96,9 +96,8 @@ public:
     int CheckPortConflict(int lineIndex, const std::string& port, int kind) const;
     int GetNetworkType() const;
     void TestEditionLimits();
-    // Limits of single archives, simulations and the telegram log; the
-    // archive tests fill the three sums below.
-    void TestSimulationLimits();
+    // Limits of single archives and the telegram log (the simulation
+    // section tests its own); the archive tests fill the three sums below.
     void TestDataArchiveLimits();
     void TestMsgArchiveLimits();
     void TestCamArchiveLimits();
@@ -151,6 +150,21 @@ public:
     int ExportNumberOf(int lineIndex, int none) const;
     // The command indexes of one owner in command-list order; nullptr when none.
     const std::vector<int>* CommandsOf(int ownerType, int ownerId) const;
+
+    // --- Presence simulation, SMS service, recipient and alarm sections ------------------
+    // (export_messages.cpp). Sub-line lists are those of one owner, in line order.
+    void WritePresenceSimulation();
+    void WriteSimulatedObjects(const std::vector<int>& lines, int simulationId, const std::string& number);
+    void WriteSmsService();
+    void WriteRecipientGroups();
+    void WriteMailRecipients(const std::vector<int>& lines, int groupId, const std::string& number);
+    void WriteSmsRecipients(const std::vector<int>& lines, int groupId, const std::string& number);
+    void WriteCallRecipients(const std::vector<int>& lines, int groupId, const std::string& number);
+    void WriteMailAlarms();
+    void WriteSmsAlarms();
+    void WriteCallAlarms();
+    void WriteAlarmTexts(const std::vector<int>& lines, int alarmId, const std::string& number, int kind,
+                         int ownerType);
 
     // The three archive sums (filled by the archive sections).
     int64_t DataArchiveSum = 0, MsgArchiveSum = 0, CamArchiveSum = 0;
@@ -247,6 +261,10 @@ private:
     std::vector<char> listLogicDone_; // per line: explored, no cycle behind it
     std::unordered_map<int, std::vector<int>> listLogicSources_; // block ID -> source block lines
 };
+
+// The print format of an alarm text's appended value: "%i" for 0 decimals,
+// else "%0.<n>f"; decimals that are no integer of 0 or more count as 0.
+std::string AlarmValueFormat(std::string_view decimals);
 
 // One compile run as the main window's Check and Transfer drive it.
 struct TCompileResult {

@@ -5,6 +5,7 @@
 #include "core/app/edition.h"
 #include "core/project/mainlink.h"
 #include "core/project/qz2project.h"
+#include "editors/messages/messageslauncher.h"
 #include "editors/objects/objectslauncher.h"
 #include "editors/objects/textslauncher.h"
 #include "editors/visu/formoptik.h"
@@ -390,6 +391,17 @@ void InstallEditorWindows()
         out = {n.caption, n.uniqueId, n.fileName, n.width, n.height, n.format};
         return true;
     });
+
+    // Recipient groups and alarms: {ID to preselect}, the chosen ID back.
+    RegisterMessagesModule(
+        [](const std::string& form, TListEditorRun run) {
+            RegisterEditor(form, [run](const TEditorRequest& r) {
+                TEditorResult res;
+                res.id = run(r.owner, r.pick, argAt(r, 0), res.chosen);
+                return res;
+            });
+        },
+        [](QWidget* owner, std::string& placeholder) { return PickPlaceholder(owner, placeholder); });
 
     SetCompilerFactory([] { return std::unique_ptr<TQz2Compiler>(new TExportRun()); });
     SetTransferDialogRunner([](QWidget* owner, int mode, int scan) { transfer::RunTransferDialog(owner, mode, scan); });

@@ -121,6 +121,15 @@ protected:
         return n;
     }
 
+    int ServiceQuestions() const
+    {
+        int n = 0;
+        for (const char* key : {"msg.no_email", "msg.no_sms", "msg.no_ftp"})
+            for (const auto& c : ui.calls)
+                n += c.what == "message" && c.text == App().GetTextByKey(key);
+        return n;
+    }
+
     // What one action did: the windows it showed, else exactly one "not built
     // yet" and no other question. Empty when it did that.
     std::string Outcome(const std::function<void()>& action, std::string* opened = nullptr)
@@ -135,6 +144,10 @@ protected:
             return {};
         }
         if (messages == 1 && NotBuiltMessages() == 1)
+            return {};
+        // A built editor behind a service that is off asks to switch it on;
+        // declined (the script's answer), nothing opens.
+        if (messages == 1 && ServiceQuestions() == 1)
             return {};
         std::string what = "nothing opened, " + std::to_string(messages) + " messages";
         for (const auto& c : ui.calls)
