@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -96,12 +97,6 @@ public:
     int CheckPortConflict(int lineIndex, const std::string& port, int kind) const;
     int GetNetworkType() const;
     void TestEditionLimits();
-    // Limits of single archives and the telegram log (the simulation
-    // section tests its own); the archive tests fill the three sums below.
-    void TestDataArchiveLimits();
-    void TestMsgArchiveLimits();
-    void TestCamArchiveLimits();
-    void TestBusMonitorLimit();
     void ShowProgress(std::string_view key);
     void ShowProgressFmt(std::string_view key, const FormatArgs& args);
 
@@ -166,6 +161,36 @@ public:
     void WriteAlarmTexts(const std::vector<int>& lines, int alarmId, const std::string& number, int kind,
                          int ownerType);
 
+    // --- Cameras, archives, status pages, the bus telegram log and the outputs of
+    // these and of the system lists (export_archives.cpp). Sub-line lists are those
+    // of one owner, in line order.
+    void WriteCameras();
+    void WriteCameraMails(int cameraId, const std::string& cameraNumber, const std::vector<int>& mails);
+    void WriteCameraFtps(int cameraId, const std::string& cameraNumber, const std::vector<int>& ftps);
+    void WriteDataArchives();
+    // The number of items handled (it stops after the first one over the limit).
+    int WriteDataArchiveItems(int archiveId, const std::string& archiveNumber, const std::string& caption,
+                              const std::vector<int>& subs);
+    void WriteDataArchiveMail(int archiveId, const std::string& number, const std::vector<int>& subs);
+    void WriteDataArchiveHttp(int archiveId, const std::string& number, const std::vector<int>& subs);
+    void WriteDataArchiveFtp(int archiveId, const std::string& number, const std::vector<int>& subs);
+    void WriteMessageArchives();
+    void WriteMessageArchiveLines(int archiveId, const std::string& archiveNumber, const std::vector<int>& subs);
+    void WriteStatusPages();
+    void WriteStatusPageLines(int pageId, const std::string& pageNumber, const std::vector<int>& subs);
+    void WriteCameraArchives();
+    void WriteBusMonitor();
+    void WriteBusMonitorOutputs();
+    void WriteListHttp();
+    void WriteListMail();
+    void WriteListFtp();
+    // One output line's record; errors name sourceErrorId (FTP checks 0).
+    bool WriteOutput(int lineIndex, int sourceErrorId, const std::string& sourceNumber);
+    // Upper-cased key -> uses, counted once per run.
+    using TKeyCounts = std::unordered_map<std::string, int>;
+    const TKeyCounts& httpKeyCounts();
+    const TKeyCounts& msgKeyCounts();
+
     // The three archive sums (filled by the archive sections).
     int64_t DataArchiveSum = 0, MsgArchiveSum = 0, CamArchiveSum = 0;
 
@@ -204,8 +229,6 @@ private:
     void WriteDelays(int index);
     void CopyPlugins();
     void dropRunLists();
-    // The size field of a line, checked against [min, max] (else error code).
-    int64_t checkedSize(int index, int type, int field, int min, int max, int code);
 
     const TQz2Project& project_;
     TCompileLimits limits_;
@@ -256,6 +279,10 @@ private:
     std::unordered_map<uint64_t, std::vector<int>> entriesByOwner_;
     int transferredClients_ = 0, clientRefreshProfiles_ = 0, htmlRefreshProfiles_ = 0;
 
+    // Archive and output sections.
+    void writeOutputsOfType(int type, int sourceId, const std::string& sourceNumber, const std::vector<int>& subs);
+    std::optional<TKeyCounts> httpKeys_, msgKeys_;
+
     // List-logic cycle test.
     bool cycleReported_ = false;
     std::vector<char> listLogicDone_; // per line: explored, no cycle behind it
@@ -265,6 +292,11 @@ private:
 // The print format of an alarm text's appended value: "%i" for 0 decimals,
 // else "%0.<n>f"; decimals that are no integer of 0 or more count as 0.
 std::string AlarmValueFormat(std::string_view decimals);
+
+// The file path an FTP output writes: with the date-folder switch on, the
+// folder ('/' added), the date folder of the kind, prefix, "_%y%m%d-%H%M%S"
+// and suffix (the four fields after the switch); else the free file name.
+std::string FtpFilePattern(const TQz2Line& line, int dateFoldersField, int nameField);
 
 // One compile run as the main window's Check and Transfer drive it.
 struct TCompileResult {
