@@ -5,6 +5,7 @@
 #include "core/app/edition.h"
 #include "core/project/mainlink.h"
 #include "core/project/qz2project.h"
+#include "editors/messages/archiveslauncher.h"
 #include "editors/messages/messageslauncher.h"
 #include "editors/objects/objectslauncher.h"
 #include "editors/objects/textslauncher.h"
@@ -398,6 +399,22 @@ void InstallEditorWindows()
             RegisterEditor(form, [run](const TEditorRequest& r) {
                 TEditorResult res;
                 res.id = run(r.owner, r.pick, argAt(r, 0), res.chosen);
+                return res;
+            });
+        },
+        [](QWidget* owner, std::string& placeholder) { return PickPlaceholder(owner, placeholder); });
+
+    // Cameras, camera archives, data and message archives: the chosen
+    // object, and for the output and item pickers its owner and the row.
+    RegisterArchivesModule(
+        [](const std::string& form, TArchiveRun run) {
+            RegisterEditor(form, [run](const TEditorRequest& r) {
+                const TArchiveResult a = run(r.owner, r.pick, r.args);
+                TEditorResult res;
+                res.chosen = a.chosen;
+                res.id = a.id;
+                res.owner = a.owner;
+                res.output = a.output;
                 return res;
             });
         },
