@@ -12,11 +12,14 @@
 // on it, binds them (BindCaption, BindEdit, BindCheck), adds its sub-line
 // lists (AddSubLines), then calls Finish(). It implements:
 //   NewLineText  the text of a new object line (ID, folder path + "?"),
-//   LoadObject   fill the page from the selected line (loading flag set),
+//   LoadObject   fill the page from the selected line (loading flag set;
+//                the caption edit is filled by the frame),
 //   BuildLine    the whole line from the controls; the base stores it,
 //   Help         its help page by its literal name (the section key):
 //                ShowHelp, or with follow FollowHelp with the field as anchor.
-// Every bound field change stores the line at once (SetLineWithHistory).
+// Every bound field change stores the line at once (SetLineWithHistory); a
+// control bound elsewhere calls Store() from its own change handler. A
+// launcher runs the form with RunListEditor (below).
 #include "core/ids/qz2item.h"
 
 #include <QDialog>
