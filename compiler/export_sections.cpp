@@ -31,7 +31,7 @@ void TQz2Export::runSections()
     WriteUsers();                                                          // 10
     WriteText14();                                                         // 11
     WriteHolidayCalendars();                                               // 12
-    titlesOnly({"Kamera"}, "check_camera");                                // 13
+    WriteCameras();                                                        // 13
     WriteNtp();                                                            // 14
     WriteSmtp();                                                           // 15
     WriteFtpServer(ftpUses_[0], 1);                                        // 16
@@ -41,18 +41,14 @@ void TQz2Export::runSections()
     WriteNetwork();                                                        // 19
     WriteDialIn();                                                         // 20
     WriteDateTime();                                                       // 21
-    titlesOnly({"Archiv"}, "check_archive");                               // 22
-    TestDataArchiveLimits();
-    titlesOnly({"Meldungen"}, "check_archive");                            // 23
-    TestMsgArchiveLimits();
-    titlesOnly({"Status-Seite"}, "check_archive");                         // 24
-    titlesOnly({"Kamera-Archiv"}, "check_archive");                        // 25
-    TestCamArchiveLimits();
-    titlesOnly({"EIB-Monitor"});                                           // 26
-    TestBusMonitorLimit();
-    titlesOnly({"Listen HTTP-Abruf"});                                     // 27
-    titlesOnly({"Listen Mail-Versand"});                                   // 28
-    titlesOnly({"Listen FTP-Versand"});                                    // 29
+    WriteDataArchives();                                                   // 22
+    WriteMessageArchives();                                                // 23
+    WriteStatusPages();                                                    // 24
+    WriteCameraArchives();                                                 // 25
+    WriteBusMonitor();                                                     // 26
+    WriteListHttp();                                                       // 27
+    WriteListMail();                                                       // 28
+    WriteListFtp();                                                        // 29
     TestEditionLimits();                                                   // 30
     WriteMailAlarms();                                                     // 31
     WriteSmsAlarms();                                                      // 32

@@ -115,6 +115,8 @@ void TQz2Export::dropRunLists()
     zentrals_.clear();
     moduleUses_.clear();
     listLogicDone_.clear();
+    httpKeys_.reset();
+    msgKeys_.reset();
 }
 
 bool TQz2Export::WriteToFile(const std::string& path)

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -96,12 +97,6 @@ public:
     int CheckPortConflict(int lineIndex, const std::string& port, int kind) const;
     int GetNetworkType() const;
     void TestEditionLimits();
-    // Limits of single archives and the telegram log (the simulation
-    // section tests its own); the archive tests fill the three sums below.
-    void TestDataArchiveLimits();
-    void TestMsgArchiveLimits();
-    void TestCamArchiveLimits();
-    void TestBusMonitorLimit();
     void ShowProgress(std::string_view key);
     void ShowProgressFmt(std::string_view key, const FormatArgs& args);
 
@@ -160,6 +155,7 @@ public:
     int ExportNumberOf(int lineIndex, int none) const;
     // The command indexes of one owner in command-list order; nullptr when none.
     const std::vector<int>* CommandsOf(int ownerType, int ownerId) const;
+
     // --- Presence simulation, SMS service, recipient and alarm sections ------------------
     // (export_messages.cpp). Sub-line lists are those of one owner, in line order.
     void WritePresenceSimulation();
@@ -177,6 +173,36 @@ public:
     // --- Menu records (export_menus.cpp) ------------------------------------------------
     void WriteMenus();
     void WriteMenuItems(int clientIndex, int parentLine, int parentNumber, int parentId);
+
+    // --- Cameras, archives, status pages, the bus telegram log and the outputs of
+    // these and of the system lists (export_archives.cpp). Sub-line lists are those
+    // of one owner, in line order.
+    void WriteCameras();
+    void WriteCameraMails(int cameraId, const std::string& cameraNumber, const std::vector<int>& mails);
+    void WriteCameraFtps(int cameraId, const std::string& cameraNumber, const std::vector<int>& ftps);
+    void WriteDataArchives();
+    // The number of items handled (it stops after the first one over the limit).
+    int WriteDataArchiveItems(int archiveId, const std::string& archiveNumber, const std::string& caption,
+                              const std::vector<int>& subs);
+    void WriteDataArchiveMail(int archiveId, const std::string& number, const std::vector<int>& subs);
+    void WriteDataArchiveHttp(int archiveId, const std::string& number, const std::vector<int>& subs);
+    void WriteDataArchiveFtp(int archiveId, const std::string& number, const std::vector<int>& subs);
+    void WriteMessageArchives();
+    void WriteMessageArchiveLines(int archiveId, const std::string& archiveNumber, const std::vector<int>& subs);
+    void WriteStatusPages();
+    void WriteStatusPageLines(int pageId, const std::string& pageNumber, const std::vector<int>& subs);
+    void WriteCameraArchives();
+    void WriteBusMonitor();
+    void WriteBusMonitorOutputs();
+    void WriteListHttp();
+    void WriteListMail();
+    void WriteListFtp();
+    // One output line's record; errors name sourceErrorId (FTP checks 0).
+    bool WriteOutput(int lineIndex, int sourceErrorId, const std::string& sourceNumber);
+    // Upper-cased key -> uses, counted once per run.
+    using TKeyCounts = std::unordered_map<std::string, int>;
+    const TKeyCounts& httpKeyCounts();
+    const TKeyCounts& msgKeyCounts();
 
     // The three archive sums (filled by the archive sections).
     int64_t DataArchiveSum = 0, MsgArchiveSum = 0, CamArchiveSum = 0;
@@ -218,8 +244,6 @@ private:
     void WriteDelays(int index);
     void CopyPlugins();
     void dropRunLists();
-    // The size field of a line, checked against [min, max] (else error code).
-    int64_t checkedSize(int index, int type, int field, int min, int max, int code);
 
     const TQz2Project& project_;
     TCompileLimits limits_;
@@ -277,6 +301,9 @@ private:
     };
     std::vector<TMenuEntry> menuItems_;
     std::unordered_map<int, std::vector<int>> menuChildren_;
+    // Archive and output sections.
+    void writeOutputsOfType(int type, int sourceId, const std::string& sourceNumber, const std::vector<int>& subs);
+    std::optional<TKeyCounts> httpKeys_, msgKeys_;
 
     // List-logic cycle test.
     bool cycleReported_ = false;
@@ -309,6 +336,11 @@ std::string SendPrintFormat(bool textObject, std::string_view decimals, bool& ok
 // The request pieces of a URL path: (text, encode flag), split at '?', '&'
 // and '=' when quoting.
 std::vector<std::pair<std::string, int>> UrlPathPieces(const std::string& path, bool quote);
+
+// The file path an FTP output writes: with the date-folder switch on, the
+// folder ('/' added), the date folder of the kind, prefix, "_%y%m%d-%H%M%S"
+// and suffix (the four fields after the switch); else the free file name.
+std::string FtpFilePattern(const TQz2Line& line, int dateFoldersField, int nameField);
 
 // One compile run as the main window's Check and Transfer drive it.
 struct TCompileResult {

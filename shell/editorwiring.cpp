@@ -8,6 +8,7 @@
 #include "editors/objects/iplaunch.h"
 #include "editors/logic/listlogicmodule.h"
 #include "editors/logic/formlogikgui.h"
+#include "editors/messages/archiveslauncher.h"
 #include "editors/messages/messageslauncher.h"
 #include "editors/clientpages/formmenu.h"
 #include "editors/objects/objectslauncher.h"
@@ -452,6 +453,22 @@ void InstallEditorWindows()
 
     // Users and query pages.
     RegisterUserQueryModule();
+
+    // Cameras, camera archives, data and message archives: the chosen
+    // object, and for the output and item pickers its owner and the row.
+    RegisterArchivesModule(
+        [](const std::string& form, TArchiveRun run) {
+            RegisterEditor(form, [run](const TEditorRequest& r) {
+                const TArchiveResult a = run(r.owner, r.pick, r.args);
+                TEditorResult res;
+                res.chosen = a.chosen;
+                res.id = a.id;
+                res.owner = a.owner;
+                res.output = a.output;
+                return res;
+            });
+        },
+        [](QWidget* owner, std::string& placeholder) { return PickPlaceholder(owner, placeholder); });
 
     SetCompilerFactory([] { return std::unique_ptr<TQz2Compiler>(new TExportRun()); });
     SetTransferDialogRunner([](QWidget* owner, int mode, int scan) { transfer::RunTransferDialog(owner, mode, scan); });

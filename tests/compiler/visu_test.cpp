@@ -154,7 +154,7 @@ TEST_F(VisuCopyTest, ElementCommandsFollowTheirElementWithItsItemNumber)
 {
     std::vector<std::string> lines = kLines;
     lines.push_back("11002|100|Licht|0|0|0|1|1||0|0|0|0|0|1/1/1|0|1|0|1|0|0");
-    lines.push_back("15000|150|Kamera");
+    lines.push_back("15000|150|Kamera|cam.local|/bild.jpg|0|1|CAM150|200|320|240|80|3");
     // Item 1 runs commands; item 2 is a camera with a button command.
     lines.push_back("18002|700|400|Schalter|0|0|2|0|0|0|200|1|0|1|1");
     lines.push_back("18004|700|0|0|100|0|1|0");

@@ -1,0 +1,106 @@
+#pragma once
+// The output dialogs of archives and logs: TFArchivMFH (e-mail or HTTP
+// output), TFFtpWin3 (FTP output with a decimal separator) and TFFtpWin2
+// (without). The owner creates the provisional line, opens the dialog on its
+// index and stores the returned text.
+#include "editors/messages/ftptarget.h"
+#include "forms/linedialog.h"
+
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QListWidget;
+class QWidget;
+
+namespace qz {
+
+// The three edits of a time window in seconds.
+struct TTimeWindowEdits {
+    QLineEdit *editHour, *editMin, *editSec;
+    QLabel* lblTime;
+    bool Valid() const;
+    bool AllZero(const QLineEdit* lines) const;
+    int64_t Seconds() const;
+    void Load(int64_t seconds);
+};
+
+// The captions of the project's first and second FTP server.
+std::vector<std::string> FtpServerCaptions();
+
+class TFArchivMFH : public TLineDialog {
+public:
+    explicit TFArchivMFH(QWidget* owner);
+    // Mode 1 e-mail (16202, 16302), mode 3 HTTP (16204, 16303).
+    void LoadMail(int lineIndex);
+    void LoadHttp(int lineIndex);
+    std::string RunMail(int lineIndex);
+    std::string RunHttp(int lineIndex);
+    int Mode() const { return mode_; }
+    std::string BuildLine() const override;
+    void btnHelpClick() const override;
+    std::string CheckMail() const;
+    std::string CheckHttp() const;
+
+    QLineEdit *editCaption, *editLines;
+    TTimeWindowEdits time;
+    QComboBox *cbFormat, *cbSort, *cbSep;
+    QLabel *lblSep;
+    QWidget *pnMail, *pnHttp;
+    QCheckBox *cbMailSendFile, *cbMailCompress;
+    QLineEdit *editMailFilename, *editMailTO, *editMailAge, *editMailSubject, *editHttpKey;
+    QLabel *lblMailFilename;
+    QPushButton *btnMailFilename, *btnMailSubject, *btnAllGrp, *btnNoGrp;
+    QListWidget* clbUserGrp;
+    QLabel* lblUserGrp;
+
+protected:
+    void LoadFields(const TQz2Line& line) override;
+    std::string Check() const override;
+
+private:
+    void applyMode(int mode);
+    void applySendFile();
+    bool separatorShown() const;
+    std::string common() const;
+    int mode_ = 0;
+    int index_ = -1;
+    std::string separator_; // the loaded separator, kept where it is hidden
+};
+
+// The FTP output dialogs; withSeparator: TFFtpWin3.
+class TFFtpWin : public TLineDialog {
+public:
+    std::string BuildLine() const override;
+    void btnHelpClick() const override;
+    std::string CheckInput() const { return Check(); }
+    // The extension follow-up of the file name and the postfix.
+    void FollowExtension();
+
+    QLineEdit *editCaption, *editLines, *editTO, *editMaxAge, *editSep = nullptr;
+    TTimeWindowEdits time;
+    QComboBox *cbServer, *cbFormat, *cbSort;
+    QCheckBox* cbCompress;
+    std::unique_ptr<TFtpTargetControls> target;
+
+protected:
+    TFFtpWin(QWidget* owner, const char* formName, const char* section, bool withSeparator);
+    void LoadFields(const TQz2Line& line) override;
+    std::string Check() const override;
+
+private:
+    bool withSeparator_;
+    bool loading_ = false;
+};
+
+class TFFtpWin3 : public TFFtpWin {
+public:
+    explicit TFFtpWin3(QWidget* owner);
+};
+
+class TFFtpWin2 : public TFFtpWin {
+public:
+    explicit TFFtpWin2(QWidget* owner);
+};
+
+} // namespace qz
