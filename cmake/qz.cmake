@@ -46,6 +46,12 @@ function(qz_test area)
     QZ_SOURCE_DIR="${CMAKE_SOURCE_DIR}" QZ_APP_DIR="${QZ_APP_DIR}"
     QZ_TEST_DIR="${CMAKE_SOURCE_DIR}/tests/${area}")
   add_dependencies(${exe} dist)
+  # Test code is built for compile speed; the libraries it drives keep their
+  # optimisation. One precompiled header serves every test program.
+  target_compile_options(${exe} PRIVATE ${QZ_TEST_COMPILE_OPTIONS})
+  if(TARGET qz_test_pch)
+    target_precompile_headers(${exe} REUSE_FROM qz_test_pch)
+  endif()
   gtest_discover_tests(${exe}
     DISCOVERY_MODE PRE_TEST
     PROPERTIES LABELS ${area} ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QZ_PROGRAM_FOLDER=${QZ_APP_DIR}")

@@ -20,32 +20,32 @@ struct Entry {
 
 class BruteIndex {
 public:
-    std::vector<Entry> slots = std::vector<Entry>(250, Entry{0, 0, 0});
+    std::vector<Entry> table = std::vector<Entry>(250, Entry{0, 0, 0});
     int count = 0;
 
     void Add(int t, int id, int th)
     {
-        if (count == int(slots.size()))
-            slots.resize(slots.size() + 250, Entry{0, 0, 0});
-        slots[size_t(count++)] = {t, id, th};
+        if (count == int(table.size()))
+            table.resize(table.size() + 250, Entry{0, 0, 0});
+        table[size_t(count++)] = {t, id, th};
     }
-    void Set(int i, int t, int id, int th) { slots.at(size_t(i)) = {t, id, th}; }
+    void Set(int i, int t, int id, int th) { table.at(size_t(i)) = {t, id, th}; }
     void Invalidate(int i)
     {
         if (i >= 0 && i < count)
-            slots[size_t(i)] = {-1, -1, -1};
+            table[size_t(i)] = {-1, -1, -1};
     }
     void Swap(int i, int j)
     {
         if (i >= 0 && j >= 0 && i < count && j < count)
-            std::swap(slots[size_t(i)], slots[size_t(j)]);
+            std::swap(table[size_t(i)], table[size_t(j)]);
     }
     int FindTypeID(int t, int id) const
     {
         if (t <= 0 || id <= 0)
             return -1;
         for (int i = 0; i < count; ++i)
-            if (slots[size_t(i)].type == t && slots[size_t(i)].id == id)
+            if (table[size_t(i)].type == t && table[size_t(i)].id == id)
                 return i;
         return -1;
     }
@@ -54,7 +54,7 @@ public:
         if (id <= 0)
             return -1;
         for (int i = 0; i < count; ++i)
-            if (slots[size_t(i)].id == id)
+            if (table[size_t(i)].id == id)
                 return i;
         return -1;
     }
@@ -94,7 +94,7 @@ void Apply(const Step& s, TQz2IDList& index, BruteIndex& brute)
                                                      << brute.FindTypeID(t, id);
     }
     for (int i = 0; i < brute.count; ++i) {
-        const Entry& e = brute.slots[size_t(i)];
+        const Entry& e = brute.table[size_t(i)];
         if (index.GetType(i) != e.type || index.GetID(i) != e.id || index.GetField3(i) != e.third)
             return ::testing::AssertionFailure() << "entry " << i << " differs";
     }
