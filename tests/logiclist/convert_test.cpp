@@ -2,9 +2,14 @@
 // folders it refuses or warns about, and what it would leave out.
 #include "logiclist/logiclisttest.h"
 
+#include "compiler/qz2export.h"
 #include "editors/logic/model/listlogicconvert.h"
+#include "platform/files.h"
+#include "platform/strings.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <map>
 
 namespace qztest {
 namespace {
@@ -127,6 +132,114 @@ TEST_F(ConvertTest, WritesPagesBoxesRowsAndConnectorsAsLaidOut)
         EXPECT_NE(TQz2Line(c).GetIntDef(1, 0), 20003) << c;
     EXPECT_FALSE(p.ListLogicFlag);
     EXPECT_FALSE(lx::HasListLogic(p));
+}
+
+// The logic records of a compile (6001, 6003, 6004), each export number of a
+// block or an object replaced by the name of what it numbers, sorted: equal
+// lists mean the same logic whatever the order of records and numbers.
+std::vector<std::string> logicRecords(const TQz2Project& p)
+{
+    TQz2Export run(p);
+    run.Run(false, false);
+    const std::vector<std::string>& numbers = run.ExportNumbers();
+    std::map<std::string, std::string> blocks, objects;
+    for (int i = 1; i < p.LineCount() && size_t(i) < numbers.size(); ++i) {
+        const int t = p.IDIndex.GetType(i);
+        const TQz2Line l(p.Lines[size_t(i)]);
+        // Block captions are unique in the fixture; the page blocks keep the
+        // last segment of the list block's caption.
+        if (t == 20000)
+            blocks[numbers[size_t(i)]] = "B:" + l.GetPathName(3);
+        else if (t == 20101)
+            blocks[numbers[size_t(i)]] = "B:" + l.GetStr(5);
+        else if (t == 11002)
+            objects[numbers[size_t(i)]] = "O:" + l.GetStr(2);
+    }
+    auto name = [](const std::map<std::string, std::string>& m, const std::string& n) {
+        auto it = m.find(n);
+        return it == m.end() ? "unknown " + n : it->second;
+    };
+    std::vector<std::string> out;
+    for (const std::string& line : run.Output()) {
+        std::vector<std::string> f = SplitTokens(line, '|');
+        if (f.size() < 4 || (f[0] != "6001" && f[0] != "6003" && f[0] != "6004"))
+            continue;
+        f[1] = name(blocks, f[1]);
+        if (f[0] == "6003" && f.size() > 5 && f[4] == "2")
+            f[5] = name(objects, f[5]);
+        else if (f[0] == "6003" && f.size() > 5 && f[4] == "3")
+            f[5] = name(blocks, f[5]);
+        else if (f[0] == "6004")
+            f[3] = name(objects, f[3]);
+        out.push_back(JoinFields(f));
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+TEST_F(ConvertTest, CompilesToTheSameLogicRecordsBeforeAndAfter)
+{
+    // A gate of three numeric inputs and outputs of our own.
+    struct GatesBack {
+        std::vector<TLogikGatter> saved = App().Gates;
+        ~GatesBack() { App().Gates = saved; }
+    } gatesBack;
+    MakeFolders(tmp / "dat");
+    CopyOneFile(std::string(QZ_SOURCE_DIR) + "/dist/dat/minmax.txt", tmp / "dat/minmax.txt");
+    WriteFileAtomic(tmp / "dat/logstruc.txt", "item|\"Logik\"|\"Drei\"|1|1001|0|3|\"E1\"|\"E2\"|\"E3\"|3|\"A1\"|\"A2\"|\"A3\"\r\n");
+    App().ReadDataTypes();
+    App().ReadLogicGates();
+    ASSERT_GE(App().FindGate(1001), 0);
+
+    auto& p = Project();
+    for (int o = 1; o <= 6; ++o)
+        add("11002|100" + std::to_string(o) + "|Licht\\L" + std::to_string(o) + "|0|0|0|1|1||0|0|0|0|0|1/1/"
+            + std::to_string(o) + "|0|1|0|1|0|0");
+    add("20000|10|A\\B\\Und1|5|1001|7");
+    add("20000|11|A\\B\\Und2|0|1001|0");
+    add("20000|12|A\\B\\Und3|0|1001|0");
+    add("20000|13|Wurzel1|0|1001|0");
+    add("20000|14|Wurzel2|2|1001|0");
+    add("20000|15|C\\Oder|0|1001|0");
+    add("20001|20|10|1|1|0|1001");  // one object read twice on a page:
+    add("20001|21|10|2|1|1|1001");  // one row, negated once
+    add("20001|22|10|3|0|0|7.5");   // fixed value
+    add("20001|23|11|1|1|0|1002");
+    add("20001|24|11|2|2|0|10|1");  // block on the same page
+    add("20001|25|11|3|1|0|1001");  // the shared row, another block
+    add("20001|26|12|1|2|1|11|2");
+    add("20001|27|13|1|2|1|10|1");  // from another page, negated
+    add("20001|28|13|2|2|0|11|3");
+    add("20001|33|13|3|2|0|10|1");  // the same source again
+    add("20001|29|14|1|2|0|13|1");
+    add("20001|30|14|2|1|0|1001");  // the object again on another page
+    add("20001|31|15|1|2|0|14|2");
+    add("20001|32|15|2|0|0|3");
+    add("20002|40|10|1|1003");
+    add("20002|41|10|2|1003");      // one output row for two block outputs
+    add("20002|42|11|1|1003");
+    add("20002|43|12|3|1004");
+    add("20002|44|14|1|1005");
+    add("20002|45|15|1|1006");
+    // Command rows between the object rows of the output box.
+    addCommand("20003|10|10|0|0|1005|0");
+    addCommand("20003|10|10|0|2|1006|1");
+    addCommand("20003|12|12|0|1|1005|0");
+    p.ListLogicFlag = true;
+
+    const std::vector<std::string> before = logicRecords(p);
+    auto count = [&](const char* kind) {
+        return std::count_if(before.begin(), before.end(), [&](const std::string& r) { return StartsWith(r, kind); });
+    };
+    // Every block, input and output of the fixture gives its record.
+    EXPECT_EQ(count("6001|"), 6);
+    EXPECT_EQ(count("6003|"), 14);
+    EXPECT_EQ(count("6004|"), 6);
+    EXPECT_TRUE(std::none_of(before.begin(), before.end(), [](const std::string& r) { return r.find("unknown") != r.npos; }));
+
+    yes();
+    ASSERT_EQ(lx::ConvertListLogic(p).outcome, lx::TConvertOutcome::Converted);
+    EXPECT_EQ(logicRecords(p), before);
 }
 
 TEST_F(ConvertTest, CrowdedFoldersAskAndRefusedFoldersStop)
