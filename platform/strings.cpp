@@ -1,5 +1,6 @@
 #include "platform/strings.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -31,6 +32,9 @@ std::vector<std::string> SplitTokens(std::string_view text, char delimiter)
     std::vector<std::string> out;
     if (text.empty())
         return out;
+    // One allocation: lines are split by the million when a project is read
+    // or converted.
+    out.reserve(size_t(std::count(text.begin(), text.end(), delimiter)) + 1);
     size_t start = 0;
     for (;;) {
         size_t pos = text.find(delimiter, start);

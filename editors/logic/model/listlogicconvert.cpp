@@ -6,6 +6,7 @@
 #include "core/project/qz2project.h"
 #include "platform/strings.h"
 
+#include <algorithm>
 #include <map>
 #include <unordered_map>
 
@@ -15,6 +16,22 @@ namespace {
 
 constexpr int kListBlock = 20000, kListInput = 20001, kListOutput = 20002, kListCommand = 20003;
 constexpr int kMaxOutputIndex = 250;
+
+// Field n (from 1) of a line as GetIntDef reads it, without splitting the
+// whole line: the command list is scanned in full for its list-logic lines.
+int intField(std::string_view text, int n, int def)
+{
+    size_t start = 0;
+    for (int k = 1; k < n; ++k) {
+        const size_t bar = text.find('|', start);
+        if (bar == std::string_view::npos)
+            return def;
+        start = bar + 1;
+    }
+    const size_t end = text.find('|', start);
+    const auto v = ParseInt(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+    return v ? *v : def;
+}
 
 std::string lastSegment(const std::string& path)
 {
@@ -58,12 +75,18 @@ struct TConvertCrossItem {
     int sourceOutput = 0;
 };
 
+struct TListCommand {
+    int index = 0;       // in the command list
+    int outputIndex = 0; // field 5, 0 when not a number
+};
+
 // Everything the conversion needs, read in one pass.
 struct TPlan {
     std::vector<TConvertItem> blocks;
     std::unordered_map<int, int> blockOf; // old block ID -> index into blocks
     std::vector<TFolderItem> folders;
-    std::unordered_map<int, std::vector<int>> inputsOf, outputsOf, commandsOf; // old block ID -> lines
+    std::unordered_map<int, std::vector<int>> inputsOf, outputsOf; // old block ID -> lines
+    std::unordered_map<int, std::vector<TListCommand>> commandsOf;
     std::vector<int> listLines, listCommands;
 };
 
@@ -95,16 +118,11 @@ void readPlan(TQz2Project& p, TPlan& plan)
     }
     for (int i = 0; i < p.CommandCount(); ++i) {
         const std::string& c = p.Commands[size_t(i)];
-        if (c.empty() || TQz2Line(c).GetIntDef(1, 0) != kListCommand)
+        if (c.empty() || intField(c, 1, 0) != kListCommand)
             continue;
         plan.listCommands.push_back(i);
-        plan.commandsOf[TQz2Line(c).GetIntDef(2, 0)].push_back(i);
+        plan.commandsOf[intField(c, 2, 0)].push_back({i, intField(c, 5, 0)});
     }
-}
-
-int outputIndexOf(const std::string& command)
-{
-    return TQz2Line(command).GetIntDef(5, 0);
 }
 
 // The rows of the error list, in the order the user reads them: the
@@ -144,8 +162,8 @@ void checkPlan(TQz2Project& p, const TPlan& plan, TConvertResult& r, bool& refus
             }
         auto cmds = plan.commandsOf.find(b.id);
         if (cmds != plan.commandsOf.end())
-            for (int i : cmds->second) {
-                const int k = outputIndexOf(p.Commands[size_t(i)]);
+            for (const TListCommand& c : cmds->second) {
+                const int k = c.outputIndex;
                 if (k < 0 || k > kMaxOutputIndex)
                     drop(b.id, kListBlock, "msg_convert_cmd", k + 1);
             }
@@ -345,30 +363,31 @@ private:
         auto cmds = plan_.commandsOf.find(b.id);
         if (cmds == plan_.commandsOf.end())
             return;
-        std::vector<std::vector<int>> byIndex(kMaxOutputIndex + 1);
-        for (int i : cmds->second) {
-            const int k = outputIndexOf(p_.Commands[size_t(i)]);
-            if (k >= 0 && k <= kMaxOutputIndex)
-                byIndex[size_t(k)].push_back(i);
-        }
-        for (int k = 0; k <= kMaxOutputIndex; ++k) {
-            const std::vector<int>& group = byIndex[size_t(k)];
-            if (group.empty())
-                continue;
+        // By output index, each group in table order.
+        std::vector<TListCommand> sorted;
+        for (const TListCommand& c : cmds->second)
+            if (c.outputIndex >= 0 && c.outputIndex <= kMaxOutputIndex)
+                sorted.push_back(c);
+        std::stable_sort(sorted.begin(), sorted.end(),
+                         [](const TListCommand& x, const TListCommand& y) { return x.outputIndex < y.outputIndex; });
+        for (size_t from = 0; from < sorted.size();) {
+            const int k = sorted[from].outputIndex;
+            size_t to = from;
+            while (to < sorted.size() && sorted[to].outputIndex == k)
+                ++to;
             ++commandRows_;
             const int rowNo = int(outRows_.size()) + commandRows_;
             const int rowId = p_.NewID();
             p_.AddLine("20110|" + num(rowId) + "|" + num(page) + "|" + num(outBox) + "||" + num(rowNo) + "|1|0|"
-                           + num(int(group.size())),
+                           + num(int(to - from)),
                        false);
-            for (int ci : group) {
-                TQz2Line c(p_.Commands[size_t(ci)]);
+            for (; from < to; ++from) {
+                TQz2Line c(p_.Commands[size_t(sorted[from].index)]);
                 c.SetStr(1, "20200");
                 c.SetStr(2, num(rowId));
                 c.Delete(5);
-                const std::string text = c.GetRawText();
-                const int added = p_.AddCommand(text, false);
-                p_.UpdateCommandRefs(added, text);
+                // AddCommand fills the command's reference entry.
+                p_.AddCommand(c.GetRawText(), false);
             }
             connect(page, outBox, rowNo - 1, b.newId, k, false);
         }
