@@ -231,8 +231,9 @@ TEST_F(BrowserTest, SiteCrawlsClicksAndLaysOut)
             EXPECT_EQ(row[1].toInt(), bc == 2 ? 2 : 1) << what;
             EXPECT_EQ(title.size(), 2) << what;
             EXPECT_EQ(title[0].toInt(), bc == 2 ? 4 : 5) << what;
-            if (hb == 2)
+            if (hb == 2) {
                 EXPECT_EQ(v[3].toInt(), 10) << what << ": side frame spans every row";
+            }
         }
 }
 

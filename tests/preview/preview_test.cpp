@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -59,7 +60,7 @@ TEST_F(PreviewTest, EmptyPageIsWrittenByteForByte)
         return "<img src=\"img/k_" + key + ".png\" border=0 width=" + S(w) + " height=" + S(h) + ">";
     };
     std::string want =
-        "<html><head><title>???</title><script language=\"JavaScript\">function doClick(pLink) {"
+        "<html><head><title>?\?\?</title><script language=\"JavaScript\">function doClick(pLink) {"
         "location.href=pLink;}</script></head><body bgcolor=\"#ffffff\" topmargin=0 leftmargin=0"
         " marginwidth=0 marginheight=0>"
         "<table align=center border=0 cellspacing=0 cellpadding=0><tr><td colspan=5 align=center bgcolor=#c0c0ff>"
@@ -77,6 +78,18 @@ TEST_F(PreviewTest, EmptyPageIsWrittenByteForByte)
             "</a></td><td>" + img("XLN52", 60, 36) + "</td><td>" + img("XLN62", 60, 36) + "</td></tr>" +
             "<tr><td colspan=6>" + img("XL5", 360, 6) + "</td></tr></table></body></html>";
     EXPECT_EQ(Page(PageOf(Line(12001, emptyPage))), want);
+}
+
+TEST_F(PreviewTest, ImageBoxesPutPicturesBehindCells)
+{
+    p.Clients[0].flags[2] = true;
+    TQz2Preview preview;
+    preview.Run(startMenu, 0, 0, 0, 0);
+    const std::string page = Page("index.html");
+    EXPECT_EQ(page.find(" bgcolor=#"), std::string::npos) << "cells carry no colour";
+    EXPECT_NE(page.find("<td style=\"background:url(img/k_XBLL3.png) no-repeat;\">"), std::string::npos);
+    EXPECT_NE(page.find("<td colspan=5 align=center style=\"background:url(img/k_XBLL0.png) no-repeat;\">"),
+              std::string::npos);
 }
 
 TEST_F(PreviewTest, NineEntriesGiveThreePagesLinkedInOrder)
@@ -119,7 +132,7 @@ TEST_F(PreviewTest, FunctionPagesUseTheirKeysAndSamples)
     EXPECT_EQ(buttons, "XT010 XT020 XT030 XT040 XT050 XT060 XT070 XT080 XT090 XX100 XT110 XX120 ");
     const std::string value = Page(PageOf(Line(12001, kindItem[3])));
     EXPECT_NE(value.find(">0.00\xb0" "C</span>"), std::string::npos);
-    EXPECT_NE(Page(PageOf(Line(12001, kindItem[6]))).find(">???</span>"), std::string::npos) << "buddy: Title";
+    EXPECT_NE(Page(PageOf(Line(12001, kindItem[6]))).find(">?\?\?</span>"), std::string::npos) << "buddy: Title";
     // 320 x 240 sample in the 200 x 150 box, and 60 x 80 boxes in the archive grid.
     EXPECT_NE(Page(PageOf(Line(12001, kindItem[8]))).find("<img src=\"img/xprev1.jpg\" border=0 width=200 height=150>"),
               std::string::npos);
@@ -307,8 +320,9 @@ TEST_F(PreviewTest, ZipHoldsTheSiteForInfoZip)
     for (const auto& e : fs::recursive_directory_iterator(Site())) {
         const std::string rel = e.path().string().substr(Site().size());
         EXPECT_TRUE(fs::exists(out + rel)) << rel;
-        if (e.is_regular_file())
+        if (e.is_regular_file()) {
             EXPECT_EQ(ReadText(out + rel), ReadText(e.path().string())) << rel;
+        }
     }
     // A folder that cannot be written: the error, and no file of the name.
     const std::string bad = dir + "nofolder/site.zip";

@@ -78,6 +78,7 @@ protected:
     void Design(int hasBorder, int btnCol, const std::vector<std::pair<std::string, std::string>>& extra = {})
     {
         qz::TClient& c = p.Clients[0];
+        c.flags[2] = false; // cells with colours unless a test asks for pictures
         c.keys = {{"LLineC", "4"},   {"LSpace", "6"},    {"LBLeftW", "30"},  {"LBRightW", "30"}, {"LNavW", "60"},
                   {"LSep1H", "10"},  {"LSep2H", "4"},    {"LSep3H", "4"},    {"LSep4H", "6"},    {"LTitleH", "44"},
                   {"LLineH", "40"},  {"LNavH", "36"},    {"MSep2H", "4"},    {"MSep3H", "4"},    {"MSep4H", "6"},
