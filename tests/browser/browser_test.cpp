@@ -48,6 +48,7 @@ protected:
             GTEST_SKIP() << "chromium is not installed (tools/deps.sh installs it)";
         BuildProject();
         www = dir + "www/";
+        fs::create_directories(www);
         screens = std::string(QZ_APP_DIR) + "/../screens/";
         fs::create_directories(screens);
     }

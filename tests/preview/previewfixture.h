@@ -164,6 +164,10 @@ protected:
 
     void BuildProject()
     {
+        // Only the fixture's pages: a crawl from the start reaches every one.
+        for (int i = 0; i < p.LineCount(); ++i)
+            if (qz::TQz2Line(p.GetLine(i)).IsType(18001))
+                p.DeleteLine(i, false);
         for (int n = 0; n < 6; ++n)
             icons.push_back(AddIcon("icon_" + S(n) + ".png", QColor::fromHsv(n * 60, 255, 200)));
         startMenu = AddMenuItem(12001, 0, 0, "Start");
