@@ -168,6 +168,9 @@ protected:
         for (int i = 0; i < p.LineCount(); ++i)
             if (qz::TQz2Line(p.GetLine(i)).IsType(18001))
                 p.DeleteLine(i, false);
+        // Row texts in the demo's standard font, red and grey.
+        p.AddLine("17502|" + S(p.NewID()) + "|" + client + "|Systemschriften\\Zeile 1|Line1|35|255", true);
+        p.AddLine("17502|" + S(p.NewID()) + "|" + client + "|Systemschriften\\Zeile 2|Line2|35|8421504", true);
         for (int n = 0; n < 6; ++n)
             icons.push_back(AddIcon("icon_" + S(n) + ".png", QColor::fromHsv(n * 60, 255, 200)));
         startMenu = AddMenuItem(12001, 0, 0, "Start");
