@@ -26,7 +26,8 @@ TFHtmlPreview::TFHtmlPreview(QWidget* owner) : QDialog(owner)
 {
     MarkControl(this, "FHtmlPreview");
     lblClient = NewControl<QLabel>(this, "lblClient", CtrlKind::Label);
-    cbClients = NewControl<QComboBox>(this, "cbClients", CtrlKind::ComboBox);
+    // Filled from the project: no text of its own.
+    cbClients = NewControl<QComboBox>(this, "cbClients", CtrlKind::Other);
     lblSaveAsZIP = NewControl<QLabel>(this, "lblSaveAsZIP", CtrlKind::Label);
     cbSaveAsZIP = NewControl<QCheckBox>(this, "cbSaveAsZIP", CtrlKind::CheckBox);
     lblFilename = NewControl<QLabel>(this, "lblFilename", CtrlKind::Label);
