@@ -11,7 +11,7 @@ PKGS=(
   zip unzip socat lrzsz python3 xvfb xauth imagemagick
   python3-pyatspi at-spi2-core dbus-x11 xdotool
   clang libclang-rt-14-dev
-  poppler-utils
+  poppler-utils chromium
 )
 missing=()
 for p in "${PKGS[@]}"; do

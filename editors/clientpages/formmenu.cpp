@@ -4,6 +4,7 @@
 #include "core/line/qz2line.h"
 #include "core/menu/zjmnu.h"
 #include "core/project/qz2project.h"
+#include "editors/clientpages/formhtmlpreview.h"
 #include "editors/visu/picture.h"
 #include "forms/picturedlg.h"
 #include "platform/files.h"
@@ -746,6 +747,15 @@ void TFMenu::ExportItem(int mode)
 {
     if (const TQz2Item* it = SelectedItem())
         menu::ExportMenu(Project(), this, it->id, mode);
+}
+
+void TFMenu::PreviewPage()
+{
+    // Only a page item, not a folder or the root, starts a preview.
+    const TQz2Item* it = SelectedItem();
+    if (!it || SelectedKind() != menu::kPage)
+        return;
+    PreviewMenuPage(this, it->id);
 }
 
 void TFMenu::ImportPackage()

@@ -82,6 +82,7 @@ protected:
     void FocusCaption() override;
     void ExportItem(int mode) override;
     void ImportPackage() override;
+    void PreviewPage() override;
 
 private:
     void buildTextsPage();

@@ -1,5 +1,7 @@
 #include "editors/clientpages/formuser.h"
 
+#include "editors/clientpages/formhtmlpreview.h"
+
 #include "core/app/qz2app.h"
 #include "core/input/validators.h"
 #include "core/line/qz2line.h"
@@ -322,8 +324,17 @@ void TFBenutzer::connectAll()
     connect(menu.mnuNewFolder, &QAction::triggered, this, [this] { NewTreeFolder(current_); });
     connect(menu.mnuRenameFolder, &QAction::triggered, this, [this] { RenameFolder(Project(), current_, 3); });
     connect(menu.mnuUsed, &QAction::triggered, this, [this] { ShowUsedBy(Project(), this, current_); });
-    // The preview site of a user's start page is not part of this program yet.
-    mnuPreview->setEnabled(false);
+    connect(mnuPreview, &QAction::triggered, this, [this] {
+        if (userId_ <= 0 || !IsItemNode(current_))
+            return;
+        TUserStart start;
+        start.menu = startMenu_;
+        start.query = startQuery_;
+        start.kind = cbStartWith->currentIndex();
+        start.visu = startPages_;
+        start.login = FromQ(editUser->text());
+        PreviewUserStart(this, start);
+    });
     connect(tvData, &QTreeWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
         if (!current_)
             return;

@@ -207,7 +207,6 @@ void TItemTreeEditor::FinishLayout()
     RestoreWindowPos(types_.section, this, tvData);
 }
 
-bool TItemTreeEditor::previewAvailable() const { return false; }
 
 bool TItemTreeEditor::isPage(const QTreeWidgetItem* node) const
 {
@@ -389,8 +388,7 @@ void TItemTreeEditor::UpdateEnabling()
     mnuIn->setVisible(children && node_->isExpanded());
     mnuUsed->setVisible(it && CountUsedInBranch(p, node_, false) > 0);
     mnuPreview->setVisible(page);
-    // The HTML preview comes with its own window; until then the entry stays off.
-    mnuPreview->setEnabled(page && previewAvailable());
+    mnuPreview->setEnabled(page);
     mnuExportWithSym->setVisible(page);
     mnuExportWithoutSym->setVisible(page);
     mnuExportGlobalLib->setVisible(it != nullptr);

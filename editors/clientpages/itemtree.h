@@ -94,7 +94,6 @@ protected:
     virtual void PreviewPage() {}
     // Runs at the end of UpdateEnabling: a twin's own rules on top of the shared ones.
     virtual void AdjustEnabling() {}
-    virtual bool previewAvailable() const;
     // Lays out the tree beside the detail pages; the subclass fills pcData first.
     void FinishLayout();
     void SelectionChanged();
