@@ -8,6 +8,7 @@
 #include "editors/clientpages/formquery.h"
 #include "editors/clientpages/queryentry.h"
 #include "editors/clientpages/querylines.h"
+#include "forms/pickers.h"
 #include "forms/treehelpers.h"
 #include "shell/launchers.h"
 #include "shell/shellfixture.h"

@@ -309,7 +309,7 @@ TEST_F(ZjqryTest, PackagesOfAnotherKindOrAgainstThePagesOrItemsRuleAreRefused)
         return line + "|0|\r\n";
     };
     // A menu package, exported by the menu.
-    const int menuPage = AddItem(0, 0, "Menü");
+    const int menuPage = AddItem(0, 0, "Menu");
     const std::string menuPackage = dir + "menu.zjmnu";
     ASSERT_TRUE(menu::WriteMenuPackage(p, menuPage, false, menuPackage));
     struct Case {
