@@ -250,7 +250,7 @@ TEST_F(QueryEditorTest, ExportAndImportThroughTheEditorFollowThePagesOrItemsRule
         EXPECT_FALSE(Entry(f, "mnuImport")->isEnabled()) << "the page holds items";
         EXPECT_TRUE(Entry(f, "mnuExportWithoutSym")->isVisible());
         ui.fileAnswers.push_back(package);
-        Entry(f, "mnuExportWithoutSym")->trigger();
+        Entry(f, "mnuExportWithSym")->trigger(); // the looks travel, so no tag asks for a choice
         return 0;
     });
     ASSERT_TRUE(qz::FileExists(package));

@@ -65,6 +65,7 @@ protected:
     void SetField(int id, int n, const std::string& value)
     {
         TQz2Line l = QLine(id);
+        l.PadTo(n, "");
         l.SetStr(n, value);
         p.SetLine(QIndex(id), l.GetRawText());
     }
