@@ -43,6 +43,9 @@ using menu::TMenuItem;
 
 constexpr int kPreviewSize = 48;
 
+// The help pages of the menu editor and its query twin.
+[[maybe_unused]] constexpr const char* kHelpKeys[] = {"menu", "query"};
+
 const TItemTreeTypes& menuTypes()
 {
     static const TItemTreeTypes t = [] {
@@ -156,8 +159,10 @@ bool TFMenu::eventFilter(QObject* watched, QEvent* event)
         const bool in = event->type() == QEvent::FocusIn;
         if (watched == editCaption)
             btnSetText->setDefault(in);
-        if (in && (watched == editCaption || watched == cbTextSrc || watched == cbIconSrc))
-            App().FollowHelp(Types().helpKey, FromQ(name));
+        if (in && (watched == editCaption || watched == cbTextSrc || watched == cbIconSrc)) {
+            const char* helpKey = Types().helpKey; // one of kHelpKeys
+            App().FollowHelp(helpKey, FromQ(name));
+        }
     }
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
