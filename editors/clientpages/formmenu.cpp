@@ -44,6 +44,9 @@ using menu::TMenuItem;
 
 constexpr int kPreviewSize = 48;
 
+// The help pages of the menu editor and its query twin.
+[[maybe_unused]] constexpr const char* kHelpKeys[] = {"menu", "query"};
+
 const TItemTreeTypes& menuTypes()
 {
     static const TItemTreeTypes t = [] {
@@ -127,9 +130,14 @@ constexpr TIdPage kIdPages[] = {{menu::kTimer, 14010, picker::kTimer},
 
 } // namespace
 
-TFMenu::TFMenu(QWidget* owner) : TItemTreeEditor(menuTypes(), owner)
+TFMenu::TFMenu(QWidget* owner) : TFMenu(menuTypes(), menu::kCommandLine, menu::kCameraCommandLine, owner)
 {
     MarkControl(this, "FMenu");
+}
+
+TFMenu::TFMenu(const TItemTreeTypes& types, int commandType, int cameraCommandType, QWidget* owner)
+    : TItemTreeEditor(types, owner), commandType_(commandType), cameraCommandType_(cameraCommandType)
+{
     buildTextsPage();
     buildUserAndCommandPages();
     buildKindPages();
@@ -152,8 +160,10 @@ bool TFMenu::eventFilter(QObject* watched, QEvent* event)
         const bool in = event->type() == QEvent::FocusIn;
         if (watched == editCaption)
             btnSetText->setDefault(in);
-        if (in && (watched == editCaption || watched == cbTextSrc || watched == cbIconSrc))
-            App().FollowHelp("menu", FromQ(name));
+        if (in && (watched == editCaption || watched == cbTextSrc || watched == cbIconSrc)) {
+            const char* helpKey = Types().helpKey; // one of kHelpKeys
+            App().FollowHelp(helpKey, FromQ(name));
+        }
     }
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
@@ -170,7 +180,7 @@ bool TFMenu::eventFilter(QObject* watched, QEvent* event)
         } else if (enter && watched == editCaption) {
             btnSetText->click(); // the default button while the caption has the focus
             return true;
-        } else if (enter && qobject_cast<QLineEdit*>(watched) && watched != editFastCObj) {
+        } else if (enter && qobject_cast<QLineEdit*>(watched) && !name.startsWith("editFastCObj")) {
             focusNextChild();
             return true;
         }
@@ -184,12 +194,20 @@ int TFMenu::ShownSlot() const { return std::max(0, tabClient->currentIndex()); }
 void TFMenu::buildTextsPage()
 {
     tsTxt = page("tsTxt");
-    pnPageTyp = NewControl<QLabel>(tsTxt, "pnPageTyp", CtrlKind::Other);
-    imgTyp = NewControl<QLabel>(tsTxt, "imgTyp", CtrlKind::Other);
-    editCaption = edit(tsTxt, "editCaption");
-    btnSetText = button(tsTxt, "btnSetText", "->");
-    tabClient = NewControl<QTabBar>(tsTxt, "tabClient", CtrlKind::Other);
-    gbData = NewControl<QGroupBox>(tsTxt, "gbData", CtrlKind::GroupBox);
+    auto panel = [this](const char* name) {
+        auto* w = new QWidget(tsTxt);
+        MarkControl(w, name, CtrlKind::Other);
+        return w;
+    };
+    pnTop = panel("pnTop");
+    pnObj = panel("pnObj");
+    pnText = panel("pnText");
+    pnPageTyp = NewControl<QLabel>(pnTop, "pnPageTyp", CtrlKind::Other);
+    imgTyp = NewControl<QLabel>(pnTop, "imgTyp", CtrlKind::Other);
+    editCaption = edit(pnTop, "editCaption");
+    btnSetText = button(pnTop, "btnSetText", "->");
+    tabClient = NewControl<QTabBar>(pnText, "tabClient", CtrlKind::Other);
+    gbData = NewControl<QGroupBox>(pnText, "gbData", CtrlKind::GroupBox);
     editText1 = edit(gbData, "editText1");
     sbLine1 = same(gbData, "sbLine1");
     editZeile2S = edit(gbData, "editZeile2S");
@@ -215,7 +233,7 @@ void TFMenu::buildTextsPage()
     };
     imgZeileIcon = preview(gbData, "imgZeileIcon");
     sbZoom1 = zoomButton(gbData, "sbZoom1");
-    gbTitle = NewControl<QGroupBox>(tsTxt, "gbTitle", CtrlKind::GroupBox);
+    gbTitle = NewControl<QGroupBox>(pnText, "gbTitle", CtrlKind::GroupBox);
     editTitel1 = edit(gbTitle, "editTitel1");
     sbTitel1 = same(gbTitle, "sbTitel1");
     editTitel2S = edit(gbTitle, "editTitel2S");
@@ -228,16 +246,16 @@ void TFMenu::buildTextsPage()
     btnTitelIcon = button(gbTitle, "btnTitelIcon");
     imgTitelIcon = preview(gbTitle, "imgTitelIcon");
     sbZoom2 = zoomButton(gbTitle, "sbZoom2");
-    lblTextSrc = label(tsTxt, "lblTextSrc");
-    cbTextSrc = NewControl<QComboBox>(tsTxt, "cbTextSrc", CtrlKind::ComboBox);
-    editTextSrc = readOnly(tsTxt, "editTextSrc");
-    btnTextSrc = button(tsTxt, "btnTextSrc", "...");
-    btnDelTxtSrc = button(tsTxt, "btnDelTxtSrc", "X");
-    lblIconSrc = label(tsTxt, "lblIconSrc");
-    cbIconSrc = NewControl<QComboBox>(tsTxt, "cbIconSrc", CtrlKind::ComboBox);
-    editIconSrc = readOnly(tsTxt, "editIconSrc");
-    btnIconSrc = button(tsTxt, "btnIconSrc", "...");
-    btnDelIcoSrc = button(tsTxt, "btnDelIcoSrc", "X");
+    lblTextSrc = label(pnObj, "lblTextSrc");
+    cbTextSrc = NewControl<QComboBox>(pnObj, "cbTextSrc", CtrlKind::ComboBox);
+    editTextSrc = readOnly(pnObj, "editTextSrc");
+    btnTextSrc = button(pnObj, "btnTextSrc", "...");
+    btnDelTxtSrc = button(pnObj, "btnDelTxtSrc", "X");
+    lblIconSrc = label(pnObj, "lblIconSrc");
+    cbIconSrc = NewControl<QComboBox>(pnObj, "cbIconSrc", CtrlKind::ComboBox);
+    editIconSrc = readOnly(pnObj, "editIconSrc");
+    btnIconSrc = button(pnObj, "btnIconSrc", "...");
+    btnDelIcoSrc = button(pnObj, "btnDelIcoSrc", "X");
     for (int k = 0; k < 5; ++k)
         cbTextSrc->addItem(QString::number(k));
     for (int k = 0; k < 4; ++k)
@@ -251,14 +269,23 @@ void TFMenu::buildTextsPage()
     title->addLayout(row({editTitel1, sbTitel1}), 0, 0);
     title->addLayout(row({editTitel2S, sbTitel2, editTitel2D, btnTitel2D, btnTitelText}), 1, 0);
     title->addLayout(row({edittitelIcon, btnChooseTitelIcon, btnTitelIcon, imgTitelIcon, sbZoom2}), 2, 0);
+    auto* top = new QGridLayout(pnTop);
+    top->setContentsMargins(0, 0, 0, 0);
+    top->addLayout(row({imgTyp, pnPageTyp}), 0, 1);
+    top->addLayout(row({editCaption, btnSetText}), 1, 1);
+    auto* textLayout = new QVBoxLayout(pnText);
+    textLayout->setContentsMargins(0, 0, 0, 0);
+    textLayout->addWidget(tabClient);
+    textLayout->addWidget(gbData);
+    textLayout->addWidget(gbTitle);
+    auto* obj = new QGridLayout(pnObj);
+    obj->setContentsMargins(0, 0, 0, 0);
+    obj->addLayout(row({lblTextSrc, cbTextSrc, editTextSrc, btnTextSrc, btnDelTxtSrc}), 0, 0);
+    obj->addLayout(row({lblIconSrc, cbIconSrc, editIconSrc, btnIconSrc, btnDelIcoSrc}), 1, 0);
     auto* v = new QVBoxLayout(tsTxt);
-    v->addLayout(row({imgTyp, pnPageTyp}));
-    v->addLayout(row({editCaption, btnSetText}));
-    v->addWidget(tabClient);
-    v->addWidget(gbData);
-    v->addWidget(gbTitle);
-    v->addLayout(row({lblTextSrc, cbTextSrc, editTextSrc, btnTextSrc, btnDelTxtSrc}));
-    v->addLayout(row({lblIconSrc, cbIconSrc, editIconSrc, btnIconSrc, btnDelIcoSrc}));
+    v->addWidget(pnTop);
+    v->addWidget(pnText);
+    v->addWidget(pnObj);
     v->addStretch();
     pcData->addTab(tsTxt, QString());
 
@@ -403,7 +430,7 @@ void TFMenu::buildUserAndCommandPages()
         if (!SelectedItem())
             return;
         TQz2Project& p = Project();
-        const int index = p.NewCommand(menu::kCommandLine, item_.id, 0);
+        const int index = p.NewCommand(commandType_, item_.id, 0);
         if (index < 0)
             return;
         auto* r = new QTreeWidgetItem(lvCmd);
@@ -412,7 +439,7 @@ void TFMenu::buildUserAndCommandPages()
     });
     auto editRow = [this] {
         if (EditCommandOfRow(Project(), lvCmd))
-            Project().SetModifiedWithHistory(menu::kItemLine, item_.id);
+            Project().SetModifiedWithHistory(Types().itemType, item_.id);
     };
     connect(btnEditCmd, &QPushButton::clicked, this, editRow);
     connect(lvCmd, &QTreeWidget::itemDoubleClicked, this, editRow);
@@ -777,10 +804,10 @@ void TFMenu::LoadItem(const TQz2Item& node)
 {
     TQz2Project& p = Project();
     lineIndex_ = node.lineIndex;
-    item_ = menu::ReadMenuItem(p.GetLine(node.lineIndex));
+    item_ = ReadItem(p.GetLine(node.lineIndex));
     const int clients = clientCount();
-    pnPageTyp->setText(ToQ(App().GetText("menu", menu::KindKey(item_.kind))));
-    imgTyp->setPixmap(ImageIcon(menu::KindImage(item_.kind)).pixmap(16, 16));
+    pnPageTyp->setText(ToQ(App().GetText(Types().section, menu::KindKey(item_.kind))));
+    imgTyp->setPixmap(ImageIcon(Types().image(item_.kind)).pixmap(16, 16));
     editCaption->setText(ToQ(item_.caption));
     setSame(sbLine1, menu::DiffersPerClient(item_, TClientRecord::kLineText1, clients));
     setSame(sbLine2, menu::DiffersPerClient(item_, TClientRecord::kLineText2, clients));
@@ -831,7 +858,7 @@ void TFMenu::LoadItem(const TQz2Item& node)
         for (int c = 0; c < p.CommandCount(); ++c) {
             TokenDelimiterScope scope('|');
             TQz2Line l(p.GetCommandLine(c));
-            if (l.GetIntDef(1, 0) == menu::kCameraCommandLine && l.GetIntDef(2, 0) == item_.id) {
+            if (l.GetIntDef(1, 0) == cameraCommandType_ && l.GetIntDef(2, 0) == item_.id) {
                 const int key = l.GetIntDef(3, 0);
                 if (key >= 1 && key <= 5) {
                     camCommands_[size_t(key - 1)] = c;
@@ -886,12 +913,12 @@ void TFMenu::LoadItem(const TQz2Item& node)
 
     // Commands
     lvCmd->clear();
-    const bool commands = item_.kind == menu::kCommands || p.CommandsFlag;
+    const bool commands = ShowsCommands(item_.kind);
     if (commands) {
         for (int c = 0; c < p.CommandCount(); ++c) {
             TokenDelimiterScope scope('|');
             TQz2Line l(p.GetCommandLine(c));
-            if (l.GetIntDef(1, 0) == menu::kCommandLine && l.GetIntDef(2, 0) == item_.id)
+            if (l.GetIntDef(1, 0) == commandType_ && l.GetIntDef(2, 0) == item_.id)
                 FillCommandListRow(p, new QTreeWidgetItem(lvCmd), c);
         }
         if (lvCmd->topLevelItemCount() > 0)
@@ -906,7 +933,7 @@ void TFMenu::LoadItem(const TQz2Item& node)
     for (QWidget* w : {tsTimer, tsVal, tsFT, tsVac, tsCam, tsGraphA, tsCamA, tsMsg, tsTimerEx}) {
         const int at = pcData->indexOf(w);
         if (w == kindPage && at < 0)
-            pcData->addTab(w, ToQ(App().GetText("menu", FromQ(w->objectName()))));
+            pcData->addTab(w, ToQ(App().GetText(Types().section, FromQ(w->objectName()))));
         else if (w != kindPage && at >= 0)
             pcData->removeTab(at);
     }
@@ -1243,7 +1270,7 @@ void TFMenu::cameraCommand(int k)
     const int current = camCommands_[size_t(k)];
     const int index = current >= 0 && !p.GetCommandLine(current).empty()
                           ? p.EditCommandAt(current, true)
-                          : p.NewCommand(menu::kCameraCommandLine, item_.id, k + 1);
+                          : p.NewCommand(cameraCommandType_, item_.id, k + 1);
     if (index >= 0) {
         camCommands_[size_t(k)] = index;
         editCamCmd[size_t(k)]->setText(ToQ(p.GetCommandText(p.GetCommandLine(index))));
@@ -1330,8 +1357,14 @@ void TFMenu::Store()
         return;
     // The node's index follows moves among siblings.
     lineIndex_ = it->lineIndex;
-    Project().SetLineWithHistory(it->id, menu::kItemLine, lineIndex_, menu::BuildMenuItemLine(item_));
+    Project().SetLineWithHistory(it->id, Types().itemType, lineIndex_, ItemLine(item_));
 }
+
+menu::TMenuItem TFMenu::ReadItem(const std::string& line) const { return menu::ReadMenuItem(line); }
+
+std::string TFMenu::ItemLine(const menu::TMenuItem& item) const { return menu::BuildMenuItemLine(item); }
+
+bool TFMenu::ShowsCommands(int kind) const { return kind == menu::kCommands || Project().CommandsFlag; }
 
 int RunMenuEditor(QWidget* owner, bool pick, int id, bool& chosen)
 {

@@ -29,8 +29,9 @@ public:
     void Store();
     int ShownSlot() const;
 
-    // Texts page
+    // Texts page: the kind and caption, the sources, the per-client texts.
     QWidget *tsTxt, *tsUser, *tsCmd;
+    QWidget *pnTop, *pnObj, *pnText;
     QLabel *pnPageTyp, *imgTyp;
     QLineEdit *editCaption, *editText1, *editZeile2S, *editZeile2D, *editZeileIcon, *editTitel1, *editTitel2S,
         *editTitel2D, *edittitelIcon, *editTextSrc, *editIconSrc;
@@ -75,6 +76,15 @@ public:
     QPushButton *sbGAPoints, *sbGASteps;
 
 protected:
+    // The twin on other line types (the query pages); its item is held in
+    // the menu layout.
+    TFMenu(const TItemTreeTypes& types, int commandType, int cameraCommandType, QWidget* owner);
+    // The held item from the stored line, and the stored line from it.
+    virtual menu::TMenuItem ReadItem(const std::string& line) const;
+    virtual std::string ItemLine(const menu::TMenuItem& item) const;
+    // Whether the command list tab is shown for an item of the kind.
+    virtual bool ShowsCommands(int kind) const;
+
     bool eventFilter(QObject* watched, QEvent* event) override;
     void LoadItem(const TQz2Item& item) override;
     void ShowNoItem() override;
@@ -111,6 +121,7 @@ private:
     void setGraphField(QPushButton* same, int (*field)(int), const std::string& value);
     int clientCount() const;
 
+    int commandType_, cameraCommandType_;
     menu::TMenuItem item_;
     int lineIndex_ = -1;
     std::array<int, 5> camCommands_{-1, -1, -1, -1, -1};

@@ -1,66 +1,40 @@
 #pragma once
-// The query page editor: the clients' query pages (12201) as a tree where a
-// page holds either sub-pages or other items, on the tree of the menu
-// editor. The item is held in the menu layout (the query line without its
-// entry object) and stored back with the entry object at field 20.
-#include "core/menu/menuline.h"
-#include "editors/clientpages/itemtree.h"
-
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QListWidget;
-class QPushButton;
-class QTabBar;
+// The query page editor: the menu editor on the query lines (12201 to
+// 12204). A page holds either sub-pages or other items, and the top level
+// pages only; every item but a page names an entry object, chosen with the
+// object picker or by group address. The item is held in the menu layout
+// (the query line without its entry object) and stored back with the
+// entry object at field 20.
+#include "editors/clientpages/formmenu.h"
 
 namespace qz {
 
 class TQueryEntryObject;
 
-class TFQuery : public TItemTreeEditor {
+class TFQuery : public TFMenu {
 public:
     explicit TFQuery(QWidget* owner = nullptr);
 
-    void Setup(int id);
-    const menu::TMenuItem& Held() const { return item_; }
     int EntryObject() const { return entry_; }
-    void Store();
 
-    QWidget *tsTxt, *tsUser, *tsCmd, *tsKind;
-    QWidget *pnTop, *pnObj, *pnText;
-    QLabel *imgTyp, *pnPageTyp, *lblCaption;
-    QLineEdit* editCaption;
-    QPushButton* btnSetText;
+    QLabel* lblCaption;
     TQueryEntryObject* entryObject;
-    QTabBar* tabClient;
-    QLineEdit *editText1, *editZeile2S, *editTitel1, *editTitel2S;
-    QListWidget* clbUserGrp;
-    QPushButton *btnAllGrp, *btnNoGrp;
-    QTreeWidget* lvCmd;
-    QPushButton *btnAddCmd, *btnEditCmd, *btnDelCmd;
-    QLineEdit *editTarget, *editKObjWert, *editValMin, *editValMax, *editValUnit, *editValKomma;
-    QPushButton *btnTarget, *btnKObjWert;
-    QComboBox* cbMonth;
 
 protected:
+    menu::TMenuItem ReadItem(const std::string& line) const override;
+    std::string ItemLine(const menu::TMenuItem& item) const override;
+    bool ShowsCommands(int kind) const override;
     void LoadItem(const TQz2Item& item) override;
     void ShowNoItem() override;
     std::string NewItemLine(int kind, int parentId, int mask, int& newId) override;
-    void FocusCaption() override;
+    void ExportItem(int mode) override;
+    void ImportPackage() override;
     void AdjustEnabling() override;
 
 private:
-    void buildPages();
-    void showClient();
-    void showTabs();
-    void fillCommands();
-    void storeText(int subField, QLineEdit* edit);
-    void pickTarget();
     int firstChildKind() const;
 
-    menu::TMenuItem item_;
     int entry_ = 0;
-    int lineIndex_ = -1;
 };
 
 // Runs the editor; with pick, tbOk is shown and the chosen page's ID

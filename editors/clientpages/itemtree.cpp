@@ -598,6 +598,8 @@ void TItemTreeEditor::EditTemplates()
     TFTemplate dialog(this);
     if (types_.templateType == menu::kTemplateLine)
         dialog.SetupMenuTemplates();
+    else if (types_.templateType == 12202)
+        dialog.SetupQueryTemplates();
     else
         dialog.Setup(types_.templateType, -1, {});
     CurrentUi().ShowModal(dialog);

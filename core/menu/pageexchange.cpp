@@ -1,4 +1,4 @@
-#include "core/menu/zjmnu.h"
+#include "core/menu/pageexchange.h"
 
 #include "core/app/qz2app.h"
 #include "core/line/qz2line.h"
@@ -10,9 +10,43 @@
 #include "platform/strings.h"
 #include "platform/ui.h"
 
+#include <unordered_map>
 #include <unordered_set>
 
 namespace qz::menu {
+
+const TPageExchange kMenuExchange = {kItemLine,
+                                     kCommandLine,
+                                     kCameraCommandLine,
+                                     0,
+                                     "menu.dat",
+                                     kHeaderMenu,
+                                     "zjmnu",
+                                     "menu",
+                                     "<?CMD CMD=\"MENU_PID\" ?>",
+                                     "msg.menu_no_package",
+                                     "msg.menu_bad_header",
+                                     false,
+                                     false,
+                                     &TQz2Project::ConvertMenuClientData};
+
+// Query items (12201 with commands 12203 and 12204) name their parent by the
+// same tag in a package and in the library, and switch the camera stream
+// off in the slots the import fills.
+const TPageExchange kQueryExchange = {12201,
+                                      12203,
+                                      12204,
+                                      20,
+                                      "query.dat",
+                                      kHeaderQuery,
+                                      "zjqry",
+                                      "query",
+                                      "<?NEW_PID?>",
+                                      "msg.query_no_package",
+                                      "msg.query_bad_header",
+                                      true,
+                                      true,
+                                      &TQz2Project::ConvertQueryClientData};
 
 namespace {
 
@@ -40,6 +74,14 @@ std::string objectTag(TQz2Project& p, int type, int id)
     return type == 11002 ? p.GetLibCommObjectText(id, true) : p.GetLibObjectText(1, type, id);
 }
 
+// "0" unless the ID names a communication object.
+std::string commObjectTag(TQz2Project& p, int id)
+{
+    const int line = id > 0 ? p.IDIndex.FindID(id) : -1;
+    const int type = line > 0 ? p.IDIndex.GetType(line) : 0;
+    return type == 11001 || type == 11002 ? p.GetLibCommObjectText(id, true) : std::string("0");
+}
+
 constexpr int kTextSourceTypes[5] = {11002, 14010, 14020, 0, 14030};
 constexpr int kIconSourceTypes[4] = {11002, 14010, 14020, 14030};
 // The look type of each reference sub-field of a per-client record.
@@ -50,7 +92,10 @@ bool commandsOnEveryElement(const TQz2Project& p) { return TQz2Line(p.GetSetting
 
 } // namespace
 
-bool IsPackageLineType(int t) { return t == kItemLine || t == kCommandLine || t == kCameraCommandLine; }
+bool IsPackageLineType(const TPageExchange& x, int t)
+{
+    return t == x.itemType || t == x.commandType || t == x.cameraCommandType;
+}
 
 bool IsDataFileLineType(int file, int t)
 {
@@ -62,15 +107,15 @@ bool IsDataFileLineType(int file, int t)
     }
 }
 
-std::string TagMenuLine(TQz2Project& p, const std::string& line, bool top, bool toLibrary,
+std::string TagItemLine(TQz2Project& p, const TPageExchange& x, const std::string& line, bool top, bool toLibrary,
                         std::vector<TExportGui>& looks)
 {
-    if (typeOf(line) != kItemLine)
+    if (typeOf(line) != x.itemType)
         return {};
     TFields l(line);
     const int kind = l.num(4);
     l.at(2) = CmdTag("ID", "OLDID", std::to_string(l.num(2)));
-    l.at(3) = top ? (toLibrary ? std::string("<?CMD CMD=\"MENU_PID\" ?>") : std::string("<?NEW_PID?>"))
+    l.at(3) = top ? std::string(toLibrary ? x.libraryTop : "<?NEW_PID?>")
                   : CmdTag("CHGID", "OLDID", std::to_string(l.num(3)));
     const int ts = l.num(10), is = l.num(12);
     l.at(11) = ts >= 0 && ts <= 4 && ts != 3 ? objectTag(p, kTextSourceTypes[ts], l.num(11)) : "0";
@@ -92,19 +137,24 @@ std::string TagMenuLine(TQz2Project& p, const std::string& line, bool top, bool 
     l.at(15) = joined;
     for (int n = 16; n <= 19; ++n)
         l.at(n) = kPlaceholderRecord;
+    if (x.entryField)
+        l.at(x.entryField) = commObjectTag(p, l.num(x.entryField));
+    const int target = x.KindField(kFirstKindField);
     switch (kind) {
     case kTimer: case kValue: case kVacation: case kGraph: case kCamArchive: case kMsgArchive: case kTimerEx: {
         const int type = kind == kValue ? 11002 : KindTargetType(kind);
-        l.at(20) = objectTag(p, type, l.num(20));
+        l.at(target) = objectTag(p, type, l.num(target));
         break;
     }
     case kCamera:
-        l.at(20) = objectTag(p, 15000, l.num(20));
-        for (int n = 23; n <= 27; ++n)
+        l.at(target) = objectTag(p, 15000, l.num(target));
+        for (int o = 2; o <= 6; ++o) {
+            const int n = x.KindField(TMenuItem::CameraField(1, o));
             l.at(n) = lookTag(p, looks, 17301, l.num(n));
+        }
         for (int s = 2; s <= kClientSlots; ++s)
             for (int o = 2; o <= 6; ++o)
-                l.at(TMenuItem::CameraField(s, o)) = "0";
+                l.at(x.KindField(TMenuItem::CameraField(s, o))) = "0";
         break;
     default:
         break;
@@ -112,17 +162,18 @@ std::string TagMenuLine(TQz2Project& p, const std::string& line, bool top, bool 
     return RawJoin(l.f);
 }
 
-void TagMenuBranch(TQz2Project& p, int itemId, bool toLibrary, std::vector<TExportGui>& looks)
+void TagItemBranch(TQz2Project& p, const TPageExchange& x, int itemId, bool toLibrary,
+                   std::vector<TExportGui>& looks)
 {
     TQz2GlobalLib& lib = *p.GlobalLib;
-    const TItemIndex index = BuildItemIndex(p, kItemLine);
+    const TItemIndex index = BuildItemIndex(p, x.itemType);
     const int top = index.Find(itemId);
     if (top < 0)
         return;
     const bool all = commandsOnEveryElement(p);
     for (int k : BranchOrder(index, top)) {
         const TItemIndex::Entry& e = index.entries[size_t(k)];
-        const std::string tagged = TagMenuLine(p, p.GetLine(e.line), k == top, toLibrary, looks);
+        const std::string tagged = TagItemLine(p, x, p.GetLine(e.line), k == top, toLibrary, looks);
         if (toLibrary && k != top)
             lib.AddSubLine(itemId, tagged);
         else
@@ -134,37 +185,47 @@ void TagMenuBranch(TQz2Project& p, int itemId, bool toLibrary, std::vector<TExpo
 
 namespace {
 
-std::vector<std::string> header(const TQz2Project& p) { return {kHeaderMenu, "PROJ:" + p.Identity}; }
+std::vector<std::string> header(const TQz2Project& p, const TPageExchange& x)
+{
+    return {x.header, "PROJ:" + p.Identity};
+}
 
-std::vector<std::string> tagPackage(TQz2Project& p, int itemId, std::vector<TExportGui>& looks)
+std::vector<std::string> tagPackage(TQz2Project& p, const TPageExchange& x, int itemId,
+                                    std::vector<TExportGui>& looks)
 {
     TQz2GlobalLib& lib = *p.GlobalLib;
     const int serial = lib.NextSerial(2);
-    TagMenuBranch(p, itemId, false, looks);
+    TagItemBranch(p, x, itemId, false, looks);
     std::vector<std::string> body;
     lib.GetTexts(body, serial, 2);
     lib.DeleteBySerial(serial, true);
     return body;
 }
 
+std::string fileFilter(const TPageExchange& x)
+{
+    return App().GetText(x.section, "file_tmp") + "|*." + x.ext + "|*.*|*.*";
+}
+
 } // namespace
 
-bool WriteMenuPackage(TQz2Project& p, int itemId, bool withLooks, const std::string& path, std::string* error)
+bool WritePagePackage(TQz2Project& p, const TPageExchange& x, int itemId, bool withLooks, const std::string& path,
+                      std::string* error)
 {
     TQz2GlobalLib& lib = *p.GlobalLib;
     const bool wasGui = lib.LibGui;
     lib.LibGui = withLooks;
     std::vector<TExportGui> looks;
-    std::vector<std::string> text = header(p);
-    const std::vector<std::string> body = tagPackage(p, itemId, looks);
+    std::vector<std::string> text = header(p, x);
+    const std::vector<std::string> body = tagPackage(p, x, itemId, looks);
     text.insert(text.end(), body.begin(), body.end());
     // The look files are written only while the look flag is set.
-    const bool ok = WriteLookPackage(p, path, kPackageText, text, looks, error);
+    const bool ok = WriteLookPackage(p, path, x.packageText, text, looks, error);
     lib.LibGui = wasGui;
     return ok;
 }
 
-bool ExportMenu(TQz2Project& p, QWidget* owner, int itemId, int mode)
+bool ExportPages(TQz2Project& p, const TPageExchange& x, QWidget* owner, int itemId, int mode)
 {
     TQz2GlobalLib& lib = *p.GlobalLib;
     if (mode == 3) {
@@ -173,7 +234,7 @@ bool ExportMenu(TQz2Project& p, QWidget* owner, int itemId, int mode)
         if (lib.HasObject(itemId))
             lib.DeleteObject(itemId);
         std::vector<TExportGui> looks;
-        TagMenuBranch(p, itemId, true, looks);
+        TagItemBranch(p, x, itemId, true, looks);
         for (const TExportGui& e : looks)
             lib.AddGuiReference(e);
         lib.ShowDialog(owner, 1);
@@ -188,11 +249,10 @@ bool ExportMenu(TQz2Project& p, QWidget* owner, int itemId, int mode)
         ~Restore() { lib.LibGui = was; }
     } restore{lib, wasGui};
     std::vector<TExportGui> looks;
-    std::vector<std::string> body = tagPackage(p, itemId, looks);
+    std::vector<std::string> body = tagPackage(p, x, itemId, looks);
     if (!RunExportStep(owner, body))
         return false;
-    return SaveLookPackage(p, App().GetText("menu", "file_tmp") + "|*.zjmnu|*.*|*.*", "zjmnu", kPackageText,
-                           header(p), body, looks);
+    return SaveLookPackage(p, fileFilter(x), x.ext, x.packageText, header(p, x), body, looks);
 }
 
 namespace {
@@ -201,56 +261,66 @@ bool refuse(const std::string& line) { return RefuseImportLine(line); }
 
 bool dataFile(int n) { return TempDataFileExists(n); }
 
-// The first line of menu.dat or of a data file that the package may not
-// carry, else empty. An item names its own ID and its parent by tags.
-std::string badPackageLine(const std::vector<std::string>& body)
+// The first line of the package text or of a data file that the package may
+// not carry, else empty. An item names its own ID and its parent by tags.
+std::string badPackageLine(const TPageExchange& x, const std::vector<std::string>& body)
 {
     for (const std::string& line : body) {
         const int t = typeOf(line);
-        if (!IsPackageLineType(t))
+        if (!IsPackageLineType(x, t))
             return line;
         const TQz2Line l(line);
-        const bool command = t != kItemLine;
+        const bool command = t != x.itemType;
         if (!IsCmdTag(l.GetStr(2), command ? "CHGID" : "ID"))
             return line;
         if (!command && l.GetStr(3) != "<?NEW_PID?>" && !IsCmdTag(l.GetStr(3), "CHGID"))
             return line;
     }
-    // A menu package holds no dynamic boxes (data4.dat).
+    // Client pages hold no dynamic boxes (data4.dat).
     return BadDataFileLine(3, IsDataFileLineType);
 }
 
 } // namespace
 
-bool ImportMenus(TQz2Project& p, QWidget* owner, int parentId)
+bool ImportPages(TQz2Project& p, const TPageExchange& x, QWidget* owner, int parentId)
 {
     FileDialogSpec spec;
     spec.folder = App().ExchangeFolder;
-    spec.filter = App().GetText("menu", "file_tmp") + "|*.zjmnu|*.*|*.*";
-    spec.defaultExt = "zjmnu";
+    spec.filter = fileFilter(x);
+    spec.defaultExt = x.ext;
     std::string path;
     if (!CurrentUi().OpenFile(spec, path))
         return false;
-    return ImportMenuFile(p, owner, path, parentId);
+    return ImportPageFile(p, x, owner, path, parentId);
 }
 
-bool ImportMenuFile(TQz2Project& p, QWidget* owner, const std::string& path, int parentId)
+bool ImportPageFile(TQz2Project& p, const TPageExchange& x, QWidget* owner, const std::string& path, int parentId)
 {
     struct TempGuard {
         ~TempGuard() { App().ClearTempFolder(); }
     } guard;
-    TExchangeText x;
-    if (!ReadImportPackage(path, kPackageText, kHeaderMenu, "msg.menu_no_package", "msg.menu_bad_header", x))
+    TExchangeText text;
+    if (!ReadImportPackage(path, x.packageText, x.header, x.noPackageKey, x.badHeaderKey, text))
         return false;
-    std::vector<std::string> body = std::move(x.body);
-    if (const std::string bad = badPackageLine(body); !bad.empty())
+    std::vector<std::string> body = std::move(text.body);
+    if (const std::string bad = badPackageLine(x, body); !bad.empty())
         return refuse(bad);
     if (p.ClientCount() < 1)
         return false;
-    // A page of this project to hang the branch below.
-    const int parentLine = parentId > 0 ? p.IDIndex.FindTypeID(kItemLine, parentId) : -1;
-    if (parentLine < 0 || TQz2Line(p.GetLine(parentLine)).GetIntDef(4, -1) != kPage)
-        return false;
+    // A page of this project to hang the branch below, or the top level.
+    if (parentId != 0 || !x.rootTarget) {
+        const int parentLine = parentId > 0 ? p.IDIndex.FindTypeID(x.itemType, parentId) : -1;
+        if (parentLine < 0 || TQz2Line(p.GetLine(parentLine)).GetIntDef(4, -1) != kPage)
+            return false;
+    }
+    if (x.pagesOrItems) {
+        // Pages go only where the first child is a page, or there is none.
+        const TItemIndex index = BuildItemIndex(p, x.itemType);
+        const int at = index.Find(parentId);
+        const std::vector<int>& children = at >= 0 ? index.children[size_t(at)] : index.top;
+        if (!children.empty() && index.entries[size_t(children.front())].kind != kPage)
+            return false;
+    }
 
     std::unordered_set<int> allowed = {0, parentId};
     bool hasObj = false;
@@ -259,7 +329,7 @@ bool ImportMenuFile(TQz2Project& p, QWidget* owner, const std::string& path, int
     if (hasObj) {
         TImportStepRequest req;
         req.lines = &body;
-        req.source = x.source;
+        req.source = text.source;
         TImportStepResult res;
         if (!RunImportStep(owner, req, res))
             return false;
@@ -297,17 +367,26 @@ bool ImportMenuFile(TQz2Project& p, QWidget* owner, const std::string& path, int
     // or the client does not have; a command belongs to an imported item,
     // and an item hangs below the target page or a page imported before it,
     // so the branch stays a tree below the target.
+    // Where pages hold either sub-pages or items, the first child of each
+    // page sets the class of its siblings, and the target takes pages.
     std::unordered_set<int> pages{parentId};
+    std::unordered_map<int, bool> childIsPage;
+    if (x.pagesOrItems)
+        childIsPage[parentId] = true;
     for (const std::string& line : body) {
         const int t = typeOf(line);
-        const bool command = t != kItemLine;
+        const bool command = t != x.itemType;
         const TQz2Line l(line);
         if (!made.count(l.GetIntDef(2, 0)))
             return refuse(line);
         if (!command) {
-            if (!pages.count(l.GetIntDef(3, -1)))
+            const int parent = l.GetIntDef(3, -1);
+            if (!pages.count(parent))
                 return refuse(line);
-            if (l.GetIntDef(4, -1) == kPage)
+            const bool page = l.GetIntDef(4, -1) == kPage;
+            if (x.pagesOrItems && childIsPage.try_emplace(parent, page).first->second != page)
+                return refuse(line);
+            if (page)
                 pages.insert(l.GetIntDef(2, 0));
         }
         for (int id : p.ReferencedIDs(line, command))
@@ -321,14 +400,14 @@ bool ImportMenuFile(TQz2Project& p, QWidget* owner, const std::string& path, int
     for (const std::string& l : lookLines)
         p.AddLine(l, false);
     for (const std::string& line : body) {
-        if (typeOf(line) == kItemLine)
+        if (typeOf(line) == x.itemType)
             items.push_back(std::to_string(p.AddLine(line, false)));
         else
             p.AddCommand(line, false);
     }
     // Slots 2 onwards get their records from slot 1's.
     for (int k = 2; k <= std::min(p.ClientCount(), kClientSlots) && !items.empty(); ++k)
-        p.ConvertMenuClientData(k, items, 1);
+        (p.*x.convertClients)(k, items, 1);
     FinishImportedLines(p, firstLine, firstCommand);
     CopyImportedPictures(copyList);
     p.SetModified();
