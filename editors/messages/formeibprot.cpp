@@ -5,6 +5,7 @@
 #include "core/input/validators.h"
 #include "core/line/qz2line.h"
 #include "core/project/qz2project.h"
+#include "editors/objects/objectslauncher.h"
 #include "forms/controls.h"
 #include "forms/pickers.h"
 #include "forms/projecttree.h"
@@ -21,6 +22,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -30,7 +32,7 @@ using namespace dlg;
 
 namespace {
 
-const TListEditorSpec kSpec{.formName = "FEIBProt", .section = "eibprot", .fixedTree = true};
+const TListEditorSpec kSpec{.formName = "FEIBProt", .section = "eibprot", .subTypes = {}, .fixedTree = true};
 
 std::string n(long long v) { return std::to_string(v); }
 

@@ -67,6 +67,7 @@ public:
     std::string BuildFtpLine() const;
     std::string CheckMail() const;
     std::string CheckFtp() const;
+    std::string CheckInput() const { return Check(); }
     void btnHelpClick() const override;
     // The extension of file name and postfix after the compress switch.
     void FollowExtension();

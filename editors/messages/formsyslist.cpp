@@ -21,6 +21,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -30,7 +31,7 @@ using namespace dlg;
 
 namespace {
 
-const TListEditorSpec kSpec{.formName = "FSysList", .section = "syslist", .fixedTree = true};
+const TListEditorSpec kSpec{.formName = "FSysList", .section = "syslist", .subTypes = {}, .fixedTree = true};
 
 const char* const kWords[3] = {"login", "buddy", "debug"};
 std::string n(long long v) { return std::to_string(v); }

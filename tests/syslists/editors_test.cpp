@@ -6,11 +6,13 @@
 #include "editors/messages/formstatus.h"
 #include "editors/messages/formsyslist.h"
 #include "forms/projecttree.h"
+#include "forms/validators.h"
 #include "shell/launchers.h"
 #include "shell/launchtable.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
@@ -188,7 +190,9 @@ TEST_F(SysListEditorTest, EditAndCancelAndDeleteOfAnOutput)
     ui.onModal = [&](QDialog& d) {
         if (auto* f = dynamic_cast<qz::TFSysList*>(&d)) {
             EXPECT_EQ(qz::TQz2Line(p.GetLine(IndexOf(16513, id))).Count(), 14);
-            ASSERT_EQ(f->lvFTP->topLevelItemCount(), 1);
+            EXPECT_EQ(f->lvFTP->topLevelItemCount(), 1);
+            if (f->lvFTP->topLevelItemCount() != 1)
+                return 0;
             EXPECT_EQ(f->lvFTP->topLevelItem(0)->text(1), "/base...");
             f->lvFTP->setCurrentItem(f->lvFTP->topLevelItem(0));
             f->btnEditFtp->click();

@@ -1,6 +1,7 @@
 // The lines the three editors write for new outputs and report lines, and
 // what each output dialog refuses first.
 #include "syslisttest.h"
+#include "forms/validators.h"
 #include "editors/messages/formeibprot.h"
 #include "editors/messages/formstatus.h"
 #include "editors/messages/formsyslist.h"
@@ -9,6 +10,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QListWidget>
+#include <QPushButton>
 #include <QRadioButton>
 
 namespace qztest {

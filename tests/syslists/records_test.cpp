@@ -2,6 +2,7 @@
 // the windows, then checked: their records equal records_expected.txt,
 // written by hand from the record layouts.
 #include "syslisttest.h"
+#include "forms/validators.h"
 #include "compiler/qz2export.h"
 #include "editors/messages/formeibprot.h"
 #include "editors/messages/formstatus.h"

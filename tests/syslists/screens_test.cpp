@@ -2,6 +2,7 @@
 // dialogs in build/screens/;
 // each has a title, and every named control that takes a text has one.
 #include "syslisttest.h"
+#include "forms/validators.h"
 #include "editors/messages/formeibprot.h"
 #include "editors/messages/formstatus.h"
 #include "editors/messages/formsyslist.h"
