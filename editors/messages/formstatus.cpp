@@ -342,11 +342,7 @@ std::string TFStatusMailFtp::BuildFtpLine() const
     l.AddStr(text(editCaption));
     l.AddInt(cbFormat->currentIndex());
     l.AddStr(t.fileName);
-    l.AddBool(t.dateFolders);
-    l.AddStr(t.basePath);
-    l.AddInt(t.folderKind);
-    l.AddStr(t.prefix);
-    l.AddStr(t.postfix);
+    AddFtpTargetFields(l, t);
     l.AddStr(text(editTO));
     l.AddStr(text(editMaxAge));
     l.AddBool(cbCompress->isChecked());
@@ -369,13 +365,10 @@ std::string TFStatusMailFtp::CheckMail() const
 
 std::string TFStatusMailFtp::CheckFtp() const
 {
-    const TFtpTarget t = target->Target();
-    // An empty file name would upload to no name: refused as well.
-    const bool path = t.dateFolders || (!t.fileName.empty() && IsDateFormat(t.fileName));
     return firstFailure(Section(), {
         {!editCaption->text().isEmpty(), "err_caption"},
         {cbSep->currentText().size() == 1, "err_sep"},
-        {path, "err_path"},
+        {FtpTargetUsable(target->Target(), false), "err_path"},
         {IsIntAtLeast(text(editTO), 0), "err_to"},
         {IsIntAtLeast(text(editMaxAge), 0), "err_maxage"},
     });

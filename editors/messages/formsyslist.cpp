@@ -513,11 +513,7 @@ std::string TFDebugFTP::BuildLine() const
     l.AddStr(text(editTO));
     l.AddStr(text(editMaxAge));
     l.AddBool(cbCompress->isChecked());
-    l.AddBool(t.dateFolders);
-    l.AddStr(t.basePath);
-    l.AddInt(t.folderKind);
-    l.AddStr(t.prefix);
-    l.AddStr(t.postfix);
+    AddFtpTargetFields(l, t);
     return l.GetText();
 }
 
@@ -525,13 +521,9 @@ void TFDebugFTP::btnHelpClick() const { App().ShowHelp("dtftp"); }
 
 std::string TFDebugFTP::Check() const
 {
-    const TFtpTarget t = target->Target();
-    // An empty file name would upload to no name: refused as well.
-    const bool path = t.dateFolders ? !t.prefix.empty() && !t.postfix.empty()
-                                    : !t.fileName.empty() && IsDateFormat(t.fileName);
     return firstFailure(Section(), {
         {!editCaption->text().isEmpty(), "err_caption"},
-        {path, "err_path"},
+        {FtpTargetUsable(target->Target(), true), "err_path"},
         {IsIntAtLeast(text(editTO), 0), "err_to"},
         {IsIntAtLeast(text(editMaxAge), 0), "err_maxage"},
     });
