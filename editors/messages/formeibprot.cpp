@@ -166,8 +166,8 @@ void TFEibProt::Setup(int pickKind, bool mailAllowed, bool httpAllowed, bool ftp
     root->setExpanded(true);
     tvData->setUpdatesEnabled(true);
     tvData->blockSignals(false);
+    // Selecting the node loads the log (the tree was empty: always a change).
     tvData->setCurrentItem(node);
-    FixedNodeChanged();
 }
 
 void TFEibProt::FixedNodeChanged()

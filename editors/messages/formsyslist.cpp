@@ -185,8 +185,8 @@ void TFSysList::Setup(int listKind, int startPage, bool mailAllowed, bool httpAl
     MarkEditIntRange(editBufSize, 0, EditionLimits().MaxSysListSize);
 
     pageActive_ = false;
+    // Selecting the node loads it (the tree was empty: always a change).
     tvData->setCurrentItem(listKind >= 0 && listKind <= 2 ? nodes[listKind] : root);
-    FixedNodeChanged();
 }
 
 void TFSysList::FixedNodeChanged()
@@ -416,7 +416,6 @@ TListHttpDialog::TListHttpDialog(QWidget* owner, const char* formName, const cha
 
 void TListHttpDialog::LoadFields(const TQz2Line& l)
 {
-    index_ = LineIndex();
     editCaption->setText(ToQ(l.GetStr(4)));
     editHttpKey->setText(ToQ(l.GetStr(5)));
     SetCheckListMask(clbHttpUGrp, uint32_t(l.GetIntDef(6, 0)));
@@ -451,15 +450,15 @@ std::string TListHttpDialog::BuildLine() const
 std::string TListHttpDialog::Check() const
 {
     const std::string key = text(editHttpKey);
-    const bool time = !withTime_ || this->time.Valid();
-    const bool lines = !withTime_ || IsIntAtLeast(text(editLines), 0);
-    const bool timeline = !withTime_ || !this->time.AllZero(editLines);
+    const bool timeOk = !withTime_ || time.Valid();
+    const bool linesOk = !withTime_ || IsIntAtLeast(text(editLines), 0);
+    const bool timelineOk = !withTime_ || !time.AllZero(editLines);
     return firstFailure(Section(), {
         {!key.empty() && IsKeyName(key), "err_key1"},
-        {Project().CountHttpKeyUses(key, index_, true) == 0, "err_key2"},
-        {time, "err_time"},
-        {lines, "err_lines"},
-        {timeline, "err_timeline"},
+        {Project().CountHttpKeyUses(key, LineIndex(), true) == 0, "err_key2"},
+        {timeOk, "err_time"},
+        {linesOk, "err_lines"},
+        {timelineOk, "err_timeline"},
         {!withSep_ || cbSep->currentText().size() == 1, "err_sep"},
         // An output nobody may fetch is no success.
         {!Project().UserGroupsFlag || GetCheckListMask(clbHttpUGrp) != 0, "err_ugrp"},

@@ -105,7 +105,6 @@ protected:
 
 private:
     bool withTime_, withSep_;
-    int index_ = -1;
 };
 
 class TFDebugHttp : public TListHttpDialog {
