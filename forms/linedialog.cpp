@@ -61,7 +61,6 @@ void TLineDialog::Finish()
 void TLineDialog::LoadLine(int lineIndex)
 {
     confirmed_ = false;
-    index_ = lineIndex;
     const TQz2Line l(Project().GetLine(lineIndex));
     type_field_ = l.GetStr(1);
     type_ = l.GetIntZero(1);

@@ -59,15 +59,12 @@ protected:
     // Fields 1 to 3 as loaded.
     TQz2Line Head() const;
     int LineType() const { return type_; }
-    // The object-table index of the loaded line (-1 before LoadLine).
-    int LineIndex() const { return index_; }
 
 private:
     QFormLayout* rows_ = nullptr;
     std::string section_;
     std::string type_field_, field2_, owner_;
     int type_ = 0;
-    int index_ = -1;
     bool confirmed_ = false;
 };
 

@@ -100,14 +100,8 @@ TListEditor::TListEditor(QWidget* owner, TListEditorSpec spec) : QDialog(owner),
         PopupMenu1->addAction(a);
         a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     }
-    if (spec_.fixedTree) {
-        tbNew->setVisible(false);
-        tbDelete->setVisible(false);
-        tvData->setContextMenuPolicy(Qt::NoContextMenu);
-    } else {
-        tvData->addActions(PopupMenu1->actions());
-        tvData->setContextMenuPolicy(Qt::CustomContextMenu);
-    }
+    tvData->addActions(PopupMenu1->actions());
+    tvData->setContextMenuPolicy(Qt::CustomContextMenu);
 
     auto* splitter = new QSplitter(this);
     splitter->addWidget(tvData);
@@ -160,8 +154,6 @@ TListEditor::TListEditor(QWidget* owner, TListEditorSpec spec) : QDialog(owner),
     });
     connect(mnuUsed, &QAction::triggered, this, [this, &p] { ShowUsedBy(p, this, CurrentNode()); });
     connect(tvData, &QTreeWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
-        if (spec_.fixedTree)
-            return;
         if (QTreeWidgetItem* n = tvData->itemAt(pos))
             tvData->setCurrentItem(n);
         if (!CurrentNode())
@@ -179,8 +171,7 @@ TListEditor::~TListEditor()
     for (TSubLineList& s : subLists_)
         s.list->blockSignals(true);
     SaveWindowPos(spec_.section, this, tvData);
-    if (!spec_.fixedTree)
-        Project().SetPropertyInt(spec_.section, selectedId_);
+    Project().SetPropertyInt(spec_.section, selectedId_);
 }
 
 QWidget* TListEditor::AddPage(const char* name)
@@ -196,8 +187,7 @@ void TListEditor::Finish()
     ApplyFormTexts(this, spec_.section);
     ApplyFormTexts(PopupMenu1, spec_.section);
     RestoreWindowPos(spec_.section, this, tvData);
-    if (!spec_.fixedTree)
-        selectedId_ = Project().GetPropertyInt(spec_.section);
+    selectedId_ = Project().GetPropertyInt(spec_.section);
 }
 
 const TQz2Item* TListEditor::CurrentItem() const { return NodeItem(tvData->currentItem()); }
@@ -231,10 +221,6 @@ void TListEditor::applyReadOnly()
 
 void TListEditor::selectionChanged()
 {
-    if (spec_.fixedTree) {
-        FixedNodeChanged();
-        return;
-    }
     const TQz2Item* it = CurrentItem();
     if (it) {
         selectedId_ = it->id;
@@ -375,7 +361,7 @@ bool TListEditor::eventFilter(QObject* watched, QEvent* event)
 
 void TListEditor::tbOkClick()
 {
-    if (!CurrentItem() && !spec_.fixedTree)
+    if (!CurrentItem())
         return;
     chosen_ = true;
     accept();
@@ -384,7 +370,7 @@ void TListEditor::tbOkClick()
 void TListEditor::tbNewClick()
 {
     QTreeWidgetItem* node = CurrentNode();
-    if (readOnly_ || !node || spec_.fixedTree)
+    if (readOnly_ || !node)
         return;
     TQz2Project& p = Project();
     QTreeWidgetItem* folder = FolderOfNode(node);
@@ -400,7 +386,7 @@ void TListEditor::tbNewClick()
 void TListEditor::tbDeleteClick()
 {
     QTreeWidgetItem* node = CurrentNode();
-    if (readOnly_ || !node || node == TreeRoot(tvData) || spec_.fixedTree)
+    if (readOnly_ || !node || node == TreeRoot(tvData))
         return;
     const std::vector<int> ownerFields(spec_.subTypes.size(), 3);
     if (DeleteTreeNode(Project(), node, ownerFields, spec_.subTypes, spec_.deleteDependants, true, true, true))

@@ -49,9 +49,6 @@ struct TListEditorSpec {
     std::vector<int> subTypes;   // sub-line types owned through field 3, deleted with their object
     bool deleteDependants = true;
     int noObjectId = 0;          // selected ID of a folder or the root (-1 in the read-only editors)
-    // A tree the editor fills itself: no folders, New, Delete, popup or
-    // remembered object; selections go to FixedNodeChanged.
-    bool fixedTree = false;
 };
 
 // A list of sub-lines on the detail page; the last column holds each row's
@@ -108,8 +105,6 @@ protected:
     virtual void LoadObject(const TQz2Line& line) = 0;
     virtual std::string BuildLine(const TQz2Line& current) const = 0;
     virtual void Help(bool follow, const std::string& anchor) const = 0;
-    // The selection of a fixed tree changed (fixedTree only).
-    virtual void FixedNodeChanged() {}
 
     // Field 3 of the selected object for a caption: its folders, then name.
     std::string PathWith(const std::string& caption) const;

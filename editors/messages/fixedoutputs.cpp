@@ -8,9 +8,12 @@
 #include "platform/qt/qtext.h"
 #include "platform/strings.h"
 
+#include <QAction>
 #include <QBoxLayout>
+#include <QMenu>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QToolButton>
 #include <QTreeWidget>
 
 namespace qz {
@@ -22,6 +25,22 @@ int column(const QTreeWidget* list, int c)
     return row ? ParseInt(FromQ(row->text(c))).value_or(-1) : -1;
 }
 } // namespace
+
+TFixedOutputEditor::TFixedOutputEditor(QWidget* owner, TListEditorSpec spec) : TListEditor(owner, std::move(spec))
+{
+    tbNew->setVisible(false);
+    tbDelete->setVisible(false);
+    for (QAction* a : PopupMenu1->actions())
+        tvData->removeAction(a);
+    tvData->setContextMenuPolicy(Qt::NoContextMenu);
+    disconnect(tbOk, &QToolButton::clicked, nullptr, nullptr);
+    connect(tbOk, &QToolButton::clicked, this, [this] {
+        chosen_ = true;
+        accept();
+    });
+    // After the frame's own handler, which knows only object nodes.
+    connect(tvData, &QTreeWidget::currentItemChanged, this, [this] { FixedNodeChanged(); });
+}
 
 int TFixedOutputEditor::RowType(const QTreeWidget* list) { return column(list, kColType); }
 int TFixedOutputEditor::RowOutputId(const QTreeWidget* list) { return column(list, kColId); }

@@ -28,9 +28,14 @@ public:
 
     static int RowType(const QTreeWidget* list);
     static int RowOutputId(const QTreeWidget* list);
+    // Set by tbOk (the frame's flag needs an object node).
+    bool Chosen() const { return chosen_; }
 
 protected:
-    using TListEditor::TListEditor;
+    // No folders, New, Delete or popup; tbOk chooses whatever its rule allows.
+    TFixedOutputEditor(QWidget* owner, TListEditorSpec spec);
+    // The selection of the fixed tree changed.
+    virtual void FixedNodeChanged() = 0;
 
     TOutputList& AddOutputs(QWidget* page, QBoxLayout* into, const char* listName, const char* addName,
                             const char* editName, const char* delName, TOutputList spec);
@@ -52,6 +57,7 @@ private:
     void edit(TOutputList& s);
     void del(TOutputList& s);
     std::deque<TOutputList> lists_;
+    bool chosen_ = false;
 };
 
 } // namespace qz

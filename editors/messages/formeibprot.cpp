@@ -32,7 +32,7 @@ using namespace dlg;
 
 namespace {
 
-const TListEditorSpec kSpec{.formName = "FEIBProt", .section = "eibprot", .subTypes = {}, .fixedTree = true};
+const TListEditorSpec kSpec{.formName = "FEIBProt", .section = "eibprot", .subTypes = {}};
 
 std::string n(long long v) { return std::to_string(v); }
 

@@ -431,7 +431,7 @@ std::string TFStatusHttp::Check() const
     return firstFailure(Section(), {
         {!editCaption->text().isEmpty(), "err_caption"},
         {!key.empty() && IsKeyName(key), "err_key1"},
-        {Project().CountHttpKeyUses(key, LineIndex(), true) == 0, "err_key2"},
+        {Project().CountHttpKeyUses(key, outputLineIndex(LineType(), Head().GetInt(2)), true) == 0, "err_key2"},
         {cbSep->currentText().size() == 1, "err_sep"},
         // Only while the groups are shown: with them off the line gets mask 1.
         {!Project().UserGroupsFlag || GetCheckListMask(clbUserGrp) != 0, "err_ugrp"},

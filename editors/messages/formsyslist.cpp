@@ -31,7 +31,7 @@ using namespace dlg;
 
 namespace {
 
-const TListEditorSpec kSpec{.formName = "FSysList", .section = "syslist", .subTypes = {}, .fixedTree = true};
+const TListEditorSpec kSpec{.formName = "FSysList", .section = "syslist", .subTypes = {}};
 
 const char* const kWords[3] = {"login", "buddy", "debug"};
 std::string n(long long v) { return std::to_string(v); }
@@ -455,7 +455,7 @@ std::string TListHttpDialog::Check() const
     const bool timelineOk = !withTime_ || !time.AllZero(editLines);
     return firstFailure(Section(), {
         {!key.empty() && IsKeyName(key), "err_key1"},
-        {Project().CountHttpKeyUses(key, LineIndex(), true) == 0, "err_key2"},
+        {Project().CountHttpKeyUses(key, outputLineIndex(LineType(), Head().GetInt(2)), true) == 0, "err_key2"},
         {timeOk, "err_time"},
         {linesOk, "err_lines"},
         {timelineOk, "err_timeline"},

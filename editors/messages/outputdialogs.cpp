@@ -24,7 +24,7 @@ namespace qz {
 
 namespace dlg {
 
-QLineEdit* edit(QWidget* parent, const char* name, bool filtered = true)
+QLineEdit* edit(QWidget* parent, const char* name, bool filtered)
 {
     auto* e = NewControl<QLineEdit>(parent, name, CtrlKind::Edit);
     if (filtered)
@@ -113,12 +113,6 @@ TUserGroups userGroupRows(QWidget* parent, QFormLayout* rows, const char* listNa
     return g;
 }
 
-void TUserGroups::SetVisible(bool visible) const
-{
-    for (QWidget* w : std::initializer_list<QWidget*>{lbl, list, all, none})
-        w->setVisible(visible);
-}
-
 uint32_t userGroupMask(const QListWidget* list) { return Project().UserGroupsFlag ? GetCheckListMask(list) : 1; }
 
 TMailPanel mailPanel(QWidget* parent, QFormLayout* rows)
@@ -167,9 +161,17 @@ std::string firstFailure(const std::string& section, std::initializer_list<TKeye
     return {};
 }
 
+int outputLineIndex(int type, int id) { return id > 0 ? Project().IDIndex.FindTypeID(type, id) : -1; }
+
 } // namespace dlg
 
 using namespace dlg;
+
+void TUserGroups::SetVisible(bool visible) const
+{
+    for (QWidget* w : std::initializer_list<QWidget*>{lbl, list, all, none})
+        w->setVisible(visible);
+}
 
 void TMailPanel::ApplySendFile() const
 {

@@ -76,6 +76,9 @@ struct TKeyedCheck {
     const char* suffix;
 };
 std::string firstFailure(const std::string& section, std::initializer_list<TKeyedCheck> checks);
+// The object-table index of the output line with that type and ID (field 2);
+// -1 when there is none.
+int outputLineIndex(int type, int id);
 } // namespace dlg
 
 class TFArchivMFH : public TLineDialog {
