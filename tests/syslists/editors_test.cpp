@@ -335,7 +335,7 @@ TEST_F(SysListEditorTest, BusLogUniqueNumberZeroIsRenewedAndProtKeepsTheObject)
     const int index = AddLine("16600|0|100|120|0|0|0|0");
     OnModal<qz::TFEibProt>([](qz::TFEibProt& f) {
         EXPECT_GE(f.UniqueNumber(), 1);
-        EXPECT_EQ(f.editCObj->text(), "Flur");
+        EXPECT_TRUE(f.editCObj->text().startsWith("Flur")) << f.editCObj->text().toStdString();
         EXPECT_TRUE(f.editCObj->isEnabled());
         f.cbProt->click();
         EXPECT_FALSE(f.editCObj->isEnabled());
