@@ -1,9 +1,12 @@
 #include "editors/messages/archiveslauncher.h"
 
 #include "editors/messages/formarchiv.h"
+#include "editors/messages/formeibprot.h"
 #include "editors/messages/formkamarchiv.h"
 #include "editors/messages/formkamera.h"
 #include "editors/messages/formmeldungen.h"
+#include "editors/messages/formstatus.h"
+#include "editors/messages/formsyslist.h"
 #include "platform/ui.h"
 
 #include <QToolButton>
@@ -67,6 +70,22 @@ void RegisterArchivesModule(const TRegisterArchiveWindow& registerWindow, TArchi
         return runEditor<TFMeldung>(
             o, pick, [&](TFMeldung& f) { f.Setup(arg(a, 0), arg(a, 1), arg(a, 4, 1), arg(a, 3, 1), arg(a, 2, 1)); },
             [](const TFMeldung& f) { return f.GetSelectedPickId(); });
+    });
+    registerWindow("TFSysList", [](QWidget* o, bool pick, const std::vector<int>& a) {
+        return runEditor<TFSysList>(
+            o, pick, [&](TFSysList& f) { f.Setup(arg(a, 0, -1), arg(a, 1), arg(a, 2, 1), arg(a, 3, 1), arg(a, 4, 1)); },
+            [](const TFSysList& f) { return f.GetSelectedOutputId(); });
+    });
+    registerWindow("TFStatus", [](QWidget* o, bool pick, const std::vector<int>& a) {
+        return runEditor<TFStatus>(
+            o, pick,
+            [&](TFStatus& f) { f.Setup(arg(a, 0), arg(a, 1), arg(a, 2), arg(a, 3, 1), arg(a, 4, 1), arg(a, 5, 1)); },
+            [](const TFStatus& f) { return f.GetSelectedOutputId(); });
+    });
+    registerWindow("TFEibProt", [](QWidget* o, bool pick, const std::vector<int>& a) {
+        return runEditor<TFEibProt>(
+            o, pick, [&](TFEibProt& f) { f.Setup(arg(a, 0), arg(a, 1, 1), arg(a, 2, 1), arg(a, 3, 1)); },
+            [](const TFEibProt& f) { return f.GetSelectedOutputId(); });
     });
 }
 

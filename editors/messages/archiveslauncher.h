@@ -1,6 +1,6 @@
 #pragma once
-// Entry points of the camera, camera archive, data archive and message
-// archive windows for the shell's launchers.
+// Entry points of the camera, camera archive, data and message archive,
+// system list, status report and bus telegram log windows for the shell's launchers.
 #include <functional>
 #include <string>
 #include <vector>
@@ -17,7 +17,9 @@ struct TArchiveResult {
 };
 // args as the launchers pass them: TFCamera {id, mode}; TFCamArchive {id};
 // TFArchiv {id, mode, start page, e-mail, HTTP, FTP wanted};
-// TFMeldung {id, mode, e-mail, HTTP, FTP wanted}.
+// TFMeldung {id, mode, e-mail, HTTP, FTP wanted}; TFSysList {list kind,
+// start page, e-mail, HTTP, FTP allowed}; TFStatus {id, mode, start page,
+// e-mail, HTTP, FTP allowed}; TFEibProt {pick kind, e-mail, HTTP, FTP allowed}.
 using TArchiveRun = std::function<TArchiveResult(QWidget* owner, bool pick, const std::vector<int>& args)>;
 using TRegisterArchiveWindow = std::function<void(const std::string& form, TArchiveRun run)>;
 // 0 when a placeholder was chosen.

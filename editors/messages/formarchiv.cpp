@@ -319,7 +319,10 @@ void TFArchiv::Help(bool follow, const std::string& anchor) const
 
 // --- Archive items ---------------------------------------------------------------------------------------------
 
-TFArchiveItem::TFArchiveItem(QWidget* owner) : TLineDialog(owner, "FArchivItem", "archiveitem")
+TFArchiveItem::TFArchiveItem(QWidget* owner) : TFArchiveItem(owner, "FArchivItem", "archiveitem") {}
+
+TFArchiveItem::TFArchiveItem(QWidget* owner, const char* formName, const char* section)
+    : TLineDialog(owner, formName, section)
 {
     auto edit = [](QWidget* parent, const char* name) {
         auto* e = NewControl<QLineEdit>(parent, name, CtrlKind::Edit);

@@ -101,6 +101,7 @@ public:
     QLineEdit *editMsgKey, *editMsgText, *editMsgShort, *editMsgTO;
 
 protected:
+    TFArchiveItem(QWidget* owner, const char* formName, const char* section);
     void LoadFields(const TQz2Line& line) override;
     std::string Check() const override;
 

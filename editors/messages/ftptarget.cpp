@@ -1,5 +1,7 @@
 #include "editors/messages/ftptarget.h"
 
+#include "core/input/validators.h"
+#include "core/line/qz2line.h"
 #include "editors/messages/archiveslauncher.h"
 #include "forms/controls.h"
 #include "forms/validators.h"
@@ -152,6 +154,23 @@ void TFtpTargetControls::UpdateFtpPreview()
     editPreview->setText(ToQ(FtpPreview(Target())));
     if (changed_)
         changed_();
+}
+
+void AddFtpTargetFields(TQz2Line& l, const TFtpTarget& t)
+{
+    l.AddBool(t.dateFolders);
+    l.AddStr(t.basePath);
+    l.AddInt(t.folderKind);
+    l.AddStr(t.prefix);
+    l.AddStr(t.postfix);
+}
+
+bool FtpTargetUsable(const TFtpTarget& t, bool needAffixes)
+{
+    if (t.dateFolders)
+        return !needAffixes || (!t.prefix.empty() && !t.postfix.empty());
+    // An empty file name would upload to no name.
+    return !t.fileName.empty() && IsDateFormat(t.fileName);
 }
 
 void InsertPlaceholder(QWidget* owner, QLineEdit* edit)

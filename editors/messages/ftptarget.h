@@ -56,6 +56,13 @@ private:
     std::function<void()> changed_;
 };
 
+class TQz2Line;
+// Appends the target's path mode, base path, folder kind, prefix and postfix.
+void AddFtpTargetFields(TQz2Line& line, const TFtpTarget& target);
+// A target the server can write to: date folders (with prefix and postfix
+// when needAffixes), or a file name, not empty, with valid placeholders.
+bool FtpTargetUsable(const TFtpTarget& target, bool needAffixes);
+
 // Inserts a placeholder chosen with the placeholder picker at the caret.
 void InsertPlaceholder(QWidget* owner, QLineEdit* edit);
 

@@ -22,9 +22,9 @@
 
 namespace qz {
 
-namespace {
+namespace dlg {
 
-QLineEdit* edit(QWidget* parent, const char* name, bool filtered = true)
+QLineEdit* edit(QWidget* parent, const char* name, bool filtered)
 {
     auto* e = NewControl<QLineEdit>(parent, name, CtrlKind::Edit);
     if (filtered)
@@ -78,7 +78,136 @@ std::string text(const QLineEdit* e) { return FromQ(e->text()); }
 
 void setIndex(QComboBox* box, int index) { box->setCurrentIndex(index >= 0 && index < box->count() ? index : -1); }
 
-} // namespace
+QComboBox* comboRow(QWidget* parent, QFormLayout* rows, const char* labelName, const char* name, QLabel** l)
+{
+    QLabel* lb = label(parent, labelName);
+    auto* c = NewControl<QComboBox>(parent, name, CtrlKind::ComboBox);
+    rows->addRow(lb, c);
+    if (l)
+        *l = lb;
+    return c;
+}
+
+TUserGroups userGroupRows(QWidget* parent, QFormLayout* rows, const char* listName)
+{
+    TUserGroups g;
+    g.lbl = label(parent, "lblUserGrp");
+    g.list = NewControl<QListWidget>(parent, listName, CtrlKind::Other);
+    rows->addRow(g.lbl, g.list);
+    g.all = NewControl<QPushButton>(parent, "btnAllGrp", CtrlKind::Button);
+    g.none = NewControl<QPushButton>(parent, "btnNoGrp", CtrlKind::Button);
+    g.all->setAutoDefault(false);
+    g.none->setAutoDefault(false);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(g.all);
+    buttons->addWidget(g.none);
+    buttons->addStretch();
+    rows->addRow(buttons);
+    QObject::connect(g.all, &QPushButton::clicked, parent, [l = g.list] { SetCheckListMask(l, 0xFFFF); });
+    QObject::connect(g.none, &QPushButton::clicked, parent, [l = g.list] { SetCheckListMask(l, 0); });
+    for (const std::string& name : Project().ListGroupNames) {
+        auto* item = new QListWidgetItem(ToQ(name), g.list);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Unchecked);
+    }
+    return g;
+}
+
+uint32_t userGroupMask(const QListWidget* list) { return Project().UserGroupsFlag ? GetCheckListMask(list) : 1; }
+
+TMailPanel mailPanel(QWidget* parent, QFormLayout* rows)
+{
+    TMailPanel m;
+    m.pnMail = NewControl<QWidget>(parent, "pnMail", CtrlKind::Panel);
+    QWidget* pn = m.pnMail;
+    auto* mail = new QFormLayout(pn);
+    mail->setContentsMargins(0, 0, 0, 0);
+    m.cbMailSendFile = NewControl<QCheckBox>(pn, "cbMailSendFile", CtrlKind::CheckBox);
+    mail->addRow(m.cbMailSendFile);
+    m.lblMailFilename = label(pn, "lblMailFilename");
+    m.editMailFilename = edit(pn, "editMailFilename");
+    m.btnMailFilename = dots(pn, "btnMailFilename");
+    mail->addRow(m.lblMailFilename, beside(m.editMailFilename, m.btnMailFilename));
+    m.editMailTO = edit(pn, "editMailTO");
+    mail->addRow(label(pn, "lblMailTO"), m.editMailTO);
+    m.editMailAge = edit(pn, "editMailAge");
+    mail->addRow(label(pn, "lblMailAge"), m.editMailAge);
+    // The subject takes any character the line syntax allows.
+    m.editMailSubject = edit(pn, "editMailSubject", false);
+    m.btnMailSubject = dots(pn, "btnMailSubject");
+    mail->addRow(label(pn, "lblMailSubject"), beside(m.editMailSubject, m.btnMailSubject));
+    m.cbMailCompress = NewControl<QCheckBox>(pn, "cbMailCompress", CtrlKind::CheckBox);
+    mail->addRow(m.cbMailCompress);
+    rows->addRow(pn);
+    markAtLeast0(parent, {m.editMailTO, m.editMailAge});
+    QObject::connect(m.editMailFilename, &QLineEdit::textChanged, parent,
+                     [e = m.editMailFilename] { MarkEditDateFormat(e); });
+    QObject::connect(m.editMailSubject, &QLineEdit::textChanged, parent,
+                     [e = m.editMailSubject] { MarkEditDateFormat(e); });
+    QObject::connect(m.cbMailSendFile, &QCheckBox::clicked, parent, [m] { m.ApplySendFile(); });
+    QObject::connect(m.cbMailCompress, &QCheckBox::clicked, parent, [m] { m.ApplySendFile(); });
+    QObject::connect(m.btnMailFilename, &QPushButton::clicked, parent,
+                     [parent, e = m.editMailFilename] { InsertPlaceholder(parent, e); });
+    QObject::connect(m.btnMailSubject, &QPushButton::clicked, parent,
+                     [parent, e = m.editMailSubject] { InsertPlaceholder(parent, e); });
+    return m;
+}
+
+std::string firstFailure(const std::string& section, std::initializer_list<TKeyedCheck> checks)
+{
+    for (const TKeyedCheck& c : checks)
+        if (!c.ok)
+            return section + "." + c.suffix;
+    return {};
+}
+
+int outputLineIndex(int type, int id) { return id > 0 ? Project().IDIndex.FindTypeID(type, id) : -1; }
+
+} // namespace dlg
+
+using namespace dlg;
+
+void TUserGroups::SetVisible(bool visible) const
+{
+    for (QWidget* w : std::initializer_list<QWidget*>{lbl, list, all, none})
+        w->setVisible(visible);
+}
+
+void TMailPanel::ApplySendFile() const
+{
+    const bool on = cbMailSendFile->isChecked();
+    for (QWidget* w : std::initializer_list<QWidget*>{lblMailFilename, editMailFilename, btnMailFilename})
+        w->setEnabled(on);
+}
+
+void TMailPanel::Load(bool sendFile, const std::string& file, const std::string& timeout, const std::string& age,
+                      const std::string& subject, bool compress) const
+{
+    cbMailSendFile->setChecked(sendFile);
+    editMailFilename->setText(ToQ(file));
+    editMailTO->setText(ToQ(timeout));
+    editMailAge->setText(ToQ(age));
+    editMailSubject->setText(ToQ(subject));
+    cbMailCompress->setChecked(compress);
+    ApplySendFile();
+    MarkEditDateFormat(editMailFilename);
+    MarkEditDateFormat(editMailSubject);
+}
+
+std::string TMailPanel::Check(const char* fileKey, const char* toKey, const char* ageKey, const char* compressKey,
+                              bool nameAlways) const
+{
+    const std::string file = text(editMailFilename);
+    const bool asFile = cbMailSendFile->isChecked();
+    const bool nameOk = nameAlways ? (!asFile || !file.empty()) && IsDateFormat(file)
+                                   : !asFile || (!file.empty() && IsDateFormat(file));
+    return TLineDialog::FirstFailure({
+        {nameOk, fileKey},
+        {IsIntAtLeast(text(editMailTO), 0), toKey},
+        {IsIntAtLeast(text(editMailAge), 0), ageKey},
+        {!cbMailCompress->isChecked() || asFile, compressKey},
+    });
+}
 
 // --- Time window -----------------------------------------------------------------------------
 
@@ -116,76 +245,40 @@ TFArchivMFH::TFArchivMFH(QWidget* owner) : TLineDialog(owner, "FArchivMFH", "arc
     editCaption = AddEditRow("lblCaption", "editCaption");
     time = timeRow(this, rows, true);
     editLines = AddEditRow("lblLines", "editLines");
-    auto combo = [&](const char* labelName, const char* name, QLabel** l = nullptr) {
-        QLabel* lb = label(this, labelName);
-        auto* c = NewControl<QComboBox>(this, name, CtrlKind::ComboBox);
-        rows->addRow(lb, c);
-        if (l)
-            *l = lb;
-        return c;
-    };
-    cbFormat = combo("lblFormat", "cbFormat");
-    cbSort = combo("lblSort", "cbSort");
-    cbSep = combo("lblSep", "cbSep", &lblSep);
+    cbFormat = comboRow(this, rows, "lblFormat", "cbFormat");
+    cbSort = comboRow(this, rows, "lblSort", "cbSort");
+    cbSep = comboRow(this, rows, "lblSep", "cbSep", &lblSep);
     cbSep->setEditable(true);
     InstallKeyFilter(cbSep);
 
-    pnMail = NewControl<QWidget>(this, "pnMail", CtrlKind::Panel);
-    auto* mail = new QFormLayout(pnMail);
-    mail->setContentsMargins(0, 0, 0, 0);
-    cbMailSendFile = NewControl<QCheckBox>(pnMail, "cbMailSendFile", CtrlKind::CheckBox);
-    mail->addRow(cbMailSendFile);
-    lblMailFilename = label(pnMail, "lblMailFilename");
-    editMailFilename = edit(pnMail, "editMailFilename");
-    btnMailFilename = dots(pnMail, "btnMailFilename");
-    mail->addRow(lblMailFilename, beside(editMailFilename, btnMailFilename));
-    editMailTO = edit(pnMail, "editMailTO");
-    mail->addRow(label(pnMail, "lblMailTO"), editMailTO);
-    editMailAge = edit(pnMail, "editMailAge");
-    mail->addRow(label(pnMail, "lblMailAge"), editMailAge);
-    // The subject takes any character the line syntax allows.
-    editMailSubject = edit(pnMail, "editMailSubject", false);
-    btnMailSubject = dots(pnMail, "btnMailSubject");
-    mail->addRow(label(pnMail, "lblMailSubject"), beside(editMailSubject, btnMailSubject));
-    cbMailCompress = NewControl<QCheckBox>(pnMail, "cbMailCompress", CtrlKind::CheckBox);
-    mail->addRow(cbMailCompress);
-    rows->addRow(pnMail);
+    const TMailPanel m = mailPanel(this, rows);
+    pnMail = m.pnMail;
+    cbMailSendFile = m.cbMailSendFile;
+    cbMailCompress = m.cbMailCompress;
+    lblMailFilename = m.lblMailFilename;
+    editMailFilename = m.editMailFilename;
+    editMailTO = m.editMailTO;
+    editMailAge = m.editMailAge;
+    editMailSubject = m.editMailSubject;
+    btnMailFilename = m.btnMailFilename;
+    btnMailSubject = m.btnMailSubject;
+    mail_ = m;
 
     pnHttp = NewControl<QWidget>(this, "pnHttp", CtrlKind::Panel);
     auto* http = new QFormLayout(pnHttp);
     http->setContentsMargins(0, 0, 0, 0);
     editHttpKey = edit(pnHttp, "editHttpKey");
     http->addRow(label(pnHttp, "lblHttpKey"), editHttpKey);
-    lblUserGrp = label(pnHttp, "lblUserGrp");
-    clbUserGrp = NewControl<QListWidget>(pnHttp, "clbUserGrp", CtrlKind::Other);
-    http->addRow(lblUserGrp, clbUserGrp);
-    btnAllGrp = NewControl<QPushButton>(pnHttp, "btnAllGrp", CtrlKind::Button);
-    btnNoGrp = NewControl<QPushButton>(pnHttp, "btnNoGrp", CtrlKind::Button);
-    btnAllGrp->setAutoDefault(false);
-    btnNoGrp->setAutoDefault(false);
-    auto* grpButtons = new QHBoxLayout;
-    grpButtons->addWidget(btnAllGrp);
-    grpButtons->addWidget(btnNoGrp);
-    grpButtons->addStretch();
-    http->addRow(grpButtons);
+    groups_ = userGroupRows(pnHttp, http, "clbUserGrp");
+    lblUserGrp = groups_.lbl;
+    clbUserGrp = groups_.list;
+    btnAllGrp = groups_.all;
+    btnNoGrp = groups_.none;
     rows->addRow(pnHttp);
 
-    markAtLeast0(this, {editLines, editMailTO, editMailAge});
-    connect(editMailFilename, &QLineEdit::textChanged, this, [this] { MarkEditDateFormat(editMailFilename); });
-    connect(editMailSubject, &QLineEdit::textChanged, this, [this] { MarkEditDateFormat(editMailSubject); });
+    markAtLeast0(this, {editLines});
     connect(editHttpKey, &QLineEdit::textChanged, this, [this] { MarkEditKeyName(editHttpKey); });
-    connect(cbMailSendFile, &QCheckBox::clicked, this, [this] { applySendFile(); });
-    connect(cbMailCompress, &QCheckBox::clicked, this, [this] { applySendFile(); });
-    connect(btnMailFilename, &QPushButton::clicked, this, [this] { InsertPlaceholder(this, editMailFilename); });
-    connect(btnMailSubject, &QPushButton::clicked, this, [this] { InsertPlaceholder(this, editMailSubject); });
-    connect(btnAllGrp, &QPushButton::clicked, this, [this] { SetCheckListMask(clbUserGrp, 0xFFFF); });
-    connect(btnNoGrp, &QPushButton::clicked, this, [this] { SetCheckListMask(clbUserGrp, 0); });
     Finish();
-    for (const std::string& name : Project().ListGroupNames) {
-        auto* item = new QListWidgetItem(ToQ(name), clbUserGrp);
-        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(Qt::Unchecked);
-    }
 }
 
 void TFArchivMFH::applyMode(int mode)
@@ -194,9 +287,7 @@ void TFArchivMFH::applyMode(int mode)
     setWindowTitle(ToQ(App().GetTextByKey(mode == 1 ? "archivemh.wincaption1" : "archivemh.wincaption2")));
     pnMail->setVisible(mode == 1);
     pnHttp->setVisible(mode == 3);
-    const bool groups = Project().UserGroupsFlag;
-    for (QWidget* w : std::initializer_list<QWidget*>{lblUserGrp, clbUserGrp, btnAllGrp, btnNoGrp})
-        w->setVisible(groups);
+    groups_.SetVisible(Project().UserGroupsFlag);
 }
 
 void TFArchivMFH::LoadMail(int lineIndex)
@@ -229,13 +320,6 @@ std::string TFArchivMFH::RunHttp(int lineIndex)
 
 bool TFArchivMFH::separatorShown() const { return LineType() != 16302 && LineType() != 16303; }
 
-void TFArchivMFH::applySendFile()
-{
-    const bool on = cbMailSendFile->isChecked();
-    for (QWidget* w : std::initializer_list<QWidget*>{lblMailFilename, editMailFilename, btnMailFilename})
-        w->setEnabled(on);
-}
-
 void TFArchivMFH::LoadFields(const TQz2Line& l)
 {
     editCaption->setText(ToQ(l.GetStr(4)));
@@ -249,15 +333,7 @@ void TFArchivMFH::LoadFields(const TQz2Line& l)
     lblSep->setVisible(shown);
     cbSep->setVisible(shown);
     if (mode_ == 1) {
-        cbMailSendFile->setChecked(l.GetStr(10) == "1");
-        editMailFilename->setText(ToQ(l.GetStr(11)));
-        editMailTO->setText(ToQ(l.GetStr(12)));
-        editMailAge->setText(ToQ(l.GetStr(13)));
-        editMailSubject->setText(ToQ(l.GetStr(14)));
-        cbMailCompress->setChecked(l.GetStr(15) == "1");
-        applySendFile();
-        MarkEditDateFormat(editMailFilename);
-        MarkEditDateFormat(editMailSubject);
+        mail_.Load(l.GetStr(10) == "1", l.GetStr(11), l.GetStr(12), l.GetStr(13), l.GetStr(14), l.GetStr(15) == "1");
     } else if (mode_ == 3) {
         editHttpKey->setText(ToQ(l.GetStr(10)));
         SetCheckListMask(clbUserGrp, uint32_t(l.GetIntDef(11, 0)));
@@ -284,7 +360,7 @@ std::string TFArchivMFH::BuildLine() const
         l.AddBool(cbMailCompress->isChecked());
     } else {
         l.AddStr(text(editHttpKey));
-        l.AddInt(Project().UserGroupsFlag ? GetCheckListMask(clbUserGrp) : 1);
+        l.AddInt(userGroupMask(clbUserGrp));
     }
     return l.GetText();
 }
@@ -314,14 +390,7 @@ std::string TFArchivMFH::CheckMail() const
 {
     if (std::string c = common(); !c.empty())
         return c;
-    const std::string file = text(editMailFilename);
-    const bool asFile = cbMailSendFile->isChecked();
-    return FirstFailure({
-        {!asFile || (!file.empty() && IsDateFormat(file)), "archivemh.err_file"},
-        {IsIntAtLeast(text(editMailTO), 0), "archivemh.err_to"},
-        {IsIntAtLeast(text(editMailAge), 0), "archivemh.err_maxage"},
-        {!cbMailCompress->isChecked() || asFile, "archivemh.err_compress"},
-    });
+    return mail_.Check("archivemh.err_file", "archivemh.err_to", "archivemh.err_maxage", "archivemh.err_compress");
 }
 
 std::string TFArchivMFH::CheckHttp() const

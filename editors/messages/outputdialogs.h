@@ -10,6 +10,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QHBoxLayout;
 class QListWidget;
 class QWidget;
 
@@ -27,6 +28,58 @@ struct TTimeWindowEdits {
 
 // The captions of the project's first and second FTP server.
 std::vector<std::string> FtpServerCaptions();
+
+// The e-mail panel pnMail: attachment, timeout, maximum age, subject, compress.
+struct TMailPanel {
+    QWidget* pnMail = nullptr;
+    QCheckBox *cbMailSendFile = nullptr, *cbMailCompress = nullptr;
+    QLabel* lblMailFilename = nullptr;
+    QLineEdit *editMailFilename = nullptr, *editMailTO = nullptr, *editMailAge = nullptr, *editMailSubject = nullptr;
+    QPushButton *btnMailFilename = nullptr, *btnMailSubject = nullptr;
+    // The attachment name with its label and button follows the send switch.
+    void ApplySendFile() const;
+    void Load(bool sendFile, const std::string& file, const std::string& timeout, const std::string& age,
+              const std::string& subject, bool compress) const;
+    // Attachment name, timeout, maximum age, compress without attachment;
+    // nameAlways: a name with bad placeholders fails also while not sent.
+    std::string Check(const char* fileKey, const char* toKey, const char* ageKey, const char* compressKey,
+                      bool nameAlways = false) const;
+};
+
+// The check list of the 16 list user groups with its All and None buttons.
+struct TUserGroups {
+    QLabel* lbl = nullptr;
+    QListWidget* list = nullptr;
+    QPushButton *all = nullptr, *none = nullptr;
+    void SetVisible(bool visible) const;
+};
+
+// Building blocks of the output dialogs.
+namespace dlg {
+QLineEdit* edit(QWidget* parent, const char* name, bool filtered = true);
+QLabel* label(QWidget* parent, const char* name);
+QPushButton* dots(QWidget* parent, const char* name);
+QHBoxLayout* beside(QWidget* a, QWidget* b);
+TTimeWindowEdits timeRow(QWidget* parent, QFormLayout* rows, bool markSeconds);
+void markAtLeast0(QWidget* parent, std::initializer_list<QLineEdit*> edits);
+std::string text(const QLineEdit* e);
+void setIndex(QComboBox* box, int index);
+QComboBox* comboRow(QWidget* parent, QFormLayout* rows, const char* labelName, const char* name,
+                    QLabel** l = nullptr);
+TUserGroups userGroupRows(QWidget* parent, QFormLayout* rows, const char* listName);
+// The ticked groups while the project uses user groups, else 1.
+uint32_t userGroupMask(const QListWidget* list);
+TMailPanel mailPanel(QWidget* parent, QFormLayout* rows);
+// "section.suffix" of the first failed check, "" when all pass.
+struct TKeyedCheck {
+    bool ok;
+    const char* suffix;
+};
+std::string firstFailure(const std::string& section, std::initializer_list<TKeyedCheck> checks);
+// The object-table index of the output line with that type and ID (field 2);
+// -1 when there is none.
+int outputLineIndex(int type, int id);
+} // namespace dlg
 
 class TFArchivMFH : public TLineDialog {
 public:
@@ -60,8 +113,9 @@ protected:
 
 private:
     void applyMode(int mode);
-    void applySendFile();
     bool separatorShown() const;
+    TMailPanel mail_;
+    TUserGroups groups_;
     std::string common() const;
     int mode_ = 0;
     int index_ = -1;
