@@ -28,7 +28,13 @@ constexpr int kStepOwner = 19002;
 
 TListEditorSpec sequenceSpec()
 {
-    return {.formName = "FSequenz", .section = "sequence", .lineType = 19001, .noObjectId = -1};
+    return {.formName = "FSequenz",
+            .section = "sequence",
+            .lineType = 19001,
+            .pathField = 3,
+            .subTypes = {},
+            .deleteDependants = true,
+            .noObjectId = -1};
 }
 
 double stepTime(const std::string& caption) { return ParseFloat(caption).value_or(0); }

@@ -41,7 +41,7 @@ std::string RenamedTimeObjectLine(int type, const TQz2Line& current, const std::
 }
 
 TFTimer::TFTimer(QWidget* owner)
-    : TListEditor(owner, {.formName = "FTimer", .section = "timer", .lineType = 14010})
+    : TListEditor(owner, {.formName = "FTimer", .section = "timer", .lineType = 14010, .pathField = 3, .subTypes = {}})
 {
     tsData = AddPage("tsData");
     tsMsg = AddPage("tsMsg");
@@ -67,12 +67,12 @@ TFTimer::TFTimer(QWidget* owner)
     grid->addWidget(lblCaption, 0, 0);
     grid->addWidget(editCaption, 0, 1);
     int row = 1;
+    QPushButton* const rowButtons[2][3] = {{btnAdd1, btnEdit1, btnDel1}, {btnAdd2, btnEdit2, btnDel2}};
     for (int n : {1, 2}) {
         grid->addWidget(n == 1 ? lblCmd1 : lblCmd2, row++, 0, 1, 2);
         grid->addWidget(list(n), row++, 0, 1, 2);
         auto* buttons = new QHBoxLayout;
-        for (QPushButton* b : n == 1 ? std::initializer_list<QPushButton*>{btnAdd1, btnEdit1, btnDel1}
-                                     : std::initializer_list<QPushButton*>{btnAdd2, btnEdit2, btnDel2})
+        for (QPushButton* b : rowButtons[n - 1])
             buttons->addWidget(b);
         buttons->addStretch();
         grid->addLayout(buttons, row++, 0, 1, 2);

@@ -33,6 +33,7 @@ TFTimerEx::TFTimerEx(QWidget* owner)
                           .lineType = 14030,
                           .pathField = 5,
                           .subTypes = {14031},
+                          .deleteDependants = true,
                           .noObjectId = -1})
 {
     tsData = AddPage("tsData");

@@ -11,6 +11,7 @@
 
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -128,6 +129,12 @@ void TFTimerExItem::done(int result)
 {
     FormClose();
     TLineDialog::done(result);
+}
+
+void TFTimerExItem::closeEvent(QCloseEvent* event)
+{
+    FormClose();
+    TLineDialog::closeEvent(event);
 }
 
 bool TFTimerExItem::eventFilter(QObject* watched, QEvent* event)

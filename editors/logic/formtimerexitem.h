@@ -31,6 +31,7 @@ protected:
     void LoadFields(const TQz2Line& line) override;
     std::string Check() const override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     int pointId_ = 0;

@@ -14,7 +14,7 @@
 namespace qz {
 
 TFUrlaub::TFUrlaub(QWidget* owner)
-    : TListEditor(owner, {.formName = "FUrlaub", .section = "vac", .lineType = 14020, .deleteDependants = false})
+    : TListEditor(owner, {.formName = "FUrlaub", .section = "vac", .lineType = 14020, .pathField = 3, .subTypes = {}, .deleteDependants = false})
 {
     tsData = AddPage("tsData");
     auto* form = new QFormLayout(tsData);

@@ -56,8 +56,9 @@ TEST_F(DialogsTest, SceneActorChecks)
             qz::SetWidgetTag(d.btnCObj, licht);
         d.editDefaultVal->setText(c.value);
         EXPECT_EQ(OkResult(d, {"sceneactor.msg_no_cobj", "sceneactor.msg_defaultval"}), c.key);
-        if (!*c.key)
+        if (!*c.key) {
             EXPECT_EQ(d.BuildLine(), "19102|0|" + S(scene) + "|" + S(licht) + "|" + c.value + "|0|77");
+        }
     }
 }
 
@@ -148,8 +149,9 @@ TEST_F(DialogsTest, SwitchingPointChecks)
         d.LoadLine(line);
         d.editCaption->setText(c.caption);
         EXPECT_EQ(OkResult(d, keys), c.key);
-        if (!*c.key)
+        if (!*c.key) {
             EXPECT_EQ(d.BuildLine(), "14031|" + S(point) + "|" + S(timer) + "|0|Morgens|1|3");
+        }
     }
 }
 

@@ -5,11 +5,14 @@
 #include "automationtest.h"
 #include "editors/logic/formanwsim.h"
 #include "editors/logic/formsequenz.h"
+#include "editors/logic/formszeneaktor.h"
 #include "editors/logic/formszenen.h"
+#include "forms/validators.h"
 #include "editors/logic/formtimer.h"
 #include "editors/logic/formtimerex.h"
 #include "editors/logic/formurlaub.h"
 #include "platform/files.h"
+#include "platform/strings.h"
 #include "shell/launchers.h"
 #include "shell/launchtable.h"
 
@@ -173,7 +176,7 @@ TEST_F(EditorsTest, SceneActorKeepsItsSerialWhenItsObjectChanges)
 TEST_F(EditorsTest, DeletesTakeCommandListsAndSwitchingPoints)
 {
     const int timer = AddObject(14010, "Uhr|7");
-    const int keep = AddObject(14010, "Andere|8");
+    const int keep = AddObject(14010, "Zweite|8");
     p.AddCommand("14011|" + S(timer) + "|1|0|" + S(licht) + "|0|1|0", false);
     p.AddCommand("14012|" + S(timer) + "|2|0|" + S(licht) + "|0|0|0", false);
     p.AddCommand("14011|" + S(keep) + "|1|0|" + S(licht) + "|0|1|0", false);
@@ -267,8 +270,9 @@ TEST_F(EditorsTest, EditorBarAndRowsOpenTheWindows)
         };
         qz::RunLaunchCall(nullptr, c.call);
         EXPECT_EQ(shown, c.form);
-        if (std::string(c.form) == "FSequenz" && c.call.args[0] == seq)
+        if (std::string(c.form) == "FSequenz" && c.call.args[0] == seq) {
             EXPECT_EQ(selected, seq);
+        }
     }
     ui.onModal = nullptr;
     EXPECT_FALSE(Shown("msg.not_built"));

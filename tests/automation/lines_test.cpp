@@ -104,8 +104,9 @@ TEST_F(LinesTest, DuplicatedSimulationAndSceneGetNewSerials)
         const int copy = p.CopyObjectLine(IndexOf(type, id), false, {}, -1, true);
         ASSERT_GT(copy, 0);
         const int copyId = qz::TQz2Line(p.GetLine(copy)).GetIntDef(2, 0);
-        if (type == 19201)
+        if (type == 19201) {
             EXPECT_NE(qz::TQz2Line(p.GetLine(copy)).GetStr(11), "500");
+        }
         std::set<std::string> serials;
         for (int i : p.LinesOwnedBy(copyId))
             serials.insert(qz::TQz2Line(p.GetLine(i)).GetStr(type == 19201 ? 8 : 7));
