@@ -87,6 +87,9 @@ TFSequenz::TFSequenz(QWidget* owner) : TListEditor(owner, sequenceSpec())
     Finish();
 }
 
+// The step list is taken down with the window: no selection may reach it.
+TFSequenz::~TFSequenz() { lvCmd->blockSignals(true); }
+
 std::string TFSequenz::NewLineText(int id, const std::string& folderPath)
 {
     return "19001|" + std::to_string(id) + "|" + folderPath + "|0";

@@ -11,6 +11,7 @@ namespace qz {
 class TFSequenz : public TListEditor {
 public:
     explicit TFSequenz(QWidget* owner = nullptr);
+    ~TFSequenz() override;
     void btnAddClick();
     void btnEditClick();
     void btnDelClick();

@@ -94,6 +94,13 @@ TFTimer::TFTimer(QWidget* owner)
     Finish();
 }
 
+// The command lists are taken down with the window: no selection may reach it.
+TFTimer::~TFTimer()
+{
+    lvCmd1->blockSignals(true);
+    lvCmd2->blockSignals(true);
+}
+
 std::string TFTimer::NewLineText(int id, const std::string& folderPath)
 {
     return NewTimeObjectLine(14010, id, folderPath, Project().NewUID());

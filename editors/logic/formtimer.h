@@ -10,6 +10,7 @@ namespace qz {
 class TFTimer : public TListEditor {
 public:
     explicit TFTimer(QWidget* owner = nullptr);
+    ~TFTimer() override;
     void btnNewClick(int list);
     void btnEditClick(int list);
     void btnDelClick(int list);
