@@ -121,7 +121,7 @@ void TFLogikGuiOutput::LoadLine(int lineIndex)
     f7_ = l.GetStr(7);
     setObject(l.GetIntDef(8, 0));
     lvCmd->clear();
-    recovery_.clear();
+    recovery_.Clear();
     if (l.GetIntDef(9, 0) <= 0)
         return;
     // Only the row's own commands are remembered: nothing else can change here.
