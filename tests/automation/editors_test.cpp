@@ -123,13 +123,13 @@ TEST_F(EditorsTest, ActorsAndSwitchingPointsMoveInTheSavedFile)
     AddLine(a2);
     Open<qz::TFSzene>([&] { qz::PickScene(nullptr, scene, false); }, [&](qz::TFSzene& f) {
         ASSERT_EQ(f.lvItems->topLevelItemCount(), 2);
-        EXPECT_EQ(Column(f.lvItems, 0), (std::vector<std::string>{"Licht", "Dimmer"}));
+        EXPECT_EQ(Column(f.lvItems, 0), (std::vector<std::string>{"Licht, 1/1/1", "Dimmer, 1/1/2"}));
         EXPECT_FALSE(f.btnUp->isEnabled());
         f.lvItems->setCurrentItem(f.lvItems->topLevelItem(1));
         EXPECT_FALSE(f.btnDown->isEnabled());
         f.btnUp->click();
         EXPECT_EQ(f.lvItems->indexOfTopLevelItem(f.lvItems->currentItem()), 0);
-        EXPECT_EQ(Column(f.lvItems, 0), (std::vector<std::string>{"Dimmer", "Licht"}));
+        EXPECT_EQ(Column(f.lvItems, 0), (std::vector<std::string>{"Dimmer, 1/1/2", "Licht, 1/1/1"}));
     });
     EXPECT_EQ(SavedOrder(19102), (std::vector<std::string>{a2, a1}));
 
