@@ -53,7 +53,7 @@ void TQz2Export::runSections()
     WriteMailAlarms();                                                     // 31
     WriteSmsAlarms();                                                      // 32
     WriteCallAlarms();                                                     // 33
-    titlesOnly({"Sequenzen"}, "check_seq");                                // 34
+    WriteSequences(listOf(19001));                                         // 34
     WriteTimeSwitches();                                                   // 35
     WriteTimer2();                                                         // 36
     WriteVisuBackgrounds();                                                // 37

@@ -168,6 +168,8 @@ public:
     void WriteMailAlarms();
     void WriteSmsAlarms();
     void WriteCallAlarms();
+    // Sequences and their steps (export_sequences.cpp), the 19001 lines in line order.
+    void WriteSequences(const std::vector<int>& lines);
     void WriteAlarmTexts(const std::vector<int>& lines, int alarmId, const std::string& number, int kind,
                          int ownerType);
     // --- Menu records (export_menus.cpp) ------------------------------------------------

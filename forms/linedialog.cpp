@@ -61,6 +61,7 @@ void TLineDialog::Finish()
 void TLineDialog::LoadLine(int lineIndex)
 {
     confirmed_ = false;
+    lineIndex_ = lineIndex;
     const TQz2Line l(Project().GetLine(lineIndex));
     type_field_ = l.GetStr(1);
     type_ = l.GetIntZero(1);

@@ -59,12 +59,15 @@ protected:
     // Fields 1 to 3 as loaded.
     TQz2Line Head() const;
     int LineType() const { return type_; }
+    // The index LoadLine was called with.
+    int LineIndex() const { return lineIndex_; }
 
 private:
     QFormLayout* rows_ = nullptr;
     std::string section_;
     std::string type_field_, field2_, owner_;
     int type_ = 0;
+    int lineIndex_ = -1;
     bool confirmed_ = false;
 };
 

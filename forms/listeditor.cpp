@@ -243,10 +243,15 @@ void TListEditor::selectionChanged()
             caption_->setFocus();
     } else {
         selectedId_ = spec_.noObjectId;
-        pcData->setVisible(false);
+        ShowNoObject();
     }
     focusCaption_ = false;
     UpdateButtons();
+}
+
+void TListEditor::ShowNoObject()
+{
+    pcData->setVisible(false);
 }
 
 void TListEditor::UpdateButtons()
@@ -261,6 +266,11 @@ void TListEditor::UpdateButtons()
         s.add->setEnabled(!readOnly_ && object);
         s.edit->setEnabled(!readOnly_ && object && row);
         s.del->setEnabled(!readOnly_ && object && row);
+        const int at = row ? s.list->indexOfTopLevelItem(s.list->currentItem()) : -1;
+        if (s.up)
+            s.up->setEnabled(!readOnly_ && object && at > 0);
+        if (s.down)
+            s.down->setEnabled(!readOnly_ && object && at >= 0 && at < s.list->topLevelItemCount() - 1);
     }
 }
 
@@ -417,6 +427,10 @@ TSubLineList& TListEditor::AddSubLines(TSubLineList list)
     connect(s.edit, &QPushButton::clicked, this, [this, k] { editSubLine(subLists_[k]); });
     connect(s.del, &QPushButton::clicked, this, [this, k] { deleteSubLine(subLists_[k]); });
     connect(s.list, &QTreeWidget::itemDoubleClicked, this, [this, k] { editSubLine(subLists_[k]); });
+    if (s.up)
+        connect(s.up, &QPushButton::clicked, this, [this, k] { moveSubLine(subLists_[k], true); });
+    if (s.down)
+        connect(s.down, &QPushButton::clicked, this, [this, k] { moveSubLine(subLists_[k], false); });
     connect(s.list, &QTreeWidget::currentItemChanged, this, [this] {
         if (!loading_)
             UpdateButtons();
@@ -498,10 +512,43 @@ void TListEditor::editSubLine(TSubLineList& s)
 
 void TListEditor::deleteSubLine(TSubLineList& s)
 {
-    if (readOnly_ || !CurrentItem())
+    QTreeWidgetItem* row = s.list->currentItem();
+    if (readOnly_ || !CurrentItem() || !row)
         return;
-    if (DeleteListItem(Project(), s.list->currentItem(), -1))
-        UpdateButtons();
+    TQz2Project& p = Project();
+    const int index = ParseInt(FromQ(row->text(s.list->columnCount() - 1))).value_or(-1);
+    const TQz2Line before(index > 0 && index < p.LineCount() ? p.GetLine(index) : std::string());
+    if (!DeleteListItem(p, row, -1))
+        return;
+    if (s.afterDelete)
+        s.afterDelete(before);
+    UpdateButtons();
+}
+
+// The order of sub-lines is their order in the object table: the two lines
+// change places and the selection follows the moved one.
+void TListEditor::moveSubLine(TSubLineList& s, bool up)
+{
+    QTreeWidgetItem* row = s.list->currentItem();
+    if (readOnly_ || !CurrentItem() || !row)
+        return;
+    const int at = s.list->indexOfTopLevelItem(row);
+    const int other = up ? at - 1 : at + 1;
+    if (other < 0 || other >= s.list->topLevelItemCount())
+        return;
+    QTreeWidgetItem* upper = s.list->topLevelItem(std::min(at, other));
+    QTreeWidgetItem* lower = s.list->topLevelItem(std::max(at, other));
+    const int column = s.list->columnCount() - 1;
+    const int a = ParseInt(FromQ(upper->text(column))).value_or(-1);
+    const int b = ParseInt(FromQ(lower->text(column))).value_or(-1);
+    TQz2Project& p = Project();
+    if (a <= 0 || a >= b || b >= p.LineCount())
+        return;
+    p.SwapLines(a, b);
+    fillRow(s, upper, a);
+    fillRow(s, lower, b);
+    s.list->setCurrentItem(up ? upper : lower);
+    UpdateButtons();
 }
 
 } // namespace qz

@@ -56,6 +56,8 @@ struct TListEditorSpec {
 struct TSubLineList {
     QTreeWidget* list = nullptr;
     QPushButton *add = nullptr, *edit = nullptr, *del = nullptr;
+    // Optional: move the selected line up or down in the object table.
+    QPushButton *up = nullptr, *down = nullptr;
     int subType = 0;
     bool sortByCaption = false;  // rows sorted by column 0 after loading
     // The provisional line of a new row for that owner ID.
@@ -64,6 +66,8 @@ struct TSubLineList {
     std::function<std::string(QWidget* owner, int lineIndex)> dialog;
     // The row's texts but the index column.
     std::function<void(QTreeWidgetItem* row, const TQz2Line& line, int lineIndex)> fillRow;
+    // Optional: runs after a line was deleted, with its text before.
+    std::function<void(const TQz2Line& deleted)> afterDelete;
 };
 
 class TListEditor : public QDialog {
@@ -105,6 +109,8 @@ protected:
     virtual void LoadObject(const TQz2Line& line) = 0;
     virtual std::string BuildLine(const TQz2Line& current) const = 0;
     virtual void Help(bool follow, const std::string& anchor) const = 0;
+    // A folder, the root or nothing is selected: hides the page.
+    virtual void ShowNoObject();
 
     // Field 3 of the selected object for a caption: its folders, then name.
     std::string PathWith(const std::string& caption) const;
@@ -135,6 +141,7 @@ private:
     void addSubLine(TSubLineList& s);
     void editSubLine(TSubLineList& s);
     void deleteSubLine(TSubLineList& s);
+    void moveSubLine(TSubLineList& s, bool up);
     void fillRow(TSubLineList& s, QTreeWidgetItem* row, int lineIndex);
 
     TListEditorSpec spec_;

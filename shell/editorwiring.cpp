@@ -7,6 +7,7 @@
 #include "core/project/qz2project.h"
 #include "editors/objects/iplaunch.h"
 #include "editors/logic/listlogicmodule.h"
+#include "editors/logic/automationmodule.h"
 #include "editors/logic/formlogikgui.h"
 #include "editors/messages/archiveslauncher.h"
 #include "editors/messages/messageslauncher.h"
@@ -318,6 +319,7 @@ void InstallEditorWindows()
     });
     RegisterObjectsModule();
     RegisterListLogicModule();
+    RegisterAutomationModule();
     registerLauncherPickers();
 
     // IP telegrams and bidirectional connections with their block dialogs.

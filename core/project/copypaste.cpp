@@ -344,7 +344,12 @@ int TQz2Project::CopyObjectLine(int sourceIndex, bool move, const std::vector<st
     case 18001: CopyPageElements(*this, oldId, newId); break; // elements before the page
     case 19001: after.push_back(commands); break;
     case 19101: after.push_back(subs({19102}, 1, 7)); break;
-    case 19201: after.push_back(subs({19202}, 4)); break;
+    case 19201:
+        // The server knows a simulation and each simulated object by serial.
+        l.PadTo(11, "0");
+        l.SetInt(11, NewUID());
+        after.push_back(subs({19202}, 4, 8));
+        break;
     case 20000:
         l.SetInt(6, NewUID());
         after.push_back(commands);

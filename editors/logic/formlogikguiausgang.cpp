@@ -121,18 +121,12 @@ void TFLogikGuiOutput::LoadLine(int lineIndex)
     f7_ = l.GetStr(7);
     setObject(l.GetIntDef(8, 0));
     lvCmd->clear();
-    recovery_.clear();
+    recovery_.Clear();
     if (l.GetIntDef(9, 0) <= 0)
         return;
     // Only the row's own commands are remembered: nothing else can change here.
-    const std::string prefix = "20200|" + std::to_string(fields_[1]) + "|";
-    for (int i = 0; i < p.CommandCount(); ++i) {
-        const std::string& c = p.GetCommandLine(i);
-        if (!StartsWith(c, prefix))
-            continue;
+    for (int i : recovery_.RememberOwned(p, 20200, fields_[1]))
         addRow(i);
-        recovery_.push_back({i, c, TCmdRecoveryItem::Existing});
-    }
 }
 
 int TFLogikGuiOutput::GetObjectID() const { return WidgetTag(btnCObj); }
@@ -149,7 +143,7 @@ void TFLogikGuiOutput::btnAddCmdClick()
     }
     p.SetCommand(index, text, true);
     addRow(index);
-    recovery_.push_back({index, {}, TCmdRecoveryItem::Added});
+    recovery_.Added(index);
 }
 
 void TFLogikGuiOutput::btnEditCmdClick()
@@ -188,14 +182,7 @@ void TFLogikGuiOutput::btnOkClick()
 
 void TFLogikGuiOutput::RestoreCommands()
 {
-    TQz2Project& p = Project();
-    for (const TCmdRecoveryItem& r : recovery_) {
-        if (r.state == TCmdRecoveryItem::Existing)
-            p.SetCommand(r.commandIndex, r.text, false);
-        else
-            p.DeleteCommand(r.commandIndex, false);
-    }
-    recovery_.clear();
+    recovery_.Restore(Project());
 }
 
 void TFLogikGuiOutput::reject()

@@ -1,7 +1,7 @@
 #pragma once
 // The output-row dialog: caption, communication object and commands of an
 // output-box row (20110) with its command lines (20200).
-#include "core/ids/qz2item.h"
+#include "editors/logic/cmdrecovery.h"
 
 #include <QDialog>
 
@@ -32,7 +32,7 @@ public:
     QPushButton *btnCObj, *btnDelObj, *btnAddCmd, *btnEditCmd, *btnDelCmd, *btnOk, *btnCancel, *btnHelp;
     QTreeWidget* lvCmd;
     bool Ok = false;
-    const std::vector<TCmdRecoveryItem>& Recovery() const { return recovery_; }
+    const std::vector<TCmdRecoveryItem>& Recovery() const { return recovery_.Items(); }
 
 private:
     void setObject(int id);
@@ -40,7 +40,7 @@ private:
     void followSelection();
     int fields_[4] = {20110, 0, 0, 0};
     std::string f6_, f7_;
-    std::vector<TCmdRecoveryItem> recovery_;
+    TCmdRecovery recovery_;
 };
 
 // Runs the dialog on the row line: the built line, '' when cancelled.
