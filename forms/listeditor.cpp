@@ -43,11 +43,13 @@ QAction* menuAction(QWidget* parent, const char* name, const QKeySequence& keys 
     return a;
 }
 
-QToolButton* toolButton(QToolBar* bar, const char* name)
+QToolButton* toolButton(QToolBar* bar, const char* name, QAction** action = nullptr)
 {
     auto* b = NewControl<QToolButton>(bar, name, CtrlKind::ToolButton);
     b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    bar->addWidget(b);
+    QAction* a = bar->addWidget(b);
+    if (action)
+        *action = a;
     return b;
 }
 
@@ -70,7 +72,7 @@ TListEditor::TListEditor(QWidget* owner, TListEditorSpec spec) : QDialog(owner),
     miFile->addAction(mnuClose);
 
     auto* toolBar = new QToolBar(this);
-    tbOk = toolButton(toolBar, "tbOk");
+    tbOk = toolButton(toolBar, "tbOk", &tbOkAction_);
     tbClose = toolButton(toolBar, "tbClose");
     toolBar->addSeparator();
     tbNew = toolButton(toolBar, "tbNew");
@@ -125,7 +127,7 @@ TListEditor::TListEditor(QWidget* owner, TListEditorSpec spec) : QDialog(owner),
     connect(mnuHelp1, &QAction::triggered, this, [this] { Help(false, {}); });
     connect(tvData, &QTreeWidget::currentItemChanged, this, [this] { selectionChanged(); });
     connect(tvData, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* n) {
-        if (!tbOk->isHidden() && tbOk->isEnabled() && IsItemNode(n))
+        if (PickMode() && tbOk->isEnabled() && IsItemNode(n))
             tbOkClick();
     });
     connect(mnuCut, &QAction::triggered, this, [this] {
@@ -189,6 +191,15 @@ void TListEditor::Finish()
     RestoreWindowPos(spec_.section, this, tvData);
     selectedId_ = Project().GetPropertyInt(spec_.section);
 }
+
+void TListEditor::SetPickMode(bool pick)
+{
+    // The tool bar's layout follows the action once it runs; the button
+    // itself answers at once.
+    tbOkAction_->setVisible(pick);
+    tbOk->setVisible(pick);
+}
+bool TListEditor::PickMode() const { return tbOkAction_->isVisible(); }
 
 const TQz2Item* TListEditor::CurrentItem() const { return NodeItem(tvData->currentItem()); }
 QTreeWidgetItem* TListEditor::CurrentNode() const { return tvData->currentItem(); }
@@ -510,7 +521,7 @@ namespace qz {
 
 int RunListEditor(TListEditor& editor, bool pick, int id, bool readOnly, bool& chosen)
 {
-    editor.tbOk->setVisible(pick);
+    editor.SetPickMode(pick);
     editor.Setup(id, readOnly);
     CurrentUi().ShowModal(editor);
     chosen = editor.Chosen();

@@ -87,6 +87,9 @@ public:
     void tbDeleteClick();
     // Enabled state of the tool bar, popup and sub-line buttons.
     void UpdateButtons();
+    // tbOk sits on the tool bar: it is shown and hidden through its action.
+    void SetPickMode(bool pick);
+    bool PickMode() const;
 
     QToolButton *tbOk, *tbClose, *tbNew, *tbDelete, *tbHelp;
     QMenu *miFile, *PopupMenu1;
@@ -145,6 +148,7 @@ private:
     bool readOnly_ = false;
     bool loading_ = false;
     bool focusCaption_ = false;
+    QAction* tbOkAction_ = nullptr;
     QLineEdit* caption_ = nullptr;
     std::vector<std::pair<QLineEdit*, std::function<void(QWidget*)>>> markers_;
 };
