@@ -230,7 +230,7 @@ TFAgfeo::TFAgfeo(QWidget* owner) : QDialog(owner)
             tvData->setCurrentItem(n);
         if (!node_)
             return;
-        updatePopup();
+        PopupMenu1Popup();
         PopupMenu1->popup(tvData->viewport()->mapToGlobal(pos));
     });
 
@@ -759,7 +759,7 @@ void TFAgfeo::UpdateButtons()
     btnAddCmd->setEnabled(true);
 }
 
-void TFAgfeo::updatePopup()
+void TFAgfeo::PopupMenu1Popup()
 {
     const int k = SelectedKind();
     const bool object = k == kAgfeoRoom || k == kAgfeoEntry || k == kAgfeoDisplay;

@@ -49,6 +49,8 @@ public:
     void StoreNode();
     // The selected node's kind, 0 for the root or none.
     int SelectedKind() const;
+    // Visibility and enabled state of the tree popup for the selected node.
+    void PopupMenu1Popup();
 
     QToolButton *tbClose, *tbNew, *tbDelete, *tbHelp;
     QMenu *miFile, *PopupMenu1;
@@ -85,7 +87,6 @@ private:
     void loadEntry(const TQz2Line& l);
     void loadDisplay(const TQz2Line& l);
     void showTypePanel(int type);
-    void updatePopup();
     void btnFunctionClick();
     void Button1Click();
     void btnSetTextClick();
