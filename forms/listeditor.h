@@ -29,6 +29,8 @@
 
 class QAction;
 class QCheckBox;
+class QFormLayout;
+class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
@@ -121,6 +123,9 @@ protected:
     void BindCheck(QCheckBox* box);
     // Focus help and Enter-moves-on for a control bound elsewhere.
     void WatchField(QWidget* field);
+    // A label and an edit as one row of a form layout on a page.
+    static QLineEdit* AddEditRow(QWidget* page, QFormLayout* form, const char* labelName, const char* editName,
+                                 QLabel*& label);
     // A list view for sub-lines on a page: rows, no tree lines, not editable.
     static QTreeWidget* NewSubLineView(QWidget* page, int columns);
     // Connects the list and its buttons (Add, Edit and a double click or

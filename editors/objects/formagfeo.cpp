@@ -51,23 +51,6 @@ constexpr int kRoomOrEntry = 25001, kDisplayLine = 25002, kEntryCommand = 25003;
 constexpr int kTextLimit = 16;
 constexpr const char* kSection = "agfeo";
 
-QAction* menuAction(QWidget* parent, const char* name, const QKeySequence& keys = {})
-{
-    auto* a = new QAction(parent);
-    MarkControl(a, name, CtrlKind::MenuItem);
-    if (!keys.isEmpty())
-        a->setShortcut(keys);
-    return a;
-}
-
-QToolButton* toolButton(QToolBar* bar, const char* name)
-{
-    auto* b = NewControl<QToolButton>(bar, name, CtrlKind::ToolButton);
-    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    bar->addWidget(b);
-    return b;
-}
-
 QPushButton* button(QWidget* parent, const char* name, const char* text = nullptr)
 {
     auto* b = NewControl<QPushButton>(parent, name, text ? CtrlKind::Other : CtrlKind::Button);
@@ -93,6 +76,16 @@ QTreeWidget* listView(QWidget* parent, const char* name, int columns)
     v->setSelectionBehavior(QAbstractItemView::SelectRows);
     v->setEditTriggers(QAbstractItemView::NoEditTriggers);
     return v;
+}
+
+// A row of a wide first widget and small ones after it.
+QHBoxLayout* rowOf(QWidget* wide, std::initializer_list<QWidget*> rest)
+{
+    auto* row = new QHBoxLayout;
+    row->addWidget(wide, 1);
+    for (QWidget* w : rest)
+        row->addWidget(w);
+    return row;
 }
 
 bool isEnter(const QKeyEvent* key) { return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter; }
@@ -133,19 +126,19 @@ TFAgfeo::TFAgfeo(QWidget* owner) : QDialog(owner)
     miFile = new QMenu(this);
     MarkControl(miFile, "miFile", CtrlKind::MenuItem);
     menuBar->addMenu(miFile);
-    mnuHelp1 = menuAction(this, "mnuHelp1", QKeySequence(Qt::Key_F1));
-    mnuClose = menuAction(this, "mnuClose", QKeySequence(Qt::Key_Escape));
+    mnuHelp1 = NewMenuAction(this, "mnuHelp1", QKeySequence(Qt::Key_F1));
+    mnuClose = NewMenuAction(this, "mnuClose", QKeySequence(Qt::Key_Escape));
     miFile->addAction(mnuHelp1);
     miFile->addSeparator();
     miFile->addAction(mnuClose);
 
     auto* toolBar = new QToolBar(this);
-    tbClose = toolButton(toolBar, "tbClose");
+    tbClose = AddToolButton(toolBar, "tbClose");
     toolBar->addSeparator();
-    tbNew = toolButton(toolBar, "tbNew");
-    tbDelete = toolButton(toolBar, "tbDelete");
+    tbNew = AddToolButton(toolBar, "tbNew");
+    tbDelete = AddToolButton(toolBar, "tbDelete");
     toolBar->addSeparator();
-    tbHelp = toolButton(toolBar, "tbHelp");
+    tbHelp = AddToolButton(toolBar, "tbHelp");
 
     tvData = NewControl<QTreeWidget>(this, "tvData", CtrlKind::TreeView);
     tvData->setHeaderHidden(true);
@@ -156,17 +149,17 @@ TFAgfeo::TFAgfeo(QWidget* owner) : QDialog(owner)
 
     PopupMenu1 = new QMenu(this);
     MarkControl(PopupMenu1, "PopupMenu1", CtrlKind::Other);
-    mnuCut = menuAction(this, "mnuCut", QKeySequence("Ctrl+X"));
-    mnuCopy = menuAction(this, "mnuCopy", QKeySequence("Ctrl+C"));
-    mnuPaste = menuAction(this, "mnuPaste", QKeySequence("Ctrl+V"));
-    mnuDuplicate = menuAction(this, "mnuDuplicate");
-    mnuDelete = menuAction(this, "mnuDelete", QKeySequence(Qt::Key_Delete));
-    mnuUsed = menuAction(this, "mnuUsed");
-    mnuNewRoom = menuAction(this, "mnuNewRoom");
-    mnuNewEntry = menuAction(this, "mnuNewEntry");
-    mnuNewDisplay = menuAction(this, "mnuNewDisplay");
-    mnuMoveUp = menuAction(this, "mnuMoveUp");
-    mnuMoveDown = menuAction(this, "mnuMoveDown");
+    mnuCut = NewMenuAction(this, "mnuCut", QKeySequence("Ctrl+X"));
+    mnuCopy = NewMenuAction(this, "mnuCopy", QKeySequence("Ctrl+C"));
+    mnuPaste = NewMenuAction(this, "mnuPaste", QKeySequence("Ctrl+V"));
+    mnuDuplicate = NewMenuAction(this, "mnuDuplicate");
+    mnuDelete = NewMenuAction(this, "mnuDelete", QKeySequence(Qt::Key_Delete));
+    mnuUsed = NewMenuAction(this, "mnuUsed");
+    mnuNewRoom = NewMenuAction(this, "mnuNewRoom");
+    mnuNewEntry = NewMenuAction(this, "mnuNewEntry");
+    mnuNewDisplay = NewMenuAction(this, "mnuNewDisplay");
+    mnuMoveUp = NewMenuAction(this, "mnuMoveUp");
+    mnuMoveDown = NewMenuAction(this, "mnuMoveDown");
     for (QAction* a : {mnuCut, mnuCopy, mnuPaste, mnuDuplicate, mnuDelete, mnuUsed, mnuNewRoom, mnuNewEntry,
                        mnuNewDisplay, mnuMoveUp, mnuMoveDown}) {
         PopupMenu1->addAction(a);
@@ -261,10 +254,7 @@ void TFAgfeo::buildPages()
     lblCaption = NewControl<QLabel>(tsData, "lblCaption", CtrlKind::Label);
     editCaption = edit(tsData, "editCaption");
     btnSetText = button(tsData, "btnSetText", "->");
-    auto* captionRow = new QHBoxLayout;
-    captionRow->addWidget(editCaption, 1);
-    captionRow->addWidget(btnSetText);
-    top->addRow(lblCaption, captionRow);
+    top->addRow(lblCaption, rowOf(editCaption, {btnSetText}));
     lblAgfeoText = NewControl<QLabel>(tsData, "lblAgfeoText", CtrlKind::Label);
     editAgfeoText = edit(tsData, "editAgfeoText", kTextLimit);
     top->addRow(lblAgfeoText, editAgfeoText);
@@ -278,11 +268,7 @@ void TFAgfeo::buildPages()
     editFunction->setReadOnly(true);
     btnFunction = button(pnFunction, "btnFunction", "...");
     Button1 = button(pnFunction, "Button1", ">>");
-    auto* fnRow = new QHBoxLayout;
-    fnRow->addWidget(editFunction, 1);
-    fnRow->addWidget(btnFunction);
-    fnRow->addWidget(Button1);
-    fn->addRow(lblFunction, fnRow);
+    fn->addRow(lblFunction, rowOf(editFunction, {btnFunction, Button1}));
     lblCObj = NewControl<QLabel>(pnFunction, "lblCObj", CtrlKind::Label);
     const TObjectRow row = AddObjectRow(pnFunction, fn, lblCObj, [this] { StoreNode(); });
     editCObj = row.caption;
@@ -320,10 +306,7 @@ void TFAgfeo::buildPages()
     lblDisplayCaption = NewControl<QLabel>(tsDisplay, "lblDisplayCaption", CtrlKind::Label);
     editDisplayCaption = edit(tsDisplay, "editDisplayCaption");
     btnSetText2 = button(tsDisplay, "btnSetText2", "->");
-    auto* dcRow = new QHBoxLayout;
-    dcRow->addWidget(editDisplayCaption, 1);
-    dcRow->addWidget(btnSetText2);
-    dtop->addRow(lblDisplayCaption, dcRow);
+    dtop->addRow(lblDisplayCaption, rowOf(editDisplayCaption, {btnSetText2}));
     lblType = NewControl<QLabel>(tsDisplay, "lblType", CtrlKind::Label);
     cbType = NewControl<QComboBox>(tsDisplay, "cbType", CtrlKind::ComboBox);
     dtop->addRow(lblType, cbType);
@@ -677,11 +660,7 @@ void TFAgfeo::showTypePanel(int type)
     pnList->setVisible(type == 3);
 }
 
-void TFAgfeo::showObject(int id)
-{
-    SetWidgetTag(btnCObj, id > 0 ? id : 0);
-    editCObj->setText(ToQ(CommObjectCaption(Project(), id)));
-}
+void TFAgfeo::showObject(int id) { ShowRowObject({editCObj, btnCObj, editFastCObj}, id); }
 
 void TFAgfeo::showDisplay(int id)
 {
@@ -746,7 +725,7 @@ void TFAgfeo::UpdateButtons()
     const int k = SelectedKind();
     tbNew->setEnabled(k == kAgfeoDisplays || k == kAgfeoRooms || k == kAgfeoRoom);
     tbDelete->setEnabled(k == kAgfeoRoom || k == kAgfeoEntry || k == kAgfeoDisplay);
-    const QTreeWidgetItem* row = lvList->currentItem();
+    QTreeWidgetItem* row = lvList->currentItem();
     const int at = row ? lvList->indexOfTopLevelItem(row) : -1;
     btnDel->setEnabled(row);
     btnEdit->setEnabled(row);

@@ -10,6 +10,7 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 
 namespace qz {
 
@@ -30,14 +31,7 @@ TListEditorSpec spec()
 
 std::string NewSnmpValueLine(int id, const std::string& path)
 {
-    TQz2Line l = TQz2Line::CreateWithType(kSnmpValue);
-    l.AddInt(id);
-    for (const char* f : {"0", "0"})
-        l.AddStr(f);
-    l.AddStr(path);
-    for (const char* f : {"", "", "0", "0", "1", ""})
-        l.AddStr(f);
-    return l.GetText();
+    return NewNetworkLine(kSnmpValue, id, path, {"", "", "0", "0", "1", ""});
 }
 
 TFSnmpMib::TFSnmpMib(QWidget* owner) : TListEditor(owner, spec())
@@ -45,10 +39,7 @@ TFSnmpMib::TFSnmpMib(QWidget* owner) : TListEditor(owner, spec())
     tsData = AddPage("tsData");
     auto* form = new QFormLayout(tsData);
     auto row = [&](const char* labelName, const char* editName, QLabel*& label) {
-        label = NewControl<QLabel>(tsData, labelName, CtrlKind::Label);
-        auto* e = NewControl<QLineEdit>(tsData, editName, CtrlKind::Edit);
-        form->addRow(label, e);
-        return e;
+        return AddEditRow(tsData, form, labelName, editName, label);
     };
     editCaption = row("lblCaption", "editCaption", lblCaption);
     editMib = row("lblMib", "editMib", lblMib);

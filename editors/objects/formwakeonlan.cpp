@@ -2,6 +2,7 @@
 
 #include "core/app/qz2app.h"
 #include "core/line/qz2line.h"
+#include "editors/objects/networklauncher.h"
 #include "forms/controls.h"
 #include "forms/validators.h"
 #include "platform/qt/qtext.h"
@@ -29,30 +30,17 @@ TListEditorSpec spec()
 
 std::string NewWakeOnLanLine(int id, const std::string& path)
 {
-    TQz2Line l = TQz2Line::CreateWithType(kWakeOnLan);
-    l.AddInt(id);
-    for (const char* f : {"0", "0"})
-        l.AddStr(f);
-    l.AddStr(path);
-    for (const char* f : {"255.255.255.255", "80", "000000000000"})
-        l.AddStr(f);
-    return l.GetText();
+    return NewNetworkLine(kWakeOnLan, id, path, {"255.255.255.255", "80", "000000000000"});
 }
 
 TFWakeOnLAN::TFWakeOnLAN(QWidget* owner) : TListEditor(owner, spec())
 {
     tsData = AddPage("tsData");
     auto* form = new QFormLayout(tsData);
-    auto row = [&](const char* labelName, const char* editName, QLabel*& label) {
-        label = NewControl<QLabel>(tsData, labelName, CtrlKind::Label);
-        auto* e = NewControl<QLineEdit>(tsData, editName, CtrlKind::Edit);
-        form->addRow(label, e);
-        return e;
-    };
-    editCaption = row("lblCaption", "editCaption", lblCaption);
-    editBroadcast = row("lblBroadcast", "editBroadcast", lblBroadcast);
-    editPort = row("lblPort", "editPort", lblPort);
-    editMacID = row("lblMacID", "editMacID", lblMacID);
+    editCaption = AddEditRow(tsData, form, "lblCaption", "editCaption", lblCaption);
+    editBroadcast = AddEditRow(tsData, form, "lblBroadcast", "editBroadcast", lblBroadcast);
+    editPort = AddEditRow(tsData, form, "lblPort", "editPort", lblPort);
+    editMacID = AddEditRow(tsData, form, "lblMacID", "editMacID", lblMacID);
     BindCaption(editCaption);
     BindEdit(editBroadcast, MarkEditIPAddress);
     // The compiler takes 1 to 65535 only: mark what it would refuse.

@@ -1,5 +1,6 @@
 #include "editors/objects/networklauncher.h"
 
+#include "core/line/qz2line.h"
 #include "core/project/qz2project.h"
 #include "editors/objects/formagfeo.h"
 #include "editors/objects/formsnmpmib.h"
@@ -24,6 +25,18 @@ TNetworkLaunchers& NetworkLaunchers()
 {
     static TNetworkLaunchers l;
     return l;
+}
+
+std::string NewNetworkLine(int type, int id, const std::string& path, std::initializer_list<const char*> tail)
+{
+    TQz2Line l = TQz2Line::CreateWithType(type);
+    l.AddInt(id);
+    l.AddInt(0);
+    l.AddInt(0);
+    l.AddStr(path);
+    for (const char* f : tail)
+        l.AddStr(f);
+    return l.GetText();
 }
 
 int RunSnmpMibEditor(QWidget* owner, int id)
@@ -55,7 +68,8 @@ void ShowRowObject(const TObjectRow& row, int id)
     row.caption->setText(ToQ(CommObjectCaption(Project(), id)));
 }
 
-TObjectRow AddObjectRow(QWidget* page, QFormLayout* form, QLabel* label, std::function<void()> chosen)
+TObjectRow AddObjectRow(QWidget* page, QFormLayout* form, QLabel* label, std::function<void()> chosen,
+                        int pickFormat, std::vector<int> dataTypes)
 {
     TObjectRow r;
     r.caption = NewControl<QLineEdit>(page, "editCObj", CtrlKind::Edit);
@@ -69,8 +83,8 @@ TObjectRow AddObjectRow(QWidget* page, QFormLayout* form, QLabel* label, std::fu
     row->addWidget(r.button);
     row->addWidget(r.fast);
     form->addRow(label, row);
-    QObject::connect(r.button, &QPushButton::clicked, page, [page, r, chosen] {
-        std::vector<int> v{WidgetTag(r.button), -1, -1};
+    QObject::connect(r.button, &QPushButton::clicked, page, [page, r, chosen, pickFormat] {
+        std::vector<int> v{WidgetTag(r.button), pickFormat, -1};
         if (RunPicker(page, picker::kCommObject, v) && !v.empty() && v[0] > 0) {
             ShowRowObject(r, v[0]);
             chosen();
@@ -82,6 +96,7 @@ TObjectRow AddObjectRow(QWidget* page, QFormLayout* form, QLabel* label, std::fu
     link.tagButton = r.button;
     link.fieldNumber = 1;
     link.mode = 1;
+    link.dataTypes = std::move(dataTypes);
     InstallAddressEdit(link, [r, chosen] {
         ShowRowObject(r, WidgetTag(r.button));
         chosen();

@@ -3,7 +3,9 @@
 // and the OK button of the frame hidden outside pick mode.
 #include "editors/objects/formsnmpmib.h"
 #include "editors/objects/formwakeonlan.h"
+#include "editors/objects/objectslauncher.h"
 #include "forms/pickers.h"
+#include "forms/validators.h"
 #include "networktest.h"
 #include "shell/launchtable.h"
 
