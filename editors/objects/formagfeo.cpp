@@ -56,6 +56,8 @@ QPushButton* button(QWidget* parent, const char* name, const char* text = nullpt
     auto* b = NewControl<QPushButton>(parent, name, text ? CtrlKind::Other : CtrlKind::Button);
     if (text)
         b->setText(text);
+    // Return belongs to the fields (next field, or the caption's copy).
+    b->setAutoDefault(false);
     return b;
 }
 
@@ -419,8 +421,8 @@ void TFAgfeo::buildPages()
     connect(btnAdd, &QPushButton::clicked, this, [this] { addListText(); });
     connect(btnEdit, &QPushButton::clicked, this, [this] { editListText(); });
     connect(btnDel, &QPushButton::clicked, this, [this] { deleteListText(); });
-    connect(btnUp, &QPushButton::clicked, this, [this] { moveListText(-1); });
-    connect(btnDown, &QPushButton::clicked, this, [this] { moveListText(1); });
+    connect(btnUp, &QPushButton::clicked, this, [this] { btnUpClick(); });
+    connect(btnDown, &QPushButton::clicked, this, [this] { btnDownClick(); });
     connect(lvList, &QTreeWidget::itemDoubleClicked, this, [this] { editListText(); });
     connect(lvList, &QTreeWidget::currentItemChanged, this, [this] { UpdateButtons(); });
     // The caption's Return copies it into the telephone text.
@@ -959,6 +961,9 @@ void TFAgfeo::deleteListText()
     lvList->setCurrentItem(n == 0 ? nullptr : lvList->topLevelItem(std::min(at, n - 1)));
     UpdateButtons();
 }
+
+void TFAgfeo::btnUpClick() { moveListText(-1); }
+void TFAgfeo::btnDownClick() { moveListText(1); }
 
 void TFAgfeo::moveListText(int delta)
 {

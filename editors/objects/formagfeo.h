@@ -51,6 +51,9 @@ public:
     int SelectedKind() const;
     // Visibility and enabled state of the tree popup for the selected node.
     void PopupMenu1Popup();
+    // Up and Down of the display's list (also on the first or last row).
+    void btnUpClick();
+    void btnDownClick();
 
     QToolButton *tbClose, *tbNew, *tbDelete, *tbHelp;
     QMenu *miFile, *PopupMenu1;

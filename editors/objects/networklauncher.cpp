@@ -76,6 +76,7 @@ TObjectRow AddObjectRow(QWidget* page, QFormLayout* form, QLabel* label, std::fu
     r.caption->setReadOnly(true);
     r.button = NewControl<QPushButton>(page, "btnCObj", CtrlKind::Other);
     r.button->setText("...");
+    r.button->setAutoDefault(false);
     r.fast = NewControl<QLineEdit>(page, "editFastCObj", CtrlKind::Edit);
     r.fast->setMaximumWidth(70);
     auto* row = new QHBoxLayout;

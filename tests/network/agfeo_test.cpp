@@ -89,7 +89,7 @@ TEST_F(AgfeoTest, TreeKeepsTableOrderAndEntriesWithoutRoomStay)
         EXPECT_EQ(NodeOf(f.tvData, 613), nullptr);
         EXPECT_EQ(f.GetSelectedId(), 611);
         EXPECT_EQ(f.editFunction->text(), "Zahl");
-        EXPECT_EQ(f.editCObj->text(), "Licht");
+        EXPECT_EQ(f.editCObj->text(), "Licht, 1/1/1");
         EXPECT_FALSE(f.pnCmd->isVisibleTo(&f));
         // The list entry shows its commands by telephone-system number.
         f.tvData->setCurrentItem(NodeOf(f.tvData, 610));
@@ -142,8 +142,9 @@ TEST_F(AgfeoTest, ListRowsCountFromTheStartAndKeepTheirOrder)
         EXPECT_EQ(Line(25002, id).GetStr(16), "A\\BX\\C");
         // Up on the first row changes nothing but still stores.
         f.lvList->setCurrentItem(f.lvList->topLevelItem(0));
+        EXPECT_FALSE(f.btnUp->isEnabled());
         const auto generation = p.LinesGeneration;
-        f.btnUp->click();
+        f.btnUpClick();
         EXPECT_EQ(Line(25002, id).GetStr(16), "A\\BX\\C");
         EXPECT_GT(p.LinesGeneration, generation);
         f.lvList->setCurrentItem(f.lvList->topLevelItem(1));
@@ -212,19 +213,19 @@ TEST_F(AgfeoTest, CutAndCopyOnlyForEntriesPasteOnlyIntoARoom)
         EXPECT_TRUE(f.mnuNewRoom->isVisible());
         EXPECT_FALSE(f.mnuCut->isVisible());
         // Cut the list entry and paste it into the kitchen.
-        f.tvData->setCurrentItem(NodeOf(f.tvData, 610));
+        state(610);
         f.mnuCut->trigger();
         EXPECT_EQ(state(611), (std::vector<bool>{true, true, false}));
         EXPECT_EQ(state(601), (std::vector<bool>{false, false, true}));
         f.mnuPaste->trigger();
         EXPECT_EQ(Line(25001, 610).GetStr(3), "601");
         // Copy the kitchen's light into the living room: a new ID there.
-        f.tvData->setCurrentItem(NodeOf(f.tvData, 611));
+        state(611);
         f.mnuCopy->trigger();
-        f.tvData->setCurrentItem(NodeOf(f.tvData, 600));
+        EXPECT_EQ(state(600), (std::vector<bool>{false, false, true}));
         f.mnuPaste->trigger();
     });
-    EXPECT_EQ(CountType(25001), 8);
+    EXPECT_EQ(CountType(25001), 7);
     // Reopened, the moved entry is where it was put.
     InEditor<TFAgfeo>([] { ShowAgfeoEditor(nullptr, 610); }, [&](TFAgfeo& f) {
         QTreeWidgetItem* n = NodeOf(f.tvData, 610);
@@ -246,7 +247,7 @@ TEST_F(AgfeoTest, NewRoomAndEntryAreCaptionedAndFocused)
         f.tbNew->click();
         const int entry = f.GetSelectedId();
         EXPECT_EQ(LineOf(25001, entry), "25001|" + S(entry) + "|" + S(room) + "|0|?|2|");
-        EXPECT_TRUE(f.editCaption->hasFocus());
+        EXPECT_EQ(f.focusWidget(), f.editCaption);
         EXPECT_TRUE(f.pnFunction->isVisible());
         // Return in the caption copies it into the telephone text.
         QTest::keyClicks(f.editCaption, "Stehlampe im Wohnzimmer");

@@ -54,7 +54,7 @@ TEST_F(SnmpEditorTest, LoadingNeverStoresAndTheFirstChangeZeroesFields3And4)
         f.tvData->setCurrentItem(NodeOf(f.tvData, 300));
         EXPECT_TRUE(f.cbCanWrite->isChecked());
         EXPECT_EQ(LineOf(22600, 300), line);
-        EXPECT_EQ(f.editCObj->text(), "Licht");
+        EXPECT_EQ(f.editCObj->text(), "Licht, 1/1/1");
         EXPECT_TRUE(IsEditMarkedInvalid(f.editFactor)); // "01"
         QTest::keyClicks(f.editMib, ".1");
         EXPECT_EQ(LineOf(22600, 300), "22600|300|0|0|Werte\\A|1.3.6.1|lesen|1|100|01|schreiben");
