@@ -186,8 +186,8 @@ TFAgfeo::TFAgfeo(QWidget* owner) : QDialog(owner)
     TQz2Project& p = Project();
     connect(tbClose, &QToolButton::clicked, this, &QDialog::reject);
     connect(mnuClose, &QAction::triggered, this, &QDialog::reject);
-    connect(tbHelp, &QToolButton::clicked, this, [] { App().ShowHelp(kSection); });
-    connect(mnuHelp1, &QAction::triggered, this, [] { App().ShowHelp(kSection); });
+    connect(tbHelp, &QToolButton::clicked, this, [] { App().ShowHelp("agfeo"); });
+    connect(mnuHelp1, &QAction::triggered, this, [] { App().ShowHelp("agfeo"); });
     connect(tbNew, &QToolButton::clicked, this, [this] {
         switch (SelectedKind()) {
         case kAgfeoRooms: NewNode(kAgfeoRoom); break;
@@ -445,7 +445,7 @@ void TFAgfeo::userChange(QLineEdit* e, std::function<void()> before)
 bool TFAgfeo::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::FocusIn && !watched->objectName().isEmpty())
-        App().FollowHelp(kSection, watched->objectName().toStdString());
+        App().FollowHelp("agfeo", watched->objectName().toStdString());
     if (event->type() != QEvent::KeyPress)
         return QDialog::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
