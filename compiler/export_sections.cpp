@@ -69,12 +69,12 @@ void TQz2Export::runSections()
     WriteLogicPages();                                                     // 47
     if (int i = remembered(10030); i >= 0) WriteBusInterface(i);          // 48
     if (int i = remembered(10031); i >= 0 && TQz2Line(project_.GetLine(i)).GetIntDef(6, 0) == 1) WriteIets(i); // 49
-    if (remembered(10032) >= 0) titlesOnly({"Neu: SNMP"});                // 50
-    if (remembered(10034) >= 0) titlesOnly({"Neu: SNMP_TRAP"});           // 51
+    if (int i = remembered(10032); i >= 0) WriteSnmp(i);                  // 50
+    if (int i = remembered(10034); i >= 0) WriteSnmpTrap(i);              // 51
     if (int i = remembered(10035); i >= 0) WriteDelays(i);                // 52
-    titlesOnly({"Neu: SNMP_MIB"});                                         // 53
-    titlesOnly({"Neu: WAKEONLAN"});                                        // 54
-    titlesOnly({"Neu: AGFEO"});                                            // 55
+    WriteSnmpValues();                                                     // 53
+    WriteWakeOnLan();                                                      // 54
+    WriteAgfeo();                                                          // 55
     WriteIpConversion();                                                   // 56
     elementsByPage_.clear();
     entriesByOwner_.clear();

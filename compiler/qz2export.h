@@ -244,6 +244,14 @@ private:
     void WriteBusInterface(int index);
     void WriteIets(int index);
     void WriteDelays(int index);
+    // SNMP, Wake-on-LAN and the telephone-system menu (export_network.cpp).
+    void WriteSnmp(int index);
+    void WriteSnmpTrap(int index);
+    void WriteSnmpValues();
+    void WriteWakeOnLan();
+    void WriteAgfeo();
+    void writeAgfeoDisplay(int index);
+    void writeAgfeoEntry(int index, int roomNumber, int serial);
     void CopyPlugins();
     void dropRunLists();
 

@@ -14,11 +14,36 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
 #include <QVariant>
 
 namespace qz {
+
+QAction* NewMenuAction(QWidget* parent, const char* name)
+{
+    auto* a = new QAction(parent);
+    MarkControl(a, name, CtrlKind::MenuItem);
+    return a;
+}
+
+QAction* NewMenuAction(QWidget* parent, const char* name, const QKeySequence& keys)
+{
+    QAction* a = NewMenuAction(parent, name);
+    a->setShortcut(keys);
+    return a;
+}
+
+QToolButton* AddToolButton(QToolBar* bar, const char* name, QAction** action)
+{
+    auto* b = NewControl<QToolButton>(bar, name, CtrlKind::ToolButton);
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    QAction* a = bar->addWidget(b);
+    if (action)
+        *action = a;
+    return b;
+}
 
 void MarkControl(QObject* object, const char* name, CtrlKind kind)
 {

@@ -28,8 +28,12 @@
 //   ListBox, ComboBox: the items, '|'-separated; item 0 selected
 //   ListView: column titles, '|'-separated; TabControl: tab titles likewise
 //   Edit, Memo, TreeView, PageControl, Other: none
+class QAction;
+class QKeySequence;
 class QObject;
 class QHBoxLayout;
+class QToolBar;
+class QToolButton;
 class QWidget;
 
 namespace qz {
@@ -72,6 +76,13 @@ W* NewControl(QWidget* parent, const char* name, CtrlKind kind = CtrlKind::None)
     MarkControl(w, name, kind);
     return w;
 }
+
+// A named menu entry of the window (shortcut optional).
+QAction* NewMenuAction(QWidget* parent, const char* name);
+QAction* NewMenuAction(QWidget* parent, const char* name, const QKeySequence& keys);
+// A named text-only button on the tool bar; action, when given, receives the
+// bar's action for it (the button is shown and hidden through that action).
+QToolButton* AddToolButton(QToolBar* bar, const char* name, QAction** action = nullptr);
 
 // The marked kind, or the kind of the Qt class when none is marked.
 CtrlKind ControlKind(const QObject* object);

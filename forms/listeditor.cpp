@@ -16,7 +16,9 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFormLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -34,23 +36,6 @@ namespace qz {
 
 namespace {
 
-QAction* menuAction(QWidget* parent, const char* name, const QKeySequence& keys = {})
-{
-    auto* a = new QAction(parent);
-    MarkControl(a, name, CtrlKind::MenuItem);
-    if (!keys.isEmpty())
-        a->setShortcut(keys);
-    return a;
-}
-
-QToolButton* toolButton(QToolBar* bar, const char* name)
-{
-    auto* b = NewControl<QToolButton>(bar, name, CtrlKind::ToolButton);
-    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    bar->addWidget(b);
-    return b;
-}
-
 bool isEnter(const QKeyEvent* key) { return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter; }
 
 } // namespace
@@ -63,20 +48,20 @@ TListEditor::TListEditor(QWidget* owner, TListEditorSpec spec) : QDialog(owner),
     miFile = new QMenu(this);
     MarkControl(miFile, "miFile", CtrlKind::MenuItem);
     menuBar->addMenu(miFile);
-    mnuHelp1 = menuAction(this, "mnuHelp1", QKeySequence(Qt::Key_F1));
-    mnuClose = menuAction(this, "mnuClose", QKeySequence(Qt::Key_Escape));
+    mnuHelp1 = NewMenuAction(this, "mnuHelp1", QKeySequence(Qt::Key_F1));
+    mnuClose = NewMenuAction(this, "mnuClose", QKeySequence(Qt::Key_Escape));
     miFile->addAction(mnuHelp1);
     miFile->addSeparator();
     miFile->addAction(mnuClose);
 
     auto* toolBar = new QToolBar(this);
-    tbOk = toolButton(toolBar, "tbOk");
-    tbClose = toolButton(toolBar, "tbClose");
+    tbOk = AddToolButton(toolBar, "tbOk", &tbOkAction_);
+    tbClose = AddToolButton(toolBar, "tbClose");
     toolBar->addSeparator();
-    tbNew = toolButton(toolBar, "tbNew");
-    tbDelete = toolButton(toolBar, "tbDelete");
+    tbNew = AddToolButton(toolBar, "tbNew");
+    tbDelete = AddToolButton(toolBar, "tbDelete");
     toolBar->addSeparator();
-    tbHelp = toolButton(toolBar, "tbHelp");
+    tbHelp = AddToolButton(toolBar, "tbHelp");
 
     tvData = NewControl<QTreeWidget>(this, "tvData", CtrlKind::TreeView);
     tvData->setHeaderHidden(true);
@@ -86,15 +71,15 @@ TListEditor::TListEditor(QWidget* owner, TListEditorSpec spec) : QDialog(owner),
 
     PopupMenu1 = new QMenu(this);
     MarkControl(PopupMenu1, "PopupMenu1", CtrlKind::Other);
-    mnuCut = menuAction(this, "mnuCut", QKeySequence("Ctrl+X"));
-    mnuCopy = menuAction(this, "mnuCopy", QKeySequence("Ctrl+C"));
-    mnuPaste = menuAction(this, "mnuPaste", QKeySequence("Ctrl+V"));
-    mnuDuplicate = menuAction(this, "mnuDuplicate");
-    mnuDelete = menuAction(this, "mnuDelete", QKeySequence(Qt::Key_Delete));
-    mnuUsed = menuAction(this, "mnuUsed");
-    mnuNewFolder = menuAction(this, "mnuNewFolder");
-    mnuRenameFolder = menuAction(this, "mnuRenameFolder");
-    mnuNewItem = menuAction(this, "mnuNewItem");
+    mnuCut = NewMenuAction(this, "mnuCut", QKeySequence("Ctrl+X"));
+    mnuCopy = NewMenuAction(this, "mnuCopy", QKeySequence("Ctrl+C"));
+    mnuPaste = NewMenuAction(this, "mnuPaste", QKeySequence("Ctrl+V"));
+    mnuDuplicate = NewMenuAction(this, "mnuDuplicate");
+    mnuDelete = NewMenuAction(this, "mnuDelete", QKeySequence(Qt::Key_Delete));
+    mnuUsed = NewMenuAction(this, "mnuUsed");
+    mnuNewFolder = NewMenuAction(this, "mnuNewFolder");
+    mnuRenameFolder = NewMenuAction(this, "mnuRenameFolder");
+    mnuNewItem = NewMenuAction(this, "mnuNewItem");
     for (QAction* a : {mnuCut, mnuCopy, mnuPaste, mnuDuplicate, mnuDelete, mnuUsed, mnuNewFolder, mnuRenameFolder,
                        mnuNewItem}) {
         PopupMenu1->addAction(a);
@@ -125,7 +110,7 @@ TListEditor::TListEditor(QWidget* owner, TListEditorSpec spec) : QDialog(owner),
     connect(mnuHelp1, &QAction::triggered, this, [this] { Help(false, {}); });
     connect(tvData, &QTreeWidget::currentItemChanged, this, [this] { selectionChanged(); });
     connect(tvData, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* n) {
-        if (!tbOk->isHidden() && tbOk->isEnabled() && IsItemNode(n))
+        if (PickMode() && tbOk->isEnabled() && IsItemNode(n))
             tbOkClick();
     });
     connect(mnuCut, &QAction::triggered, this, [this] {
@@ -189,6 +174,15 @@ void TListEditor::Finish()
     RestoreWindowPos(spec_.section, this, tvData);
     selectedId_ = Project().GetPropertyInt(spec_.section);
 }
+
+void TListEditor::SetPickMode(bool pick)
+{
+    // The tool bar's layout follows the action once it runs; the button
+    // itself answers at once.
+    tbOkAction_->setVisible(pick);
+    tbOk->setVisible(pick);
+}
+bool TListEditor::PickMode() const { return tbOkAction_->isVisible(); }
 
 const TQz2Item* TListEditor::CurrentItem() const { return NodeItem(tvData->currentItem()); }
 QTreeWidgetItem* TListEditor::CurrentNode() const { return tvData->currentItem(); }
@@ -403,6 +397,15 @@ void TListEditor::tbDeleteClick()
         clip_.Reset();
 }
 
+QLineEdit* TListEditor::AddEditRow(QWidget* page, QFormLayout* form, const char* labelName, const char* editName,
+                                   QLabel*& label)
+{
+    label = NewControl<QLabel>(page, labelName, CtrlKind::Label);
+    auto* e = NewControl<QLineEdit>(page, editName, CtrlKind::Edit);
+    form->addRow(label, e);
+    return e;
+}
+
 // --- Sub-lines -------------------------------------------------------------------------
 
 QTreeWidget* TListEditor::NewSubLineView(QWidget* page, int columns)
@@ -557,7 +560,7 @@ namespace qz {
 
 int RunListEditor(TListEditor& editor, bool pick, int id, bool readOnly, bool& chosen)
 {
-    editor.tbOk->setVisible(pick);
+    editor.SetPickMode(pick);
     editor.Setup(id, readOnly);
     CurrentUi().ShowModal(editor);
     chosen = editor.Chosen();

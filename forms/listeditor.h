@@ -29,6 +29,8 @@
 
 class QAction;
 class QCheckBox;
+class QFormLayout;
+class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
@@ -91,6 +93,9 @@ public:
     void tbDeleteClick();
     // Enabled state of the tool bar, popup and sub-line buttons.
     void UpdateButtons();
+    // tbOk sits on the tool bar: it is shown and hidden through its action.
+    void SetPickMode(bool pick);
+    bool PickMode() const;
 
     QToolButton *tbOk, *tbClose, *tbNew, *tbDelete, *tbHelp;
     QMenu *miFile, *PopupMenu1;
@@ -124,6 +129,9 @@ protected:
     void BindCheck(QCheckBox* box);
     // Focus help and Enter-moves-on for a control bound elsewhere.
     void WatchField(QWidget* field);
+    // A label and an edit as one row of a form layout on a page.
+    static QLineEdit* AddEditRow(QWidget* page, QFormLayout* form, const char* labelName, const char* editName,
+                                 QLabel*& label);
     // A list view for sub-lines on a page: rows, no tree lines, not editable.
     static QTreeWidget* NewSubLineView(QWidget* page, int columns);
     // Connects the list and its buttons (Add, Edit and a double click or
@@ -152,6 +160,7 @@ private:
     bool readOnly_ = false;
     bool loading_ = false;
     bool focusCaption_ = false;
+    QAction* tbOkAction_ = nullptr;
     QLineEdit* caption_ = nullptr;
     std::vector<std::pair<QLineEdit*, std::function<void(QWidget*)>>> markers_;
 };

@@ -58,6 +58,7 @@ inline constexpr std::string_view kVacationCalendar = "PickVacationCalendar"; //
 inline constexpr std::string_view kExtendedTimer = "PickExtendedTimer";     // {id}
 inline constexpr std::string_view kMonth = "PickMonth";                     // {month 1-12}
 inline constexpr std::string_view kMessageArchive = "PickMessageArchive";   // {id}
+inline constexpr std::string_view kAgfeoDisplay = "PickAgfeoEntry";         // {id}: a telephone-system display
 // The image manager: {ID to preselect, client position[, max width, max
 // height]} in, the chosen ID in values[0] out (kIcon and kIconOfSize too).
 inline constexpr std::string_view kBackground = "PickBackground";
@@ -69,7 +70,7 @@ inline constexpr std::string_view kAll[] = {
     kStatusReportMailOutput, kCameraMailOutput, kDataArchiveFtpOutput, kMessageArchiveFtpOutput,
     kStatusReportFtpOutput, kCameraFtpOutput, kSystemListMailOutput, kSystemListFtpOutput, kBusLogMailOutput,
     kBusLogFtpOutput, kBackground, kIcon, kIconOfSize, kDynamicIcon, kDynamicText, kDynamicBox, kFont, kCamera, kTimer,
-    kVacationCalendar, kExtendedTimer, kMonth, kMessageArchive};
+    kVacationCalendar, kExtendedTimer, kMonth, kMessageArchive, kAgfeoDisplay};
 
 // The line types an exchange package may name as a reference and the import
 // step maps to an object of this project.

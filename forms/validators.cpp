@@ -160,6 +160,11 @@ void MarkEditPhysAddress(QWidget* edit)
 void MarkEditHostName(QWidget* edit) { markEdit(edit, false, IsHostName); }
 void MarkEditHex(QWidget* edit) { markEdit(edit, false, IsHexEven); }
 
+void MarkEditWhen(QWidget* edit, bool valid)
+{
+    markEdit(edit, valid, [valid](const std::string&) { return valid; });
+}
+
 bool IsEditMarkedInvalid(const QWidget* edit)
 {
     return edit && edit->property(kInvalidProperty).toBool();

@@ -47,6 +47,8 @@ void MarkEditMAC(QWidget* edit);
 void MarkEditPhysAddress(QWidget* edit);
 void MarkEditHostName(QWidget* edit);
 void MarkEditHex(QWidget* edit);
+// Colours the edit as the markers do: red unless valid.
+void MarkEditWhen(QWidget* edit, bool valid);
 // True when a marker has shown the edit red.
 bool IsEditMarkedInvalid(const QWidget* edit);
 

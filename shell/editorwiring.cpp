@@ -6,6 +6,7 @@
 #include "core/project/mainlink.h"
 #include "core/project/qz2project.h"
 #include "editors/objects/iplaunch.h"
+#include "editors/objects/networklauncher.h"
 #include "editors/logic/listlogicmodule.h"
 #include "editors/logic/automationmodule.h"
 #include "editors/logic/formlogikgui.h"
@@ -188,6 +189,7 @@ void registerLauncherPickers()
         return true;
     });
     idPicker(kMessageArchive, [](QWidget* o, int id) { return PickMessageArchive(o, id, true); });
+    idPicker(kAgfeoDisplay, [](QWidget* o, int id) { return PickAgfeoEntry(o, id); });
 
     // The import step's pickers by line type.
     linePicker(11101, [](QWidget* o, int c) { return PickText14(o, c, true); });
@@ -347,6 +349,25 @@ void InstallEditorWindows()
         return res;
     });
     IPLaunchers() = {EditIPSendBlock, EditIPReceiveBlock, EditIPRegisterEntry, PickHexCode};
+    // SNMP values, Wake-on-LAN targets (also the picker of command type 14)
+    // and the telephone-system menu.
+    RegisterEditor("TFSnmpMib", [](const TEditorRequest& r) {
+        RunSnmpMibEditor(r.owner, argAt(r, 0));
+        return TEditorResult{};
+    });
+    RegisterEditor("TFWakeOnLAN", [](const TEditorRequest& r) {
+        TEditorResult res;
+        res.id = RunWakeOnLanEditor(r.owner, r.pick, argAt(r, 0), res.chosen);
+        return res;
+    });
+    RegisterEditor("TFAgfeo", [](const TEditorRequest& r) {
+        RunAgfeoEditor(r.owner, argAt(r, 0));
+        return TEditorResult{};
+    });
+    NetworkLaunchers().askText = [](QWidget* o, const std::string& caption, const std::string& message,
+                                    const std::string& initial, std::string& result, int maxLength) {
+        return AskInput(0, o, caption, message, initial, result, maxLength, false);
+    };
 
     // Fonts and system fonts of a client: {font ID, design index}.
     RegisterEditor("TFSchriften", [](const TEditorRequest& r) {

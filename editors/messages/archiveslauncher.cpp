@@ -29,7 +29,7 @@ template <class Form, class Setup, class Row>
 TArchiveResult runEditor(QWidget* owner, bool pick, Setup setup, Row row)
 {
     Form f(owner);
-    f.tbOk->setVisible(pick);
+    f.SetPickMode(pick);
     setup(f);
     CurrentUi().ShowModal(f);
     TArchiveResult r;

@@ -9,6 +9,7 @@
 #include "editors/objects/ipblocks.h"
 #include "editors/objects/ipexchange.h"
 #include "editors/objects/iplaunch.h"
+#include "editors/objects/networklauncher.h"
 #include "forms/controls.h"
 #include "forms/exportstep.h"
 #include "forms/formplace.h"
@@ -334,43 +335,17 @@ void TIPListEditor::storeOnEdit(QLineEdit* edit, std::function<void()> before)
 
 void TIPListEditor::showObject(QLineEdit* caption, QPushButton* holder, int id)
 {
-    SetWidgetTag(holder, id > 0 ? id : 0);
-    caption->setText(ToQ(CommObjectCaption(Project(), id)));
+    ShowRowObject({caption, holder, nullptr}, id);
 }
 
 TIPListEditor::TObjectRow TIPListEditor::addObjectRow(QWidget* page, QFormLayout* form, int pickFormat)
 {
     TObjectRow r;
-    r.caption = NewControl<QLineEdit>(page, "editCObj", CtrlKind::Edit);
-    r.caption->setReadOnly(true);
-    r.button = NewControl<QPushButton>(page, "btnCObj", CtrlKind::Other);
-    r.button->setText("...");
-    r.fast = NewControl<QLineEdit>(page, "editFastCObj", CtrlKind::Edit);
-    r.fast->setMaximumWidth(70);
-    auto* row = new QHBoxLayout;
-    row->addWidget(r.caption, 1);
-    row->addWidget(r.button);
-    row->addWidget(r.fast);
     r.label = NewControl<QLabel>(page, "lblCObj", CtrlKind::Label);
-    form->addRow(r.label, row);
-    connect(r.button, &QPushButton::clicked, this, [this, r, pickFormat] {
-        std::vector<int> v{WidgetTag(r.button), pickFormat, -1};
-        if (RunPicker(this, picker::kCommObject, v) && !v.empty() && v[0] > 0) {
-            showObject(r.caption, r.button, v[0]);
-            StoreItem();
-        }
-    });
-    TAddressEditLink link;
-    link.edit = r.fast;
-    link.caption = r.caption;
-    link.tagButton = r.button;
-    link.fieldNumber = 1;
-    link.mode = 1;
-    link.dataTypes = {10};
-    InstallAddressEdit(link, [this, r] {
-        showObject(r.caption, r.button, WidgetTag(r.button));
-        StoreItem();
-    });
+    const qz::TObjectRow row = AddObjectRow(page, form, r.label, [this] { StoreItem(); }, pickFormat, {10});
+    r.caption = row.caption;
+    r.button = row.button;
+    r.fast = row.fast;
     return r;
 }
 
