@@ -379,8 +379,14 @@ std::string TFDebugEMail::Check() const
 TFDebugHttp::TFDebugHttp(QWidget* owner) : TListHttpDialog(owner, "FDebugHttp", "debughttp", false, false) {}
 TFLoginHttp::TFLoginHttp(QWidget* owner) : TListHttpDialog(owner, "FLoginHttp", "loginhttp", true, false) {}
 
-void TFDebugHttp::btnHelpClick() const { App().ShowHelp(LineType() == 16522 ? "buddy" : "debug"); }
-void TFLoginHttp::btnHelpClick() const { App().ShowHelp("loginlist"); }
+void TFDebugHttp::btnHelpClick() const
+{
+    if (LineType() == 16522)
+        App().ShowHelp("buddy");
+    else
+        App().ShowHelp("debug");
+}
+void TFLoginHttp::btnHelpClick() const { App().ShowHelp("sysloginlist"); }
 
 TListHttpDialog::TListHttpDialog(QWidget* owner, const char* formName, const char* section, bool withTime,
                                  bool withSep)

@@ -176,8 +176,13 @@ TEST_F(ZjqryTest, ExportCarriesTheEntryObjectAndTheShiftedKindFieldsAsTags)
     EXPECT_EQ(c.GetStr(20), p.GetLibCommObjectText(entryObj, true));
     EXPECT_EQ(c.GetStr(21), p.GetLibObjectText(1, 15000, cam));
     EXPECT_EQ(c.GetStr(22), "1");
+    // Exported with the looks: icons travel as change-look tags.
+    p.GlobalLib->LibGui = true;
+    const std::string lampTag = p.GetLibObjectText(3, 17301, lamp);
+    p.GlobalLib->LibGui = false;
+    EXPECT_NE(lampTag.find("CHGGUI"), std::string::npos);
     for (int n = 24; n <= 28; ++n)
-        EXPECT_EQ(c.GetStr(n), p.GetLibObjectText(3, 17301, lamp)) << n;
+        EXPECT_EQ(c.GetStr(n), lampTag) << n;
     for (int s = 2; s <= 5; ++s)
         for (int n = 24 + 7 * (s - 1); n <= 28 + 7 * (s - 1); ++n)
             EXPECT_EQ(c.GetStr(n), "0") << n;
