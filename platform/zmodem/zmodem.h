@@ -160,7 +160,6 @@ private:
     int64_t lastByte_ = 0;
     int64_t lastProgress_ = 0;
     int64_t lastSend_ = 0;
-    bool lastWasCan_ = false;
     std::string in_;
     std::string data_;
 };

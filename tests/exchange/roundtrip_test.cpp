@@ -271,8 +271,9 @@ TEST_F(RoundTripTest, ExportTellsAFailedWriteAndLeavesNoPackage)
         g_failName = name;
         std::string error;
         EXPECT_FALSE(p.GlobalLib->WritePackage(p, tmp / "out.qzlib", text, &error)) << name;
-        if (std::string(name) != "qzlib.dat")
+        if (std::string(name) != "qzlib.dat") {
             EXPECT_NE(error.find(name), std::string::npos) << error;
+        }
         EXPECT_FALSE(error.empty()) << name;
         EXPECT_FALSE(FileExists(tmp / "out.qzlib")) << name;
         EXPECT_TRUE(ListFolder(App().GetTempFolder(), true, true).empty()) << name;
