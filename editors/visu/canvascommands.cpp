@@ -10,6 +10,7 @@
 #include "editors/visu/formvisu.h"
 #include "forms/controls.h"
 #include "forms/pickers.h"
+#include "forms/projecttree.h"
 #include "forms/treehelpers.h"
 #include "platform/qt/qtext.h"
 #include "platform/strings.h"
@@ -509,10 +510,21 @@ void TFVisu::mnuFontClick()
     }
 }
 
+// The colour dialog offers the project's custom colours and keeps what the
+// user made of them once a colour is taken.
+static bool chooseWithCustomColours(uint32_t& color)
+{
+    LoadCustomColors(Project());
+    if (!CurrentUi().ChooseColor(color))
+        return false;
+    SaveCustomColors(Project());
+    return true;
+}
+
 void TFVisu::mnuBgColClick()
 {
     uint32_t color = 0;
-    if (!CurrentUi().ChooseColor(color))
+    if (!chooseWithCustomColours(color))
         return;
     visu_->SetSelectionBackColor(ClampNonNegative(int(color & 0xFFFFFF)));
     ShowCanvas();
@@ -527,7 +539,7 @@ void TFVisu::mnuBgColTransClick()
 void TFVisu::mnuFgColClick()
 {
     uint32_t color = 0;
-    if (!CurrentUi().ChooseColor(color))
+    if (!chooseWithCustomColours(color))
         return;
     visu_->SetSelectionForeColor(ClampNonNegative(int(color & 0xFFFFFF)));
     ShowCanvas();

@@ -240,9 +240,13 @@ TEST_F(MouseTest, FormatCommandsTakeTheirDialogsAnswers)
         f.mnuBorderClick();
         EXPECT_EQ(Line(text), before);
         // The colour dialog's colour, in the lines' byte order.
+        // The project's custom colours go into the dialog and come back with it.
+        qz::Project().Colors = {"ColorA=0000FF"};
         ui.colorAnswers.push_back(0x00FF8040);
         f.mnuFgColClick();
         EXPECT_EQ(qz::TQz2Line(Line(text)).GetStr(18), std::to_string(0x00FF8040));
+        ASSERT_EQ(qz::Project().Colors.size(), 16u);
+        EXPECT_EQ(qz::Project().Colors[0], "ColorA=0000FF");
         ui.colorAnswers.push_back(0x123456);
         f.mnuBgColClick();
         EXPECT_EQ(qz::TQz2Line(Line(a)).GetStr(13), std::to_string(0x123456));
