@@ -4,54 +4,11 @@
 #include "editors/objects/formagfeo.h"
 #include "editors/objects/formsnmpmib.h"
 #include "editors/objects/formwakeonlan.h"
-#include "forms/controls.h"
 #include "networktest.h"
-
-#include <QAbstractButton>
-#include <QApplication>
-#include <QLabel>
-#include <QMenu>
-#include <QTabBar>
-#include <QTabWidget>
-#include <filesystem>
+#include "../messages/screenpicture.h"
 
 namespace qztest {
 namespace {
-
-const std::string kScreens = std::string(QZ_APP_DIR) + "/../screens/";
-
-QString TextOf(QObject* o)
-{
-    if (auto* a = qobject_cast<QAction*>(o))
-        return a->text();
-    if (auto* m = qobject_cast<QMenu*>(o))
-        return m->title();
-    if (auto* b = qobject_cast<QAbstractButton*>(o))
-        return b->text().isEmpty() ? b->toolTip() : b->text();
-    if (auto* l = qobject_cast<QLabel*>(o))
-        return l->text();
-    if (auto* w = qobject_cast<QWidget*>(o); w && w->parentWidget())
-        if (auto* tabs = qobject_cast<QTabWidget*>(w->parentWidget()->parentWidget()))
-            return tabs->tabText(tabs->indexOf(w));
-    return "?";
-}
-
-void Shoot(QWidget& form, const std::string& name)
-{
-    form.show();
-    QApplication::processEvents();
-    std::filesystem::create_directories(kScreens);
-    EXPECT_TRUE(form.grab().save(QString::fromStdString(kScreens + name + ".png"))) << name;
-    EXPECT_FALSE(form.windowTitle().trimmed().isEmpty()) << name;
-    for (QObject* o : form.findChildren<QObject*>()) {
-        if (o->objectName().isEmpty() || o->objectName().startsWith("qt_") || !qz::KindTakesText(qz::ControlKind(o)))
-            continue;
-        if (o->parent() && qobject_cast<QTabBar*>(o->parent()))
-            continue;
-        EXPECT_FALSE(TextOf(o).trimmed().isEmpty()) << name << ": " << o->objectName().toStdString();
-    }
-    form.hide();
-}
 
 class ScreensTest : public NetworkTest {};
 
@@ -67,17 +24,17 @@ TEST_F(ScreensTest, EveryWindow)
     p.UpdateAllRefs();
     qz::TFSnmpMib snmp(nullptr);
     snmp.Setup(300);
-    Shoot(snmp, "snmp");
+    Picture(snmp, "snmp");
     qz::TFWakeOnLAN wol(nullptr);
     wol.Setup(400);
-    Shoot(wol, "wakeonlan");
+    Picture(wol, "wakeonlan");
     qz::TFAgfeo agfeo(nullptr);
     agfeo.Setup(610);
-    Shoot(agfeo, "agfeo");
+    Picture(agfeo, "agfeo");
     agfeo.Setup(500);
-    Shoot(agfeo, "agfeo_list");
+    Picture(agfeo, "agfeo_list");
     agfeo.Setup(501);
-    Shoot(agfeo, "agfeo_number");
+    Picture(agfeo, "agfeo_number");
 }
 
 } // namespace
