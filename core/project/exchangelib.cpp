@@ -354,8 +354,12 @@ int FilterIPExchangeLines(int editorKind, std::vector<std::string>& body)
         return n;
     }
     auto has = [](const std::vector<int>& v, int t) { return std::find(v.begin(), v.end(), t) != v.end(); };
+    // The tag must be the whole field: text after it would survive the ID
+    // replacement and leave the line with an ID nothing else refers to.
     auto oldId = [](const std::string& field, std::string_view cmd) -> std::string {
-        return IsCmdTag(field, cmd) ? TagAttr(field, "OLDID") : std::string();
+        if (!IsCmdTag(field, cmd) || field.find("?>") + 2 != field.size())
+            return std::string();
+        return TagAttr(field, "OLDID");
     };
     std::unordered_set<std::string> telegrams;
     for (const std::string& line : body)

@@ -407,11 +407,14 @@ TEST_F(ExchangeTest, HostileFilesAreRefusedOrSkippedWithAMessage)
                              "22000|<?CMD CMD=\"ID\" OLDID=\"5\" ?>|0|0|T|0|0|0|1|1.1.1.1|255.0.0.0||||0\r\n"
                              "22004|2|<?CMD CMD=\"CHGID\" OLDID=\"6\" ?>|0||3|FF|0|0|0|0|0\r\n"
                              "10001|0|Fremd|0|0|0|0|0|1|0|0\r\n"
-                             "22000|7|0|0|OhneTag|0|0|0|1|1.1.1.1|255.0.0.0||||0\r\n";
+                             "22000|7|0|0|OhneTag|0|0|0|1|1.1.1.1|255.0.0.0||||0\r\n"
+                             // Text after the ID tag: the owned line would lose its telegram.
+                             "22000|<?CMD CMD=\"ID\" OLDID=\"8\" ?>x|0|0|Rest|0|0|0|1|1.1.1.1|255.0.0.0||||0\r\n"
+                             "22004|3|<?CMD CMD=\"CHGID\" OLDID=\"8\" ?>|0||3|FF|0|0|0|0|0\r\n";
     Import(body, 22000);
     const auto m = Messages();
     ASSERT_FALSE(m.empty());
-    EXPECT_NE(m[0].find("3"), std::string::npos);
+    EXPECT_NE(m[0].find("5"), std::string::npos);
     EXPECT_EQ(LinesOfType(22000).size(), 1u);
     EXPECT_TRUE(LinesOfType(22004).empty());
 }
