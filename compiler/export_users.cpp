@@ -152,12 +152,14 @@ void TQz2Export::WriteUsers()
             s.AddInt((long long)startWith + 1);
             if (project_.UserGroupsFlag) {
                 // A start page no group may see would leave the user on an empty client.
-                for (auto [ref, code] : {std::pair{1, 262}, std::pair{2, 263}}) {
+                auto checkStartGroups = [&](int ref, int code) {
                     const int target = project_.GetObjectRef(i, ref);
                     if (target >= 0 && target < project_.LineCount() && !project_.GetLine(target).empty()
                         && TQz2Line(project_.GetLine(target)).GetIntDef(14, 0) == 0)
                         s.AddErrorSub(id, code, ci);
-                }
+                };
+                checkStartGroups(1, 262);
+                checkStartGroups(2, 263);
             }
             Write(s);
         }
