@@ -113,6 +113,52 @@ void SerialTransfer::Fail(const std::string& key, const std::string& arg)
     host_.Log(key, arg);
 }
 
+namespace {
+
+// Whole seconds of a span, at least 1 (a stall is never reported as 0 s).
+std::string Seconds(int64_t ms) { return std::to_string(ms < 1000 ? 1 : ms / 1000); }
+
+// The log texts of the two legs, one per way a leg can fail.
+struct LegTexts {
+    const char* silent;    // no byte from the server (seconds)
+    const char* noAnswer;  // bytes came, but nothing the protocol could use (seconds)
+    const char* stalled;   // the server took none of our bytes (seconds)
+    const char* cancelled; // the server sent its cancel sequence
+    const char* refused;   // the server refused the file
+    const char* errors;    // too many damaged packets or resend requests
+    const char* answer;    // an answer that cannot follow from what was sent
+    const char* other;     // any other exit code (the code)
+};
+
+constexpr LegTexts kUpload{"err_com_send_silent", "err_com_send_noanswer", "err_com_send_stalled",
+                           "err_com_send_cancelled", "err_com_send_refused", "err_com_send_errors",
+                           "err_com_send_answer", "err_com_send"};
+constexpr LegTexts kDownload{"err_com_recv_silent", "err_com_recv_noanswer", "err_com_recv_stalled",
+                             "err_com_recv_cancelled", "err_com_recv_refused", "err_com_recv_errors",
+                             "err_com_recv_answer", "err_com_recv"};
+
+} // namespace
+
+void SerialTransfer::FailLeg(int code, int64_t nowMs)
+{
+    const LegTexts& t = state_ == State::Uploading ? kUpload : kDownload;
+    switch (code) {
+    case zmodem::kTimeout:
+        // Silent: nothing at all for a second or more; else the server
+        // talked, but nothing it said moved the transfer on.
+        if (nowMs - lastRead_ >= 1000)
+            Fail(t.silent, Seconds(nowMs - lastRead_));
+        else
+            Fail(t.noAnswer, Seconds(nowMs - lastProgressAt_));
+        return;
+    case zmodem::kPeerCancelled: Fail(t.cancelled); return;
+    case zmodem::kSkipped: Fail(t.refused); return;
+    case zmodem::kTooManyErrors: Fail(t.errors); return;
+    case zmodem::kProtocolError: Fail(t.answer); return;
+    default: Fail(t.other, std::to_string(code)); return;
+    }
+}
+
 void SerialTransfer::OnRxChars(const std::string& chars)
 {
     received_ += UpperAscii(chars);
@@ -132,7 +178,7 @@ void SerialTransfer::StartUpload(int64_t nowMs)
 {
     auto data = ReadFile(cfg_.programFolder + "/tsrc/qzup.zip");
     if (!data) {
-        Fail("err_com_send", std::to_string(zmodem::kProtocolError));
+        Fail("err_com_nopackage");
         return;
     }
     zmodem_ = std::make_unique<zmodem::ZModemSender>("qzup.zip", std::move(*data));
@@ -141,14 +187,14 @@ void SerialTransfer::StartUpload(int64_t nowMs)
     std::string drop;
     port_.Read(drop, 0);
     state_ = State::Uploading;
-    lastWrite_ = nowMs;
+    lastWrite_ = lastRead_ = lastProgressAt_ = nowMs;
     zmodem_->Start(nowMs);
 }
 
 void SerialTransfer::FinishUpload(int code, int64_t nowMs)
 {
     if (code != 0) {
-        Fail("err_com_send", std::to_string(code));
+        FailLeg(code, nowMs);
         return;
     }
     port_.Write(pending_ + zmodem_->TakeOutput(), 1000);
@@ -177,10 +223,10 @@ void SerialTransfer::StartDownload()
     lastShown_ = -1;
 }
 
-void SerialTransfer::FinishDownload(int code)
+void SerialTransfer::FinishDownload(int code, int64_t nowMs)
 {
     if (code != 0) {
-        Fail("err_com_recv", std::to_string(code));
+        FailLeg(code, nowMs);
         return;
     }
     port_.Write(pending_ + xmodem_->TakeOutput(), 1000);
@@ -245,7 +291,7 @@ void SerialTransfer::Poll(int64_t nowMs, int waitMs)
             StartDownload();
             if (xmodem_)
                 xmodem_->Start(nowMs);
-            lastWrite_ = nowMs;
+            lastWrite_ = lastRead_ = lastProgressAt_ = nowMs;
             Flush(nowMs);
         }
         return;
@@ -257,11 +303,13 @@ void SerialTransfer::Poll(int64_t nowMs, int waitMs)
         std::string in;
         long n = port_.Read(in, pending_.empty() ? waitMs : 0);
         if (n < 0) {
-            Fail(state_ == State::Uploading ? "err_com_send" : "err_com_recv", std::to_string(zmodem::kProtocolError));
+            Fail("err_com_transmit");
             return;
         }
-        if (n > 0)
+        if (n > 0) {
+            lastRead_ = nowMs;
             t->Receive(in, nowMs);
+        }
         t->Tick(nowMs);
         if (t->TakeDiscard())
             DropPending(); // a resend request: the backlog is stale
@@ -271,11 +319,12 @@ void SerialTransfer::Poll(int64_t nowMs, int waitMs)
             pending_ += t->TakeOutput();
         Flush(nowMs);
         if (!pending_.empty() && nowMs - lastWrite_ >= cfg_.lineStallMs && !t->Finished()) {
-            Fail(state_ == State::Uploading ? "err_com_send" : "err_com_recv", std::to_string(zmodem::kTimeout));
+            Fail((state_ == State::Uploading ? kUpload : kDownload).stalled, Seconds(nowMs - lastWrite_));
             return;
         }
         if (t->Progress() != lastShown_) {
             lastShown_ = t->Progress();
+            lastProgressAt_ = nowMs;
             if (state_ == State::Downloading)
                 host_.ComTotal(lastShown_);
             host_.ComProgress(lastShown_, lastShown_);
@@ -284,7 +333,7 @@ void SerialTransfer::Poll(int64_t nowMs, int waitMs)
             if (state_ == State::Uploading)
                 FinishUpload(t->ExitCode(), nowMs);
             else
-                FinishDownload(t->ExitCode());
+                FinishDownload(t->ExitCode(), nowMs);
         }
         return;
     }

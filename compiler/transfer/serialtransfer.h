@@ -88,7 +88,9 @@ private:
     void StartUpload(int64_t nowMs);
     void StartDownload();
     void FinishUpload(int code, int64_t nowMs);
-    void FinishDownload(int code);
+    void FinishDownload(int code, int64_t nowMs);
+    // Ends the run with the log text of the leg's failure cause.
+    void FailLeg(int code, int64_t nowMs);
     void Flush(int64_t nowMs);
     void DropPending();
 
@@ -104,6 +106,8 @@ private:
     std::unique_ptr<zmodem::XModemReceiver> xmodem_;
     std::string pending_; // protocol output not yet taken by the port
     int64_t lastWrite_ = 0; // the line last took a byte (or had none to take)
+    int64_t lastRead_ = 0;  // the server last sent a byte
+    int64_t lastProgressAt_ = 0;
     int64_t lastShown_ = -1;
 };
 

@@ -10,8 +10,10 @@ and, where asked, corrupting or dropping one byte at a chosen offset of a leg.
 Prints "UP <rc>" and "DOWN <rc>" with the exit codes of rz and sx, and
 "UPBYTES <n>", the bytes our side put on the line during the upload.
 With --sz it serves no side of ours: lrzsz's sz sends to rz through the same
-faults, for comparison.
+faults, for comparison. With --up-play or --down-play a leg is played by a
+server that misbehaves in one chosen way instead of rz or sx.
 """
+import binascii
 import argparse
 import os
 import select
@@ -118,6 +120,72 @@ def run_leg(master, argv, cwd, log, to_peer, from_peer, limit):
     return rc
 
 
+def hex_header(kind, b0=0, b1=0, b2=0, b3=0):
+    raw = bytes([kind, b0, b1, b2, b3])
+    crc = binascii.crc_hqx(raw, 0)
+    return b"**\x18B" + (raw + bytes([crc >> 8, crc & 0xFF])).hex().encode() + b"\r\x8a\x11"
+
+
+def wait_for(master, marker, limit):
+    got = b""
+    end = time.monotonic() + limit
+    while time.monotonic() < end:
+        got += read_some(master, 0.1)
+        if marker in got:
+            return True
+    return False
+
+
+def play_up(master, kind, limit):
+    """A ZModem receiver that goes silent ("silent"), answers only noise
+    ("noise"), cancels ("cancel"), asks for the same position again and
+    again ("rpos-loop") or for one beyond the file ("rpos-beyond")."""
+    if kind == "noise":
+        end = time.monotonic() + limit
+        while time.monotonic() < end:
+            if read_some(master, 0.2):
+                os.write(master, b"hello\r\n")
+    elif kind != "silent" and wait_for(master, b"**\x18B00", limit):
+        if kind == "cancel":
+            os.write(master, b"\x18" * 8 + b"\x08" * 8)
+        else:
+            os.write(master, hex_header(1, 0, 0, 0, 0x20))  # ZRINIT, CANFC32
+            if wait_for(master, b"*\x18C\x04", limit):  # ZFILE
+                if kind == "rpos-beyond":
+                    os.write(master, hex_header(9, 0xFF, 0xFF, 0xFF, 0x7F))
+                for _ in range(40 if kind == "rpos-loop" else 0):
+                    os.write(master, hex_header(9))  # ZRPOS 0
+                    read_some(master, 0.1)
+    out("PLAYED")
+    end = time.monotonic() + limit
+    while time.monotonic() < end:
+        read_some(master, 0.2)  # swallow, answer nothing
+
+
+def xmodem_block(number, good=True):
+    payload = bytes((number * 7 + i) & 0xFF for i in range(128))
+    crc = binascii.crc_hqx(payload, 0) ^ (0 if good else 0xFFFF)
+    return bytes([1, number, 255 - number]) + payload + bytes([crc >> 8, crc & 0xFF])
+
+
+def play_down(master, kind, limit):
+    """An XModem sender that answers only noise ("noise"), cancels
+    ("cancel"), answers every request with a damaged block ("damaged") or
+    starts with block 5 ("skip")."""
+    end = time.monotonic() + limit
+    while time.monotonic() < end:
+        if not read_some(master, 0.2):
+            continue
+        if kind == "noise":
+            os.write(master, b"hello\r\n")
+        elif kind == "cancel":
+            os.write(master, b"\x18\x18\x18")
+        elif kind == "damaged":
+            os.write(master, xmodem_block(1, good=False))
+        elif kind == "skip":
+            os.write(master, xmodem_block(5))
+
+
 def compare_sz(args, log):
     """lrzsz's own sender against rz through the same faults: prints the
     bytes sz put on the line ("SZBYTES <n>") and rz's exit code."""
@@ -162,6 +230,9 @@ def main():
     ap.add_argument("--up-flip-every", type=int, default=0, help="flip a bit of every n-th upload byte")
     ap.add_argument("--rz-args", default="", help="extra rz options, blank-separated (for example -e)")
     ap.add_argument("--sz", default="", help="send this file with sz instead of serving our side")
+    ap.add_argument("--rz-keep", action="store_true", help="rz keeps an existing file (refuses ours)")
+    ap.add_argument("--up-play", default="", help="silent, noise, cancel, rpos-loop or rpos-beyond instead of rz")
+    ap.add_argument("--down-play", default="", help="noise, cancel, damaged or skip instead of sx")
     ap.add_argument("--limit", type=float, default=60)
     args = ap.parse_args()
     if args.sz:
@@ -175,15 +246,19 @@ def main():
     if "handshake" in legs and not handshake(master, args.announce.split(","), args.limit):
         out("NOHANDSHAKE")
         return 1
-    if "up" in legs:
+    if "up" in legs and args.up_play:
+        play_up(master, args.up_play, args.limit)
+    elif "up" in legs:
         to_rz = Fault(args.up_corrupt, args.up_drop, args.up_flip_every)
-        rc = run_leg(master, ["rz", "-b", "-y"] + args.rz_args.split(), args.work, log,
-                     to_rz, Fault(-1, -1), args.limit)
+        rz = ["rz", "-b", "-p" if args.rz_keep else "-y"] + args.rz_args.split()
+        rc = run_leg(master, rz, args.work, log, to_rz, Fault(-1, -1), args.limit)
         out("UPBYTES %d" % to_rz.count)
         out("UP %d" % rc)
     # Whatever our side says between the legs ("OO") is no XModem.
     read_some(master, 0.1)
-    if "down" in legs:
+    if "down" in legs and args.down_play:
+        play_down(master, args.down_play, args.limit)
+    elif "down" in legs:
         rc = run_leg(master, ["sx", "-b", args.send], args.work, log,
                      Fault(-1, -1), Fault(args.down_corrupt, args.down_drop), args.limit)
         out("DOWN %d" % rc)

@@ -2,6 +2,7 @@
 // against sx, behind the pseudo-terminal relay of tests/peers/serial_relay.py.
 #include "compiler/transfer/serialtransfer.h"
 #include "compiler/transfer/unpack.h"
+#include "core/lang/mylang.h"
 #include "platform/files.h"
 #include "platform/strings.h"
 #include "platform/zip.h"
@@ -563,10 +564,84 @@ TEST(SerialTransfer, BlockedLineEndsTheRun)
     const int64_t took = NowMs() - uploading;
     EXPECT_GE(took, cfg.lineStallMs);
     EXPECT_LT(took, cfg.lineStallMs + 5000);
-    EXPECT_EQ(host.keys, (std::vector<std::string>{"msg_com_wait", "msg_com_open", "err_com_send:2"}));
+    EXPECT_EQ(host.keys, (std::vector<std::string>{"msg_com_wait", "msg_com_open", "err_com_send_stalled:1"}));
     EXPECT_EQ(host.resets, 1);
     EXPECT_EQ(host.successes, 0);
     EXPECT_NE(peer.output(300).find("BLOCKED"), std::string::npos);
+}
+
+// Each way a leg can fail ends the run with a text that names the cause,
+// and for a silent server says for how long. The server is lrzsz where it
+// can show the fault (rz refusing a file it keeps), else the relay playing
+// a leg that misbehaves in one way.
+TEST(SerialTransfer, EachFailureNamesItsCause)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> relay;
+        const char* key;
+        int minSeconds = 0; // the logged argument, when the text takes one
+        int maxSeconds = 0;
+        bool keepsOldFile = false;
+        bool noPackage = false;
+        int xmodemTimeoutMs = 2500; // no block for this long ends the download
+    } cases[] = {
+        {"upload: server silent", {"--legs", "handshake,up", "--up-play", "silent"}, "err_com_send_silent", 3, 4},
+        {"upload: server talks noise", {"--legs", "handshake,up", "--up-play", "noise"}, "err_com_send_noanswer", 3, 4},
+        {"upload: server cancels", {"--legs", "handshake,up", "--up-play", "cancel"}, "err_com_send_cancelled"},
+        {"upload: rz keeps its file", {"--legs", "handshake,up", "--rz-keep"}, "err_com_send_refused", 0, 0, true},
+        {"upload: same position again and again", {"--legs", "handshake,up", "--up-play", "rpos-loop"},
+         "err_com_send_errors"},
+        {"upload: position beyond the file", {"--legs", "handshake,up", "--up-play", "rpos-beyond"},
+         "err_com_send_answer"},
+        {"upload: no package", {"--legs", "handshake,up"}, "err_com_nopackage", 0, 0, false, true},
+        {"download: server silent", {"--legs", "handshake,up"}, "err_com_recv_silent", 2, 3},
+        {"download: server talks noise", {"--down-play", "noise"}, "err_com_recv_noanswer", 2, 3},
+        {"download: server cancels", {"--down-play", "cancel"}, "err_com_recv_cancelled"},
+        // Eleven damaged blocks, each after a NAK, take longer than 2.5 s.
+        {"download: damaged blocks", {"--down-play", "damaged"}, "err_com_recv_errors", 0, 0, false, false, 20000},
+        {"download: block out of order", {"--down-play", "skip"}, "err_com_recv_answer"},
+    };
+    qz::TMyLang lang;
+    lang.ReadFile(QZ_SOURCE_DIR "/dist/dat/lang.xml");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SerialRig rig(3000);
+        if (c.keepsOldFile)
+            qz::WriteFileAtomic(rig.work + "/qzup.zip", "older");
+        if (c.noPackage)
+            std::remove((rig.path + "/tsrc/qzup.zip").c_str());
+        std::vector<std::string> args{"--work", rig.work, "--limit", "30"};
+        args.insert(args.end(), c.relay.begin(), c.relay.end());
+        qztest::PeerProcess relay("serial_relay.py", args);
+        ASSERT_FALSE(relay.link.empty());
+        RecordingSerialHost host;
+        SerialConfig cfg = rig.Config(relay.link);
+        cfg.zmodemRetryMs = 300;    // eleven silent waits: 3.3 s
+        cfg.xmodemTimeoutMs = c.xmodemTimeoutMs;
+        SerialTransfer run(cfg, host);
+        ASSERT_TRUE(run.Start(NowMs()));
+        Drive(run, 40000);
+        EXPECT_FALSE(run.Running());
+        ASSERT_FALSE(host.keys.empty());
+        const std::string last = host.keys.back();
+        const std::string key = last.substr(0, last.find(':'));
+        EXPECT_EQ(key, c.key) << last;
+        EXPECT_EQ(host.resets, 1);
+        if (c.maxSeconds > 0) {
+            const int seconds = qz::ParseInt(last.substr(last.find(':') + 1)).value_or(-1);
+            EXPECT_GE(seconds, c.minSeconds) << last;
+            EXPECT_LE(seconds, c.maxSeconds) << last;
+        }
+        // The text the user reads names the cause and, where it takes one, the seconds.
+        const std::string text = lang.GetText("transfer", key);
+        EXPECT_FALSE(text.empty()) << key;
+        EXPECT_EQ(text.find("Code"), std::string::npos) << text;
+        EXPECT_EQ(text.find("%s") != std::string::npos, c.maxSeconds > 0) << text;
+        if (c.keepsOldFile) {
+            EXPECT_EQ(qz::ReadFile(rig.work + "/qzup.zip").value_or(""), "older");
+        }
+    }
 }
 
 } // namespace
