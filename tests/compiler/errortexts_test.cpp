@@ -22,8 +22,8 @@ struct Spoilt {
 };
 
 // Found by spoiling every field of every golden line in turn ("x", "",
-// "-5", "0") and keeping, for each code no golden case raises, the first
-// spoilt field that raises it.
+// "-5", "0", then "1", "2", "5" to switch options on) and keeping, for each
+// code no golden case raises, the first spoilt field that raises it.
 // clang-format off
 const Spoilt kSpoilt[] = {
     {2, "archives", "11002|120", 5, "x"},
@@ -173,6 +173,19 @@ const Spoilt kSpoilt[] = {
     {318, "menus", "12001|1010", 83, "x"},
     {329, "ip", "22004|2|200|0||6", 7, "x"},
     {330, "ip", "22004|2|200|0||8", 7, "x"},
+    {38, "archives", "10006|0", 5, "2"},
+    {39, "archives", "10006|0", 5, "2"},
+    {40, "archives", "10006|0", 5, "2"},
+    {41, "archives", "10006|0", 5, "5"},
+    {48, "menus", "12001|1000", 9, "1"},
+    {51, "menus", "12001|1000", 9, "1"},
+    {129, "archives", "10006|0", 5, "2"},
+    {130, "archives", "10006|0", 5, "2"},
+    {137, "commands", "10001|0", 8, "1"},
+    {139, "commands", "10001|0", 7, "1"},
+    {218, "commands", "10001|0", 7, "1"},
+    {316, "services", "11002|130", 20, "1"},
+    {331, "menus", "12001|1000", 9, "1"},
 };
 // clang-format on
 
