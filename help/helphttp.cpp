@@ -1,9 +1,11 @@
 #include "help/helphttp.h"
 
+#include "platform/net/httpreply.h"
 #include "platform/net/socket.h"
 #include "platform/strings.h"
 
 #include <arpa/inet.h>
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <poll.h>
@@ -13,33 +15,15 @@ namespace qz {
 
 namespace {
 
-struct Head {
-    int code = 0;
-    std::optional<uint64_t> length;
-    size_t bodyStart = 0;
-};
-
-// The status line and Content-Length of a reply whose header is complete.
-std::optional<Head> ParseHead(const std::string& raw)
+// The status code of a reply's first line ("HTTP/1.0 200 OK"); 0 when it
+// is no status line.
+int StatusCode(std::string_view raw)
 {
-    const size_t end = raw.find("\r\n\r\n");
-    if (end == std::string::npos)
-        return std::nullopt;
-    Head h;
-    h.bodyStart = end + 4;
-    std::vector<std::string> lines = SplitLines(std::string_view(raw).substr(0, end));
-    if (lines.empty() || !StartsWith(lines[0], "HTTP/"))
-        return h; // code 0: not a reply we understand
-    const size_t blank = lines[0].find(' ');
-    if (blank != std::string::npos)
-        h.code = ParseInt(Trim(lines[0].substr(blank + 1, 4))).value_or(0);
-    for (size_t i = 1; i < lines.size(); ++i) {
-        const size_t colon = lines[i].find(':');
-        if (colon != std::string::npos && EqualsNoCase(Trim(lines[i].substr(0, colon)), "content-length"))
-            if (auto n = ParseInt64(Trim(lines[i].substr(colon + 1))); n && *n >= 0)
-                h.length = static_cast<uint64_t>(*n);
-    }
-    return h;
+    const std::string line = Trim(raw.substr(0, raw.find("\r\n")));
+    if (!StartsWith(line, "HTTP/"))
+        return 0;
+    const size_t blank = line.find(' ');
+    return blank == std::string::npos ? 0 : ParseInt(Trim(line.substr(blank + 1, 4))).value_or(0);
 }
 
 } // namespace
@@ -66,24 +50,36 @@ HttpGetResult HttpGet(const std::string& host, uint16_t port, const std::string&
         return result;
 
     std::string raw;
-    std::optional<Head> head;
+    net::ReplyScanner scan(options.maxBytes, options.maxHeaderBytes);
     char buf[65536];
-    auto lastData = std::chrono::steady_clock::now();
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    auto lastData = start;
+    auto refuse = [&](HttpGetResult::Refusal why) {
+        result.refusal = why;
+        result.code = scan.HeaderDone() ? StatusCode(raw) : 0;
+        return result;
+    };
     for (;;) {
         if (options.cancel && options.cancel->load()) {
             result.status = HttpGetResult::Cancelled;
             return result;
         }
+        const auto now = Clock::now();
+        if (now - start > std::chrono::milliseconds(options.totalTimeoutMs))
+            return refuse(HttpGetResult::TooSlow);
         pollfd p{s.get(), POLLIN, 0};
         const int ready = ::poll(&p, 1, 200);
         if (ready < 0 && errno != EINTR)
             return result;
         if (ready <= 0) {
-            if (std::chrono::steady_clock::now() - lastData > std::chrono::milliseconds(options.idleTimeoutMs))
+            if (Clock::now() - lastData > std::chrono::milliseconds(options.idleTimeoutMs))
                 return result;
             continue;
         }
-        const ssize_t n = ::recv(s.get(), buf, sizeof buf, 0);
+        // One byte beyond the cap is enough to know.
+        const size_t room = options.maxBytes + 1 - std::min(raw.size(), options.maxBytes);
+        const ssize_t n = ::recv(s.get(), buf, std::min(sizeof buf, room), 0);
         if (n < 0) {
             if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)
                 continue;
@@ -91,23 +87,20 @@ HttpGetResult HttpGet(const std::string& host, uint16_t port, const std::string&
         }
         if (n == 0)
             break;
-        lastData = std::chrono::steady_clock::now();
+        lastData = Clock::now();
         raw.append(buf, static_cast<size_t>(n));
-        if (raw.size() > options.maxBytes)
-            return result;
-        if (!head)
-            head = ParseHead(raw);
-        if (head && options.progress)
-            options.progress(raw.size() - head->bodyStart, head->length.value_or(0));
+        if (!scan.Feed(raw))
+            return refuse(HttpGetResult::TooLarge);
+        if (scan.HeaderDone() && options.progress)
+            options.progress(raw.size() - scan.BodyStart(), scan.Length().value_or(0));
     }
-    if (!head)
-        head = ParseHead(raw);
-    if (!head)
+    if (!scan.HeaderDone())
         return result;
-    result.code = head->code;
-    result.body = raw.substr(head->bodyStart);
-    // A body cut short by the server is not a package.
-    if (head->code == 200 && (!head->length || *head->length == result.body.size()))
+    if (!scan.Whole(raw.size()))
+        return refuse(HttpGetResult::Cut);
+    result.code = StatusCode(raw);
+    result.body = raw.substr(scan.BodyStart());
+    if (result.code == 200)
         result.status = HttpGetResult::Ok;
     return result;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // One HTTP/1.0 GET to the help web server: the reply read until the server
-// closes, with the bytes so far reported after each piece.
+// closes, with the bytes so far reported after each piece. Never on the GUI
+// thread: every wait here may last seconds.
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -13,10 +14,18 @@ struct HttpGetResult {
         Ok,            // status 200 and the whole body
         InvalidHost,   // the host name does not resolve
         ConnectFailed, // no connection
-        Failed,        // another status, a broken reply, a time-out or the size cap
+        Failed,        // another status, a broken reply, a time-out or a refusal
         Cancelled,
     };
+    // Why a reply was refused (status Failed); a refused body is dropped.
+    enum Refusal {
+        None,
+        TooLarge, // more than maxBytes came or were announced, or a header beyond maxHeaderBytes
+        Cut,      // the server closed before the announced length came
+        TooSlow,  // not whole within totalTimeoutMs
+    };
     Status status = Failed;
+    Refusal refusal = None;
     int code = 0; // the HTTP status, 0 without a status line
     std::string body;
 };
@@ -24,7 +33,9 @@ struct HttpGetResult {
 struct HttpGetOptions {
     int connectTimeoutMs = 10000;
     int idleTimeoutMs = 15000;
+    int totalTimeoutMs = 60000; // the whole exchange, however the bytes trickle in
     size_t maxBytes = 256u << 20;
+    size_t maxHeaderBytes = 16u << 10;
     // (received, total) of the body; total is 0 when the server gives no length.
     std::function<void(uint64_t, uint64_t)> progress;
     const std::atomic<bool>* cancel = nullptr;

@@ -9,6 +9,17 @@
 
 namespace qz {
 
+HttpGetOptions& HelpUpdateOptions()
+{
+    static HttpGetOptions o = [] {
+        HttpGetOptions d;
+        d.maxBytes = 256u << 20;
+        d.totalTimeoutMs = 30 * 60 * 1000;
+        return d;
+    }();
+    return o;
+}
+
 HelpServerAddress HelpServer(const TIniFile& settings)
 {
     HelpServerAddress a;

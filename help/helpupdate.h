@@ -1,6 +1,8 @@
 #pragma once
 // The pieces of the help update that need no window: where the help web
 // server is, the version numbers, and installing a downloaded package.
+#include "help/helphttp.h"
+
 #include <optional>
 #include <string>
 
@@ -21,6 +23,10 @@ struct HelpServerAddress {
     std::string host;
     uint16_t port = kDefaultHelpPort;
 };
+
+// The limits of the update's exchanges (the package's; the version reply
+// is capped further). Tests shorten the waits.
+HttpGetOptions& HelpUpdateOptions();
 
 // "update.host" and "update.port" of dat/help.txt; defaults when missing or
 // no valid port.

@@ -44,7 +44,41 @@ std::string Utf8(const std::string& cp1252) { return ToQ(cp1252).toUtf8().toStdS
 
 int ClampInt(uint64_t v) { return static_cast<int>(std::min<uint64_t>(v, 0x7fffffff)); }
 
+// What each step of the update may read: the version is one number, the
+// package is capped as every package is.
+HttpGetOptions UpdateOptions(int step)
+{
+    HttpGetOptions o = HelpUpdateOptions();
+    if (step != 2) {
+        o.maxBytes = 4096;
+        o.totalTimeoutMs = std::min(o.totalTimeoutMs, 60000);
+    }
+    return o;
+}
+
 } // namespace
+
+THelpBrowser::THelpBrowser(QWidget* parent) : QTextBrowser(parent) {}
+
+THelpBrowser::~THelpBrowser()
+{
+    cancel_ = true;
+    for (Fetch& f : fetches_)
+        f.thread.join();
+}
+
+HttpGetOptions& THelpBrowser::PageOptions()
+{
+    static HttpGetOptions o = [] {
+        HttpGetOptions d;
+        d.connectTimeoutMs = 5000;
+        d.idleTimeoutMs = 5000;
+        d.totalTimeoutMs = 30000;
+        d.maxBytes = 16u << 20;
+        return d;
+    }();
+    return o;
+}
 
 QVariant THelpBrowser::loadResource(int type, const QUrl& name)
 {
@@ -52,21 +86,105 @@ QVariant THelpBrowser::loadResource(int type, const QUrl& name)
         return QTextBrowser::loadResource(type, name);
     if (OnlineBase.empty() || !StartsWith(FromQ(name.toString()), OnlineBase))
         return QVariant();
-    // Online pages and their pictures; a page that does not come stays empty.
-    HttpGetOptions o;
-    o.connectTimeoutMs = 5000;
-    o.idleTimeoutMs = 5000;
-    o.maxBytes = 16u << 20;
-    const uint16_t port = static_cast<uint16_t>(name.port(80));
-    QString path = name.path(QUrl::FullyEncoded);
+    const QUrl url = WithoutAnchor(name);
+    const QString key = url.toString();
+    if (auto it = arrived_.find(key); it != arrived_.end()) {
+        // Taken once: the next visit asks the server again.
+        QVariant data = it->second;
+        arrived_.erase(it);
+        return data;
+    }
+    StartFetch(type, url);
+    // The page stays empty until it comes; a picture is added when it comes.
+    if (type == QTextDocument::HtmlResource)
+        return QString("<html><body></body></html>");
+    return QVariant();
+}
+
+void THelpBrowser::JoinFinished()
+{
+    std::erase_if(fetches_, [](Fetch& f) {
+        if (!f.done->load())
+            return false;
+        f.thread.join();
+        return true;
+    });
+}
+
+void THelpBrowser::StartFetch(int type, const QUrl& url)
+{
+    const QString key = url.toString();
+    if (pending_.count(key))
+        return;
+    JoinFinished();
+    pending_.insert(key);
+    HttpGetOptions o = PageOptions();
+    o.cancel = &cancel_;
+    o.progress = nullptr;
+    const std::string host = url.host().toStdString();
+    const uint16_t port = static_cast<uint16_t>(url.port(80));
+    QString path = url.path(QUrl::FullyEncoded);
     if (path.isEmpty())
         path = "/";
-    if (name.hasQuery())
-        path += "?" + name.query(QUrl::FullyEncoded);
-    HttpGetResult r = HttpGet(name.host().toStdString(), port, path.toStdString(), o);
-    if (r.status != HttpGetResult::Ok)
-        return QVariant();
-    return QByteArray::fromStdString(r.body);
+    if (url.hasQuery())
+        path += "?" + url.query(QUrl::FullyEncoded);
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    std::thread t([this, type, url, host, port, p = path.toStdString(), o, done] {
+        HttpGetResult r = HttpGet(host, port, p, o);
+        if (!cancel_)
+            QMetaObject::invokeMethod(this, [this, type, url, r = std::move(r)] { Fetched(type, url, r); },
+                                      Qt::QueuedConnection);
+        done->store(true);
+    });
+    fetches_.push_back({std::move(t), done});
+}
+
+namespace {
+
+// The page shown for an online page that did not come: why, in words.
+QString FailedPage(const QUrl& url, const HttpGetResult& r)
+{
+    std::string text;
+    const HttpGetOptions& o = THelpBrowser::PageOptions();
+    switch (r.refusal) {
+    case HttpGetResult::TooLarge:
+        text = FormatText(TransLng().GetText("qzhelp", "msg_toolarge"), {std::to_string(o.maxBytes)});
+        break;
+    case HttpGetResult::Cut: text = TransLng().GetText("qzhelp", "msg_cut"); break;
+    case HttpGetResult::TooSlow:
+        text = FormatText(TransLng().GetText("qzhelp", "msg_slow"), {std::to_string((o.totalTimeoutMs + 999) / 1000)});
+        break;
+    case HttpGetResult::None: break;
+    }
+    const QString page = url.toString().toHtmlEscaped();
+    QString html = "<html><head><title>" + page + "</title></head><body><p>"
+                   + ToQ(FormatText(TransLng().GetText("qzhelp", "msg_pagefailed"), {FromQ(url.toString())})).toHtmlEscaped()
+                   + "</p>";
+    if (!text.empty())
+        html += "<p>" + ToQ(text).toHtmlEscaped() + "</p>";
+    return html + "</body></html>";
+}
+
+} // namespace
+
+void THelpBrowser::Fetched(int type, const QUrl& url, const HttpGetResult& result)
+{
+    const QString key = url.toString();
+    pending_.erase(key);
+    const bool ok = result.status == HttpGetResult::Ok;
+    if (type == QTextDocument::HtmlResource) {
+        // Only the page still shown is put up; one left meanwhile is dropped.
+        if (WithoutAnchor(source()) != url)
+            return;
+        arrived_[key] = ok ? QVariant(QByteArray::fromStdString(result.body)) : QVariant(FailedPage(url, result));
+        reload();
+        return;
+    }
+    if (!ok)
+        return;
+    document()->addResource(type, url, QByteArray::fromStdString(result.body));
+    document()->markContentsDirty(0, document()->characterCount());
+    viewport()->update();
 }
 
 TFHelp::TFHelp(const std::string& page, uint16_t port, QWidget* parent)
@@ -318,7 +436,7 @@ void TFHelp::httpGet(const std::string& path)
     workerDone_ = false;
     cancel_ = false;
     worker_ = std::thread([this, server, path, step] {
-        HttpGetOptions o;
+        HttpGetOptions o = UpdateOptions(step);
         o.cancel = &cancel_;
         o.progress = [this](uint64_t received, uint64_t total) {
             QMetaObject::invokeMethod(this, [this, received, total] { httpPacketRecvd(received, total); },
@@ -348,13 +466,22 @@ void TFHelp::httpDone(int step, HttpGetResult result)
         TransLng().ShowError("qzhelp.msg_invalidhost", {HelpServer(settings_).host});
         break;
     case HttpGetResult::ConnectFailed: TransLng().ShowError("qzhelp.msg_updfailed"); break;
-    case HttpGetResult::Failed: httpFailure(step); break;
+    case HttpGetResult::Failed: httpFailure(step, result); break;
     case HttpGetResult::Cancelled: break;
     }
 }
 
-void TFHelp::httpFailure(int step)
+void TFHelp::httpFailure(int step, const HttpGetResult& result)
 {
+    const HttpGetOptions o = UpdateOptions(step);
+    switch (result.refusal) {
+    case HttpGetResult::TooLarge: TransLng().ShowError("qzhelp.msg_toolarge", {std::to_string(o.maxBytes)}); return;
+    case HttpGetResult::Cut: TransLng().ShowError("qzhelp.msg_cut"); return;
+    case HttpGetResult::TooSlow:
+        TransLng().ShowError("qzhelp.msg_slow", {std::to_string((o.totalTimeoutMs + 999) / 1000)});
+        return;
+    case HttpGetResult::None: break;
+    }
     // A version that does not come is a failed update, not "nothing newer".
     TransLng().ShowError(step == 2 ? "qzhelp.msg_nofile" : "qzhelp.msg_updfailed");
 }

@@ -9,6 +9,9 @@
 #include <QTextBrowser>
 #include <QUrl>
 #include <atomic>
+#include <map>
+#include <set>
+#include <vector>
 #include <memory>
 #include <string>
 #include <thread>
@@ -23,12 +26,35 @@ namespace qz {
 class TFProgress;
 
 // A text browser that also loads online pages over HTTP, only from below
-// the online address (local pages never reach out).
+// the online address (local pages never reach out). Each online page or
+// picture is fetched on a thread of its own, so a slow server never holds
+// the window; until it comes the page is empty, and a page that does not
+// come says why.
 class THelpBrowser : public QTextBrowser {
 public:
-    using QTextBrowser::QTextBrowser;
+    explicit THelpBrowser(QWidget* parent = nullptr);
+    ~THelpBrowser() override;
     QVariant loadResource(int type, const QUrl& name) override;
     std::string OnlineBase;
+    // True while an online page or picture is on its way.
+    bool IsLoading() const { return !pending_.empty(); }
+    // The limits of a page fetch; tests shorten the waits before a window
+    // is made.
+    static HttpGetOptions& PageOptions();
+
+private:
+    struct Fetch {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> done;
+    };
+    void StartFetch(int type, const QUrl& url);
+    void Fetched(int type, const QUrl& url, const HttpGetResult& result);
+    void JoinFinished();
+
+    std::map<QString, QVariant> arrived_; // by address without anchor
+    std::set<QString> pending_;
+    std::vector<Fetch> fetches_;
+    std::atomic<bool> cancel_{false};
 };
 
 class TFHelp : public QMainWindow {
@@ -87,7 +113,7 @@ private:
     void httpDone(int step, HttpGetResult result);
     void httpPacketRecvd(uint64_t received, uint64_t total);
     void httpSuccess(int step, const std::string& body);
-    void httpFailure(int step);
+    void httpFailure(int step, const HttpGetResult& result);
 
     std::string appPath_;
     std::string helpBase_;

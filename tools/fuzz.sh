@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
 # Builds the fuzz harnesses (clang, AddressSanitizer, UndefinedBehaviorSanitizer)
 # into build-fuzz/ (or $QZ_FUZZ_BUILD_DIR) and runs them over their corpora.
-#   tools/fuzz.sh                      every harness for $QZ_FUZZ_SECONDS (20) s, in parallel
+#   tools/fuzz.sh                      every harness, about $QZ_FUZZ_SECONDS (20) s in all
 #   tools/fuzz.sh <harness> <seconds>  one harness, for a person
+# The harnesses run in turns, $QZ_FUZZ_JOBS (the core count) at a time, each
+# for an equal share of the cores over the budget: seconds * jobs / harnesses.
+# Every run first replays the harness's whole corpus; the executions per
+# second show a harness too slow to find anything in its share.
 # Inputs that crash, leak or time out are kept in build-fuzz/findings/<harness>/;
 # copy them into tests/fuzz/corpus/<harness>/ once the reader is mended.
 set -euo pipefail
@@ -23,7 +27,7 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:symbolize=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS=suppressions=$ROOT/tests/fuzz/lsan.supp
 
-# One harness: the shipped corpus is read, new inputs go to a scratch copy.
+# One harness: the shipped corpus is replayed, new inputs go to a scratch copy.
 run_one() {
   local name=$1 seconds=$2
   local work="$BUILD/fuzz-work/$name" findings="$BUILD/findings/$name"
@@ -34,10 +38,20 @@ run_one() {
   local log="$BUILD/findings/$name.log"
   if "$BUILD/fuzz/$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=262144 \
        -print_final_stats=1 -artifact_prefix="$findings/" "$work" "$corpus" >"$log" 2>&1; then
-    local execs cov
+    local execs rate cov seeds
     execs=$(grep -m1 'stat::number_of_executed_units' "$log" | awk '{print $2}')
+    rate=$(grep -m1 'stat::average_exec_per_sec' "$log" | awk '{print $2}')
     cov=$(grep -E '^#[0-9]+.*cov: ' "$log" | tail -n1 | sed -E 's/.*cov: ([0-9]+).*/\1/')
-    printf '%-24s ok   %10s executions  coverage %s\n' "$name" "${execs:-?}" "${cov:-?}"
+    seeds=$(find "$corpus" -type f | wc -l)
+    # The seeds are all run before fuzzing starts; INITED marks the end.
+    if ! grep -qE '^#[0-9]+[[:space:]]+INITED' "$log"; then
+      printf '%-24s FAIL corpus of %s inputs not replayed within %s s (see %s)\n' "$name" "$seeds" "$seconds" "$log"
+      return 1
+    fi
+    local slow=""
+    [ "${rate:-0}" -lt 100 ] && slow="  slow"
+    printf '%-24s ok %4s s %9s executions %7s/s  corpus %3s  coverage %s%s\n' \
+      "$name" "$seconds" "${execs:-?}" "${rate:-?}" "$seeds" "${cov:-?}" "$slow"
   else
     printf '%-24s FAIL (see %s)\n' "$name" "$log"
     grep -m5 -E 'ERROR|fuzz check failed|runtime error|SUMMARY' "$log" | sed 's/^/    /'
@@ -50,18 +64,32 @@ if [ $# -ge 1 ]; then
   exit
 fi
 
-seconds=${QZ_FUZZ_SECONDS:-20}
-status=0
-pids=()
+budget=${QZ_FUZZ_SECONDS:-20}
+jobs=${QZ_FUZZ_JOBS:-$(nproc)}
 names=()
 for exe in "$BUILD"/fuzz/fuzz_*; do
-  name=$(basename "$exe")
-  run_one "$name" "$seconds" >"$BUILD/findings/$name.result" 2>&1 &
-  pids+=($!)
-  names+=("$name")
+  names+=("$(basename "$exe")")
 done
-for i in "${!pids[@]}"; do
-  wait "${pids[$i]}" || status=1
-  cat "$BUILD/findings/${names[$i]}.result"
+count=${#names[@]}
+[ "$jobs" -gt "$count" ] && jobs=$count
+share=$(( budget * jobs / count ))
+[ "$share" -lt 1 ] && share=1
+echo "fuzzing $count harnesses, $jobs at a time, $share s each"
+status=0
+running=0
+for name in "${names[@]}"; do
+  if [ "$running" -ge "$jobs" ]; then
+    wait -n || status=1
+    running=$((running - 1))
+  fi
+  run_one "$name" "$share" >"$BUILD/findings/$name.result" 2>&1 &
+  running=$((running + 1))
+done
+while [ "$running" -gt 0 ]; do
+  wait -n || status=1
+  running=$((running - 1))
+done
+for name in "${names[@]}"; do
+  cat "$BUILD/findings/$name.result"
 done
 exit $status

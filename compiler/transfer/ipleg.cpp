@@ -19,6 +19,18 @@ int PortFromText(const std::string& text)
 
 namespace {
 
+// Says why a reply was refused; false when there was nothing to refuse.
+bool LogFault(IpLegHost& host, ReplyFault fault, size_t maxBytes, int deadlineMs)
+{
+    switch (fault) {
+    case ReplyFault::None: return false;
+    case ReplyFault::TooLarge: host.Log("err_net_toolarge", std::to_string(maxBytes)); break;
+    case ReplyFault::Cut: host.Log("err_net_cut"); break;
+    case ReplyFault::TooSlow: host.Log("err_net_slow", std::to_string((deadlineMs + 999) / 1000)); break;
+    }
+    return true;
+}
+
 // Route to address, after the portal lookup where it applies.
 std::string AddressByRoute(const IpLegInput& in, IpLegHost& host)
 {
@@ -26,8 +38,10 @@ std::string AddressByRoute(const IpLegInput& in, IpLegHost& host)
     case IpRoute::Portal: {
         host.Log("msg_net_portal");
         std::string address;
+        ReplyFault fault = ReplyFault::None;
         std::string reply = HttpExchange(in.portalHost, BuildPortalRequest(in.portalHost, in.portalName),
-                                         in.portalHttpPort, host.Hooks(), in.timeouts);
+                                         in.portalHttpPort, host.Hooks(), in.timeouts, &fault);
+        LogFault(host, fault, kMaxShortReplyBytes, in.timeouts.exchangeMs);
         if (auto a = ParsePortalReply(reply))
             address = *a;
         if (address.empty())
@@ -105,8 +119,11 @@ IpLegResult RunIpLeg(const IpLegInput& in, IpLegHost& host)
     RequestPads pads(in.password);
 
     // Init: the user name goes in as typed.
+    ReplyFault fault = ReplyFault::None;
     std::string reply =
-        HttpExchange(address, BuildInitRequest(in.user, DummyStamp()), port, host.Hooks(), in.timeouts);
+        HttpExchange(address, BuildInitRequest(in.user, DummyStamp()), port, host.Hooks(), in.timeouts, &fault);
+    if (LogFault(host, fault, kMaxShortReplyBytes, in.timeouts.exchangeMs))
+        return result;
     if (reply.empty() || reply == kNoConn) {
         host.Log("err_net_connect");
         return result;
@@ -130,8 +147,10 @@ IpLegResult RunIpLeg(const IpLegInput& in, IpLegHost& host)
     host.ShowNetProgress(UploadBodySize(package->size()));
     const int timeoutSeconds = in.mode == 3 ? 300 : 120;
     reply = UploadExchange(address, request, timeoutSeconds, port, host.Hooks(), in.timeouts, &result.stats,
-                           in.replyTimeoutMs);
+                           in.replyTimeoutMs, &fault);
     host.Log("msg_net_close");
+    if (LogFault(host, fault, kMaxReplyBytes, in.timeouts.uploadReplyMs))
+        return result;
     if (reply.size() <= 32) {
         host.Log(reply == kNoConn ? "err_net_connect" : "err_net_noup");
         return result;

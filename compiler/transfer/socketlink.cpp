@@ -1,5 +1,6 @@
 #include "compiler/transfer/socketlink.h"
 
+#include "platform/net/httpreply.h"
 #include "platform/net/socket.h"
 #include "platform/strings.h"
 
@@ -88,6 +89,53 @@ int64_t Elapsed(Clock::time_point since)
     return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - since).count();
 }
 
+// Reads a reply into stream until the peer closes, falls silent for idleMs,
+// a read fails or the announced length has come. A reply larger than
+// maxBytes (or announced so), shorter than announced or not whole within
+// deadlineMs is refused. onPiece sees the running total after each read.
+ReplyFault ReadReply(int sock, std::string& stream, int idleMs, int deadlineMs, size_t maxBytes,
+                     const LinkHooks& hooks, const std::function<void(int64_t)>& onPiece)
+{
+    net::ReplyScanner scan(maxBytes, kMaxReplyHeaderBytes);
+    const auto deadline = Clock::now() + std::chrono::milliseconds(deadlineMs);
+    std::vector<char> buf(kReadBuffer);
+    int64_t total = 0;
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0)
+            return ReplyFault::TooSlow;
+        const bool deadlineFirst = left < idleMs;
+        const Wait w = WaitFor(sock, POLLIN, deadlineFirst ? static_cast<int>(left) : idleMs, hooks);
+        if (w == Wait::Timeout && deadlineFirst)
+            return ReplyFault::TooSlow;
+        if (w != Wait::Ready)
+            break;
+        // One byte beyond the cap is enough to know.
+        const size_t room = maxBytes + 1 - std::min(stream.size(), maxBytes);
+        long n = ReadSome(sock, buf.data(), std::min(buf.size(), room));
+        if (n == -2)
+            continue;
+        if (n <= 0)
+            break;
+        stream.append(buf.data(), static_cast<size_t>(n));
+        total += n;
+        if (!scan.Feed(stream))
+            return ReplyFault::TooLarge;
+        if (onPiece)
+            onPiece(total);
+        Pump(hooks);
+        if (scan.HeaderDone() && scan.Length() && stream.size() - scan.BodyStart() >= *scan.Length())
+            break;
+    }
+    return scan.Whole(stream.size()) ? ReplyFault::None : ReplyFault::Cut;
+}
+
+void SetFault(ReplyFault* out, ReplyFault f)
+{
+    if (out)
+        *out = f;
+}
+
 } // namespace
 
 int ConnectWithTimeout(const std::string& host, int port, const LinkTimeouts& t)
@@ -126,27 +174,16 @@ long SendAll(int sock, std::string_view text, const LinkHooks& hooks, const Link
     return static_cast<long>(sent);
 }
 
-int64_t ReceiveAll(int sock, std::string& stream, const LinkHooks& hooks, const LinkTimeouts& t)
+int64_t ReceiveAll(int sock, std::string& stream, const LinkHooks& hooks, const LinkTimeouts& t,
+                   ReplyFault* fault)
 {
+    SetFault(fault, ReplyFault::None);
     if (sock < 0)
         return 0;
-    std::vector<char> buf(kReadBuffer);
-    int64_t total = 0;
-    for (;;) {
-        if (WaitFor(sock, POLLIN, t.receiveMs, hooks) != Wait::Ready)
-            break;
-        long n = ReadSome(sock, buf.data(), buf.size());
-        if (n == -2)
-            continue;
-        if (n <= 0)
-            break;
-        if (stream.size() + static_cast<size_t>(n) > kMaxReplyBytes)
-            break;
-        stream.append(buf.data(), static_cast<size_t>(n));
-        total += n;
-        Pump(hooks);
-    }
-    return total;
+    const size_t before = stream.size();
+    const ReplyFault f = ReadReply(sock, stream, t.receiveMs, t.exchangeMs, before + kMaxShortReplyBytes, hooks, {});
+    SetFault(fault, f);
+    return static_cast<int64_t>(stream.size() - before);
 }
 
 std::string ParseHttpReply(std::string_view reply)
@@ -175,16 +212,20 @@ std::string ParseHttpReply(std::string_view reply)
 }
 
 std::string HttpExchange(const std::string& host, std::string_view request, int port,
-                         const LinkHooks& hooks, const LinkTimeouts& t)
+                         const LinkHooks& hooks, const LinkTimeouts& t, ReplyFault* fault)
 {
     CheckPort(port);
+    SetFault(fault, ReplyFault::None);
     std::string result;
     net::SocketGuard sock(ConnectWithTimeout(host, port, t));
     if (sock.get() < 0)
         return result;
     SendAll(sock.get(), request, hooks, t);
     std::string reply;
-    if (ReceiveAll(sock.get(), reply, hooks, t) > 0)
+    ReplyFault f = ReplyFault::None;
+    const int64_t got = ReceiveAll(sock.get(), reply, hooks, t, &f);
+    SetFault(fault, f);
+    if (got > 0 && f == ReplyFault::None)
         result = ParseHttpReply(reply);
     return result;
 }
@@ -282,47 +323,39 @@ int64_t SendChunked(int sock, std::string_view request, const LinkHooks& hooks, 
 }
 
 int64_t ReceiveWithProgress(int sock, std::string& stream, int timeoutSeconds, const LinkHooks& hooks,
-                            int timeoutMsOverride)
+                            int timeoutMsOverride, const LinkTimeouts& t, ReplyFault* fault)
 {
+    SetFault(fault, ReplyFault::None);
     if (sock < 0)
         return 0;
     const int waitMs = timeoutMsOverride > 0 ? timeoutMsOverride : timeoutSeconds * 1000;
     LinkProgress* bar = hooks.progress;
     const int64_t base = bar ? bar->Maximum() : 0;
-    int64_t total = 0;
-    std::vector<char> buf(kReadBuffer);
-    for (;;) {
-        if (WaitFor(sock, POLLIN, waitMs, hooks) != Wait::Ready)
-            break;
-        long n = ReadSome(sock, buf.data(), buf.size());
-        if (n == -2)
-            continue;
-        if (n <= 0)
-            break;
-        if (stream.size() + static_cast<size_t>(n) > kMaxReplyBytes) {
-            stream.clear();
-            return 0;
+    const ReplyFault f = ReadReply(sock, stream, waitMs, t.uploadReplyMs, kMaxReplyBytes, hooks, [&](int64_t total) {
+        if (!bar)
+            return;
+        const int64_t value = base + total;
+        if (value > bar->Maximum()) {
+            bar->SetMaximum(value);
+            bar->ShowTotal(value);
         }
-        stream.append(buf.data(), static_cast<size_t>(n));
-        total += n;
-        if (bar) {
-            int64_t value = base + total;
-            if (value > bar->Maximum()) {
-                bar->SetMaximum(value);
-                bar->ShowTotal(value);
-            }
-            bar->SetPosition(value);
-            bar->ShowCount(value);
-        }
-        Pump(hooks);
+        bar->SetPosition(value);
+        bar->ShowCount(value);
+    });
+    SetFault(fault, f);
+    if (f != ReplyFault::None) {
+        stream.clear();
+        return 0;
     }
-    return total;
+    return static_cast<int64_t>(stream.size());
 }
 
 std::string UploadExchange(const std::string& host, std::string_view request, int timeoutSeconds, int port,
-                           const LinkHooks& hooks, const LinkTimeouts& t, UploadStats* stats, int replyTimeoutMs)
+                           const LinkHooks& hooks, const LinkTimeouts& t, UploadStats* stats, int replyTimeoutMs,
+                           ReplyFault* fault)
 {
     CheckPort(port);
+    SetFault(fault, ReplyFault::None);
     std::string result(kNoConn);
     net::SocketGuard sock(ConnectWithTimeout(host, port, t));
     if (sock.get() < 0)
@@ -330,7 +363,7 @@ std::string UploadExchange(const std::string& host, std::string_view request, in
     result = kNoUp;
     std::string reply;
     if (SendChunked(sock.get(), request, hooks, t, stats) > 0)
-        ReceiveWithProgress(sock.get(), reply, timeoutSeconds, hooks, replyTimeoutMs);
+        ReceiveWithProgress(sock.get(), reply, timeoutSeconds, hooks, replyTimeoutMs, t, fault);
     if (!reply.empty())
         result = ParseHttpReply(reply);
     return result;

@@ -22,7 +22,25 @@ struct LinkTimeouts {
     int sendMs = 15000;     // socket writable
     int receiveMs = 15000;  // short exchange: silence that ends the reply
     int ackMs = 15000;      // acknowledgement frame
+    // The whole reply, however it trickles in: a short exchange's and an
+    // upload's.
+    int exchangeMs = 60000;
+    int uploadReplyMs = 30 * 60 * 1000;
 };
+
+// Why a reply was refused; a refused reply is never parsed.
+enum class ReplyFault {
+    None,
+    TooLarge, // more than the reader keeps, or announced so
+    Cut,      // the connection ended before the announced length came
+    TooSlow,  // not whole within the exchange's deadline
+};
+
+// Largest replies the link keeps. Init and portal replies are a few lines;
+// the upload reply is the reply package.
+inline constexpr size_t kMaxShortReplyBytes = 8 * 1024;
+inline constexpr size_t kMaxReplyBytes = 512u << 20;
+inline constexpr size_t kMaxReplyHeaderBytes = 8 * 1024;
 
 // What the upload shows: a progress bar (position, maximum) and the two
 // count labels of the dialog.
@@ -59,15 +77,19 @@ int ConnectWithTimeout(const std::string& host, int port, const LinkTimeouts& t 
 long SendAll(int sock, std::string_view text, const LinkHooks& hooks = {}, const LinkTimeouts& t = {});
 
 // Appends to stream until the peer closes, falls silent or a read fails.
-int64_t ReceiveAll(int sock, std::string& stream, const LinkHooks& hooks = {}, const LinkTimeouts& t = {});
+// A reply beyond kMaxShortReplyBytes, cut short or not whole within
+// t.exchangeMs sets fault.
+int64_t ReceiveAll(int sock, std::string& stream, const LinkHooks& hooks = {}, const LinkTimeouts& t = {},
+                   ReplyFault* fault = nullptr);
 
 // "noconn", "nouser" or the reply body (everything after the first CR LF CR LF).
 std::string ParseHttpReply(std::string_view reply);
 
-// Empty (no connection or no reply byte), "noconn", "nouser" or the body.
-// Throws std::out_of_range for a port outside 0..65535.
+// Empty (no connection, no reply byte or a refused reply: see fault),
+// "noconn", "nouser" or the body. Throws std::out_of_range for a port
+// outside 0..65535.
 std::string HttpExchange(const std::string& host, std::string_view request, int port,
-                         const LinkHooks& hooks = {}, const LinkTimeouts& t = {});
+                         const LinkHooks& hooks = {}, const LinkTimeouts& t = {}, ReplyFault* fault = nullptr);
 
 // The chunk size after a chunk that took elapsedMs.
 int NextChunkSize(int chunkSize, int64_t elapsedMs);
@@ -80,17 +102,18 @@ int64_t SendChunked(int sock, std::string_view request, const LinkHooks& hooks =
 // expected count arrived.
 bool WaitUploadAck(int sock, uint32_t expected, const LinkHooks& hooks = {}, const LinkTimeouts& t = {});
 
+// A reply beyond kMaxReplyBytes, cut short or not whole within
+// t.uploadReplyMs leaves stream empty and sets fault.
 int64_t ReceiveWithProgress(int sock, std::string& stream, int timeoutSeconds,
-                            const LinkHooks& hooks = {}, int timeoutMsOverride = 0);
+                            const LinkHooks& hooks = {}, int timeoutMsOverride = 0, const LinkTimeouts& t = {},
+                            ReplyFault* fault = nullptr);
 
 // "noconn", "noup", "nouser" or the reply body. Throws std::out_of_range for
 // a port outside 0..65535. replyTimeoutMs, when above 0, replaces the
-// reply time-out in seconds (tests).
+// reply time-out in seconds (tests). A refused reply gives "noup" and
+// sets fault.
 std::string UploadExchange(const std::string& host, std::string_view request, int timeoutSeconds,
                            int port, const LinkHooks& hooks = {}, const LinkTimeouts& t = {},
-                           UploadStats* stats = nullptr, int replyTimeoutMs = 0);
-
-// Largest reply the link keeps; more is treated as no reply.
-inline constexpr size_t kMaxReplyBytes = 512u << 20;
+                           UploadStats* stats = nullptr, int replyTimeoutMs = 0, ReplyFault* fault = nullptr);
 
 } // namespace qz::transfer

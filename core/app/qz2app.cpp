@@ -163,6 +163,15 @@ void TQz2App::ShowFileNotFound(const std::string& name) const
                             + " not found.");
 }
 
+void TQz2App::ShowFileUnreadable(const std::string& name, const std::string& error, uint64_t capBytes) const
+{
+    if (error != FileTooLargeText(name)) {
+        ShowFileNotFound(name);
+        return;
+    }
+    ShowMsgFmt("msg.file_too_large", name, std::to_string(capBytes >> 20));
+}
+
 std::string TQz2App::AskNewProjectName(const std::string& start, std::string* refused) const
 {
     if (refused)

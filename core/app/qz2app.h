@@ -100,6 +100,9 @@ public:
     std::string AskText(std::string_view titleKey, std::string_view promptKey, const std::string& def) const;
     // The one built-in message.
     void ShowFileNotFound(const std::string& name) const;
+    // A file that could not be read: too large (error is the reader's
+    // FileTooLargeText) with the cap it broke, else not found.
+    void ShowFileUnreadable(const std::string& name, const std::string& error, uint64_t capBytes) const;
 
     // A new project name, or empty (refused with a message, or cancelled).
     // start: the text the box offers; refused: the answer, when a message

@@ -77,17 +77,18 @@ bool TFImport::readTables()
 {
     bool ok = true;
     const std::string importFile = RealPath("dat\\import.txt");
-    if (const auto lines = ReadCp1252Lines(importFile)) {
+    std::string error;
+    if (const auto lines = ReadCp1252Lines(importFile, &error)) {
         languages_ = ParseImportTable(*lines);
     } else {
-        App().ShowFileNotFound(importFile);
+        App().ShowFileUnreadable(importFile, error, TextFileCap());
         ok = false;
     }
     const std::string opcFile = RealPath("dat\\importopc.txt");
-    if (const auto lines = ReadCp1252Lines(opcFile)) {
+    if (const auto lines = ReadCp1252Lines(opcFile, &error)) {
         opcTypes_ = ParseOpcTable(*lines);
     } else {
-        App().ShowFileNotFound(opcFile);
+        App().ShowFileUnreadable(opcFile, error, TextFileCap());
         ok = false;
     }
     for (const TImportLanguage& l : languages_)
@@ -159,9 +160,10 @@ void TFImport::ImportGroupList()
     if (language < 0 || language >= int(languages_.size()))
         return;
     const std::string file = FromQ(editFile->text());
-    const auto lines = ReadCp1252Lines(file);
+    std::string error;
+    const auto lines = ReadCp1252Lines(file, &error);
     if (!lines) {
-        App().ShowFileNotFound(file);
+        App().ShowFileUnreadable(file, error, TextFileCap());
         return;
     }
     TImportOptions options;
@@ -186,9 +188,10 @@ void TFImport::ImportGroupList()
 void TFImport::ImportOpc()
 {
     const std::string file = FromQ(editFile->text());
-    const auto lines = ReadCp1252Lines(file);
+    std::string error;
+    const auto lines = ReadCp1252Lines(file, &error);
     if (!lines) {
-        App().ShowFileNotFound(file);
+        App().ShowFileUnreadable(file, error, TextFileCap());
         return;
     }
     pgBar->show();

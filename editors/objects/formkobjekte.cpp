@@ -1128,9 +1128,10 @@ void TFKObjekt::CsvSync(bool create, bool update)
     std::string path;
     if (!CurrentUi().OpenFile(spec, path))
         return;
-    const auto lines = ReadCp1252Lines(path);
+    std::string error;
+    const auto lines = ReadCp1252Lines(path, &error);
     if (!lines) {
-        App().ShowFileNotFound(path);
+        App().ShowFileUnreadable(path, error, TextFileCap());
         return;
     }
     TQz2Project& p = Project();

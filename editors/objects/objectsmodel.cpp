@@ -118,9 +118,11 @@ std::string CleanPath(std::string_view path)
     return out;
 }
 
-std::optional<std::vector<std::string>> ReadCp1252Lines(const std::string& path)
+uint64_t TextFileCap() { return FileSizeCap(FileKind::Other); }
+
+std::optional<std::vector<std::string>> ReadCp1252Lines(const std::string& path, std::string* error)
 {
-    std::optional<std::string> data = ReadFile(path);
+    std::optional<std::string> data = ReadFile(path, FileKind::Other, error);
     if (!data)
         return std::nullopt;
     if (StartsWith(*data, "\xEF\xBB\xBF"))

@@ -2,6 +2,7 @@
 // The window-free part of the communication-object editor: object lines,
 // address keys and lookups, the bus-tool import and the CSV exchange. The
 // forms call these; tests and benchmarks run them without a window.
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -31,8 +32,11 @@ std::string CleanText(std::string_view text);
 std::string CleanPath(std::string_view path);
 
 // A text file read as Windows-1252 lines (a UTF-8 byte-order mark makes the
-// rest UTF-8, converted); nullopt when it cannot be read.
-std::optional<std::vector<std::string>> ReadCp1252Lines(const std::string& path);
+// rest UTF-8, converted); nullopt when it cannot be read, with the reason
+// in error.
+std::optional<std::vector<std::string>> ReadCp1252Lines(const std::string& path, std::string* error = nullptr);
+// The cap of such a file.
+uint64_t TextFileCap();
 
 // --- Bus-tool import -----------------------------------------------------------
 struct TImportLanguage {

@@ -6,6 +6,7 @@
 #include "help/helpwindow.h"
 #include "platform/strings.h"
 #include "platform/ui.h"
+#include "transfer/peer.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -83,7 +84,7 @@ class HelpServerProcess {
 public:
     HelpServerProcess()
     {
-        p_.start("python3", {QString(QZ_SOURCE_DIR) + "/tests/peers/help_server.py", root_.path()});
+        p_.start(PythonProgram(), {QString(QZ_SOURCE_DIR) + "/tests/peers/help_server.py", root_.path()});
         const std::string line = ReadLineOf(p_);
         if (qz::StartsWith(line, "ready "))
             port_ = static_cast<uint16_t>(*qz::ParseInt(line.substr(6)));
@@ -113,7 +114,7 @@ public:
                          QString::fromStdString(Dir() + qz::kHelpPackageFile)};
         for (const auto& [n, t] : entries)
             args << QString::fromStdString(n) << QString::fromStdString(t);
-        ASSERT_EQ(QProcess::execute("python3", args), 0);
+        ASSERT_EQ(QProcess::execute(PythonProgram(), args), 0);
     }
 
 private:

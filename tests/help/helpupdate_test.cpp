@@ -5,6 +5,7 @@
 #include "help/helphttp.h"
 #include "help/helpupdate.h"
 #include "help/translng.h"
+#include "transfer/peer.h"
 
 #include <gtest/gtest.h>
 
@@ -175,7 +176,7 @@ TEST(HelpHttp, ReplyCutShortIsNoPackage)
 {
     // A server that promises more than it sends.
     QProcess p;
-    p.start("python3", {"-c", "import socket\n"
+    p.start(PythonProgram(), {"-c", "import socket\n"
                               "s = socket.socket(); s.bind(('127.0.0.1', 0)); s.listen(1)\n"
                               "print('ready', s.getsockname()[1], flush=True)\n"
                               "c, _ = s.accept(); c.recv(1000)\n"
@@ -191,4 +192,72 @@ TEST(HelpHttp, ReplyCutShortIsNoPackage)
     ASSERT_FALSE(seen.empty());
     EXPECT_EQ(seen.back(), 5u * 1000 + 100);
     p.waitForFinished();
+}
+
+// Replies that break their limits, straight from the reader: each refused
+// within its deadline with its reason, none kept as a body.
+TEST(HelpHttp, HostileRepliesAreRefusedWithTheirReason)
+{
+    struct Case {
+        const char* scenario;
+        HttpGetResult::Refusal refusal;
+    } cases[] = {
+        {"oversized", HttpGetResult::TooLarge},
+        {"endless", HttpGetResult::TooLarge},
+        {"hugeheader", HttpGetResult::TooLarge},
+        {"cut", HttpGetResult::Cut},
+        {"drip", HttpGetResult::TooSlow},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scenario);
+        PeerProcess peer("hostile_http.py", {"--scenario", c.scenario, "--size", "4194304"});
+        ASSERT_GT(peer.port, 0);
+        HttpGetOptions o;
+        o.maxBytes = 1u << 20;
+        o.totalTimeoutMs = 1500;
+        o.idleTimeoutMs = 1000;
+        uint64_t announced = 0;
+        o.progress = [&](uint64_t, uint64_t total) { announced = total; };
+        const auto start = std::chrono::steady_clock::now();
+        const HttpGetResult r = HttpGet("127.0.0.1", static_cast<uint16_t>(peer.port), "/x", o);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+        EXPECT_EQ(r.status, HttpGetResult::Failed);
+        EXPECT_EQ(r.refusal, c.refusal);
+        EXPECT_TRUE(r.body.empty());
+        // The announced 4 GB are refused before any of their bytes is read.
+        if (std::string(c.scenario) == "oversized") {
+            EXPECT_EQ(announced, 0u);
+        }
+    }
+}
+
+// The update says why a reply was refused; the old help stays.
+TEST_F(HelpUpdate, RefusedRepliesSayWhy)
+{
+    struct Case {
+        const char* scenario;
+        const char* key;
+        std::string arg;
+    } cases[] = {
+        {"oversized", "msg_toolarge", "4096"}, // a version is one number
+        {"cut", "msg_cut", ""},
+        {"drip", "msg_slow", "2"},
+    };
+    HttpGetOptions& o = HelpUpdateOptions();
+    const HttpGetOptions saved = o;
+    o.totalTimeoutMs = 1500;
+    const std::string before = OldIndex();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scenario);
+        PeerProcess peer("hostile_http.py", {"--scenario", c.scenario});
+        ASSERT_GT(peer.port, 0);
+        ui.calls.clear();
+        Serve(static_cast<uint16_t>(peer.port));
+        const auto msgs = Run(MsgResult::Yes, 1);
+        ASSERT_EQ(msgs.size(), 1u);
+        EXPECT_EQ(msgs[0], FormatText(Text(c.key), {c.arg}));
+        EXPECT_EQ(ui.calls.back().kind, MsgKind::Error);
+        EXPECT_EQ(OldIndex(), before);
+    }
+    o = saved;
 }

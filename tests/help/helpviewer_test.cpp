@@ -6,6 +6,7 @@
 #include "core/line/inifile.h"
 #include "help/helpsettings.h"
 #include "help/translng.h"
+#include "transfer/peer.h"
 #include "platform/instancelock.h"
 #include "platform/qt/qtext.h"
 #include "platform/udp.h"
@@ -300,7 +301,7 @@ TEST(HelpViewer, SecondStartHandsThePageOver)
 }
 
 // Online pages come over HTTP from the address of the settings; links and
-// datagrams stay below it.
+// datagrams stay below it. They arrive while the window goes on.
 TEST(HelpViewer, OnlinePagesFromTheWebServer)
 {
     HelpServerProcess server;
@@ -313,17 +314,66 @@ TEST(HelpViewer, OnlinePagesFromTheWebServer)
     f.folder.Write("dat/help.txt", "src.mode=1\nsrc.path=" + base + "\n");
     auto w = f.Open();
     EXPECT_EQ(w->HelpBase(), base + "/");
-    EXPECT_NE(Shown(*w).find("von fern"), std::string::npos);
+    ASSERT_TRUE(WaitUntil([&] { return Shown(*w).find("von fern") != std::string::npos; }));
+    EXPECT_FALSE(w->WebBrowser1->IsLoading());
     EXPECT_EQ(FromQ(w->windowTitle()), "Online [" + base + "/index.html]");
     emit w->WebBrowser1->anchorClicked(QUrl("main.html"));
-    EXPECT_NE(Shown(*w).find("Hauptseite online"), std::string::npos);
+    ASSERT_TRUE(WaitUntil([&] { return Shown(*w).find("Hauptseite online") != std::string::npos; }));
     SendUdpDatagram(0, "127.0.0.1", f.port, BuildHelpDatagram(kHelpShowPage, "index.html#a"));
     ASSERT_TRUE(WaitUntil([&] { return w->CurPage() == base + "/index.html"; }));
-    EXPECT_NE(Shown(*w).find("von fern"), std::string::npos);
+    ASSERT_TRUE(WaitUntil([&] { return Shown(*w).find("von fern") != std::string::npos; }));
 
     // Nothing is fetched from outside the online address.
     qz::WriteFileAtomic(server.Root() + "other.html", "fremd");
     const QUrl outside(QString::fromStdString("http://127.0.0.1:" + std::to_string(server.Port()) + "/other.html"));
     EXPECT_FALSE(w->WebBrowser1->loadResource(QTextDocument::HtmlResource, outside).isValid());
-    EXPECT_TRUE(w->WebBrowser1->loadResource(QTextDocument::HtmlResource, QUrl(ToQ(base + "/main.html"))).isValid());
+    EXPECT_FALSE(w->WebBrowser1->IsLoading());
+}
+
+// A server that drips its page a byte at a time: the window answers the
+// user meanwhile, and after the page's deadline it says why the page is
+// not there. Every other refusal says why as well.
+TEST(HelpViewer, OnlinePageThatDoesNotComeKeepsTheWindowResponsive)
+{
+    struct Case {
+        const char* scenario;
+        const char* key;
+    } cases[] = {
+        {"drip", "msg_slow"},
+        {"oversized", "msg_toolarge"},
+        {"cut", "msg_cut"},
+        {"hugeheader", "msg_toolarge"},
+    };
+    HttpGetOptions& o = THelpBrowser::PageOptions();
+    const HttpGetOptions saved = o;
+    o.totalTimeoutMs = 3000;
+    o.idleTimeoutMs = 2000;
+    o.maxBytes = 1u << 20;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scenario);
+        PeerProcess peer("hostile_http.py", {"--scenario", c.scenario, "--size", "2097152"});
+        ASSERT_GT(peer.port, 0);
+        HelpFolder f;
+        const std::string base = "http://127.0.0.1:" + std::to_string(peer.port) + "/hilfe";
+        f.folder.Write("dat/help.txt", "src.mode=1\nsrc.path=" + base + "\n");
+        const auto start = std::chrono::steady_clock::now();
+        auto w = f.Open();
+        if (std::string(c.scenario) == "drip") {
+            // The window is up and takes typing while the page trickles in.
+            EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2500));
+            EXPECT_TRUE(w->isVisible());
+            EXPECT_TRUE(w->WebBrowser1->IsLoading());
+            QTest::keyClicks(w->editSearch, "Bad ");
+            w->editSearch->insert(QString::fromUtf8("Grüße €"));
+            QTest::qWait(300);
+            EXPECT_EQ(w->editSearch->text(), QString::fromUtf8("Bad Grüße €"));
+            EXPECT_TRUE(w->WebBrowser1->IsLoading());
+        }
+        ASSERT_TRUE(WaitUntil([&] { return !w->WebBrowser1->IsLoading(); }, 20000));
+        const std::string why = TransLng().GetText("qzhelp", c.key);
+        const std::string shown = Shown(*w);
+        EXPECT_NE(shown.find(why.substr(0, why.find('%'))), std::string::npos) << shown;
+        EXPECT_NE(shown.find(base + "/index.html"), std::string::npos) << shown;
+    }
+    o = saved;
 }

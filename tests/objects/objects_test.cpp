@@ -8,9 +8,12 @@
 #include "editors/objects/formsuchen.h"
 #include "editors/objects/objectslauncher.h"
 #include "editors/objects/objectsmodel.h"
+#include "platform/qt/qtext.h"
 #include "platform/strings.h"
 
 #include <QCheckBox>
+#include <cstdio>
+#include <unistd.h>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -346,4 +349,44 @@ TEST_F(ImportTest, CsvIdsMatchOnlyAsTheExportWritesThem)
         EXPECT_EQ(n.created, 0);
         EXPECT_EQ(TQz2Line(lineOfId(5)).GetStr(3), c.updates ? "Neu" : "Licht");
     }
+}
+
+// A printout, an OPC export or a CSV file beyond the reader's cap is refused
+// as too large, not as missing; nothing changes. The file is sparse: no disk
+// space is used.
+TEST_F(ImportTest, FilesBeyondTheCapAreReportedAsTooLarge)
+{
+    add("11002|1|Haus\\Licht|0|0|0|1|0||OBJ1|OBJ1|||1|1/1/1|1|0|0|1|0|0");
+    const std::vector<std::string> before = Project().Lines;
+    auto sparse = [&](const std::string& name) {
+        const std::string path = tmp / name;
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        EXPECT_TRUE(f);
+        EXPECT_EQ(::ftruncate(::fileno(f), off_t(TextFileCap()) + 1), 0);
+        std::fclose(f);
+        return path;
+    };
+    const std::string cap = std::to_string(TextFileCap() >> 20);
+    auto tooLarge = [&](const std::string& path) { return App().GetTextFmt("msg", "file_too_large", path, cap); };
+    EXPECT_NE(tooLarge("x").find("256"), std::string::npos);
+
+    for (int mode : {1, 2}) {
+        SCOPED_TRACE(mode);
+        const std::string path = sparse(mode == 1 ? "Gruppenadressen gr\xf6\xdf" "er.txt" : "OPC-Export \x80.esf");
+        TFImport d;
+        mode == 1 ? d.SetupTextImport() : d.SetupOpcImport();
+        d.show();
+        d.editFile->setText(ToQ(path));
+        d.btnOkClick();
+        EXPECT_EQ(lastMessage(), tooLarge(path));
+        EXPECT_EQ(Project().Lines, before);
+    }
+
+    const std::string csv = sparse("Objekte gro\xdf.csv");
+    TFKObjekt f;
+    f.Setup(false, 1, 11002, -1);
+    ui.fileAnswers.push_back(csv);
+    f.CsvSync(true, true);
+    EXPECT_EQ(lastMessage(), tooLarge(csv));
+    EXPECT_EQ(Project().Lines, before);
 }

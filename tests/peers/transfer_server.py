@@ -23,6 +23,8 @@ import threading
 import time
 import zipfile
 
+from loopback import serve_forever
+
 
 def pads(password: bytes):
     p = password.ljust(64, b"\0")
@@ -188,6 +190,19 @@ class Server:
             return
         self.note("received.zip", package[4:])
         reply = self.reply_package()
+        if sc == "huge_reply":
+            conn.sendall(b"HTTP/1.0 200 OK\r\nContent-Length: 4294967296\r\n\r\n")
+            while True:
+                conn.sendall(bytes(65536))
+        if sc == "cut_reply":
+            signed = reply + request_code(password, tan, reply)
+            conn.sendall(b"HTTP/1.0 200 OK\r\nContent-Length: %d\r\n\r\n" % (len(signed) + 1000) + signed)
+            return
+        if sc == "drip_reply":
+            conn.sendall(b"HTTP/1.0 200 OK\r\n\r\n")
+            while True:
+                time.sleep(self.args.interval)
+                conn.sendall(b"P")
         sign_tan = b"other" + tan if sc == "bad_reply_sig" else tan
         conn.sendall(b"HTTP/1.0 200 OK\r\n\r\n" + reply + request_code(password, sign_tan, reply))
 
@@ -198,29 +213,13 @@ def main():
     ap.add_argument("--users", default="admin:secret")
     ap.add_argument("--store", default="")
     ap.add_argument("--silence", type=float, default=30.0)
+    ap.add_argument("--interval", type=float, default=0.2, help="pause between the bytes of a dripped reply")
     # A simple server: Nagle left on, and one small acknowledgement per read.
     ap.add_argument("--nagle", action="store_true", help="leave TCP_NODELAY off")
     ap.add_argument("--recv-size", type=int, default=1 << 20, help="largest read of the upload body")
     args = ap.parse_args()
     server = Server(args)
-    ls = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
-    ls.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-    ls.bind(("127.0.0.1", 0))
-    ls.listen(8)
-    print("PORT %d" % ls.getsockname()[1], flush=True)
-
-    def serve(conn):
-        try:
-            server.handle(conn)
-        except OSError:
-            pass
-        finally:
-            conn.close()
-
-    while True:
-        conn, _ = ls.accept()
-        threading.Thread(target=serve, args=(conn,), daemon=True).start()
-
+    serve_forever(server.handle)
 
 if __name__ == "__main__":
     try:

@@ -5,6 +5,7 @@
 #include "compiler/transfer/socketlink.h"
 #include "platform/cp1252.h"
 #include "platform/files.h"
+#include "platform/net/socket.h"
 #include "platform/strings.h"
 #include "platform/zip.h"
 #include "transfer/peer.h"
@@ -13,6 +14,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <arpa/inet.h>
+#include <chrono>
 #include <functional>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -472,6 +474,106 @@ TEST(IpLeg, PortalRoute)
         EXPECT_FALSE(RunIpLeg(input(name), bad).success);
         EXPECT_EQ(bad.keys, Keys{"err_name_char"}) << name;
     }
+}
+
+} // namespace
+
+namespace {
+
+// Replies that break their limits: each is refused within its deadline,
+// with the message that says why, and nothing of it reaches trecv/. The
+// bound on the time only proves that nothing hangs.
+TEST(IpLeg, RefusedReplies)
+{
+    using Clock = std::chrono::steady_clock;
+    const std::string big = std::to_string(kMaxShortReplyBytes);
+    const Keys connect{"msg_net_connect"};
+    auto initKeys = [&](Keys tail) {
+        Keys k = connect;
+        k.insert(k.end(), tail.begin(), tail.end());
+        return k;
+    };
+    auto portalKeys = [](std::string fault) { return Keys{"msg_net_portal", fault, "err_net_online", "err_ip_port"}; };
+    auto uploadKeys = [](std::string fault) {
+        return Keys{"msg_net_connect", "msg_net_open", "msg_net_close", std::move(fault)};
+    };
+    struct Case {
+        const char* name;
+        const char* peer;     // hostile_http.py or transfer_server.py
+        const char* scenario;
+        bool portal;          // the portal answers, not the server
+        Keys keys;
+    } cases[] = {
+        {"init: announced 4 GB", "hostile_http.py", "oversized", false, initKeys({"err_net_toolarge"})},
+        {"init: endless reply", "hostile_http.py", "endless", false, initKeys({"err_net_toolarge"})},
+        {"init: huge header", "hostile_http.py", "hugeheader", false, initKeys({"err_net_toolarge"})},
+        {"init: cut reply", "hostile_http.py", "cut", false, initKeys({"err_net_cut"})},
+        {"init: byte drip", "hostile_http.py", "drip", false, initKeys({"err_net_slow"})},
+        {"portal: announced 4 GB", "hostile_http.py", "oversized", true, portalKeys("err_net_toolarge")},
+        {"portal: cut reply", "hostile_http.py", "cut", true, portalKeys("err_net_cut")},
+        {"portal: byte drip", "hostile_http.py", "drip", true, portalKeys("err_net_slow")},
+        {"upload: announced 4 GB", "transfer_server.py", "huge_reply", false, uploadKeys("err_net_toolarge")},
+        {"upload: cut reply", "transfer_server.py", "cut_reply", false, uploadKeys("err_net_cut")},
+        {"upload: byte drip", "transfer_server.py", "drip_reply", false, uploadKeys("err_net_slow")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Folder f;
+        const bool upload = std::string(c.peer) == "transfer_server.py";
+        std::vector<std::string> args{"--scenario", c.scenario};
+        if (upload)
+            args.insert(args.end(), {"--store", f.path + "/store"});
+        else
+            args.insert(args.end(), {"--size", "1048576"});
+        qztest::PeerProcess peer(c.peer, args);
+        ASSERT_GT(peer.port, 0);
+        IpLegInput in = TypedInput(f, peer.port);
+        in.timeouts.exchangeMs = 1500;
+        in.timeouts.uploadReplyMs = 1500;
+        if (c.portal) {
+            in.route = IpRoute::Portal;
+            in.portalHost = "127.0.0.1";
+            in.portalName = "haus";
+            in.portalPort = "1";
+            in.portalHttpPort = peer.port;
+        }
+        RecordingHost host;
+        const auto start = Clock::now();
+        const IpLegResult r = RunIpLeg(in, host);
+        EXPECT_LT(Clock::now() - start, std::chrono::seconds(20));
+        EXPECT_FALSE(r.success);
+        EXPECT_EQ(host.keys, c.keys);
+        if (c.keys.back() == "err_net_toolarge") {
+            EXPECT_EQ(host.args.back(), upload ? std::to_string(kMaxReplyBytes) : big);
+        }
+        if (c.keys.back() == "err_net_slow") {
+            EXPECT_EQ(host.args.back(), "2");
+        }
+        EXPECT_FALSE(qz::ReadFile(f.path + "/trecv/qzdn.zip"));
+    }
+}
+
+// The short exchange's reader by itself: the cap holds for the bytes kept.
+TEST(SocketLink, ShortReplyKeepsNoMoreThanItsCap)
+{
+    for (const char* scenario : {"oversized", "endless", "hugeheader"}) {
+        SCOPED_TRACE(scenario);
+        qztest::PeerProcess peer("hostile_http.py", {"--scenario", scenario, "--size", "1048576"});
+        ASSERT_GT(peer.port, 0);
+        qz::net::SocketGuard s(ConnectWithTimeout("127.0.0.1", peer.port));
+        ASSERT_GE(s.get(), 0);
+        ASSERT_GT(SendAll(s.get(), "get / http/1.0\r\n\r\n"), 0);
+        std::string reply;
+        ReplyFault fault = ReplyFault::None;
+        ReceiveAll(s.get(), reply, {}, {}, &fault);
+        EXPECT_EQ(fault, ReplyFault::TooLarge);
+        EXPECT_LE(reply.size(), kMaxShortReplyBytes + 1);
+    }
+    // A whole reply with its length is taken.
+    qztest::PeerProcess ok("hostile_http.py", {"--scenario", "ok", "--body", "<QZ TAN=\"1\">"});
+    ReplyFault fault = ReplyFault::TooLarge;
+    EXPECT_EQ(HttpExchange("127.0.0.1", "get / http/1.0\r\n\r\n", ok.port, {}, {}, &fault), "<QZ TAN=\"1\">");
+    EXPECT_EQ(fault, ReplyFault::None);
 }
 
 } // namespace
