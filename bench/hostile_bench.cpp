@@ -1,10 +1,15 @@
 // Outside input at size: the library export of 1,250-5,000 objects, the
 // repair of old IP receive items (250-1,000 items, 20 commands each), a
 // package line of 32,000-128,000 GETPID tags, projects of 32,000-128,000
-// status items, and a crafted old-format project (refused). Each case
-// prints its time per size and the growth from one size to the next
-// (linear: at most 2.3x per doubling). Run: build/bench/hostile_bench
+// status items, a crafted old-format project (refused), old register data
+// of the largest real shape (loaded) and beyond its budget (refused), IP
+// files with a damaged ID tag for each editor, and client designs with an
+// impossible page size. Each case prints its time per size and the growth
+// from one size to the next (linear: at most 2.3x per doubling); the
+// register repair also prints the memory each added line keeps.
+// Run: build/bench/hostile_bench
 #include "bench/gen/timing.h"
+#include "tests/common/crafted.h"
 #include "core/project/exchange.h"
 #include "core/project/globallib.h"
 #include "core/project/qz2project.h"
@@ -18,6 +23,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <malloc.h>
 #include <unistd.h>
 
 using namespace qz;
@@ -145,6 +151,98 @@ std::function<void()> craftedOldFile(int telegrams)
     };
 }
 
+std::string writeProject(const std::string& name, const std::string& text)
+{
+    const std::string path = folder() + "proj/" + name + ".qz3";
+    WriteFileAtomic(path, text);
+    return path;
+}
+
+// Old register data as a real project has it: each telegram's expression
+// has a group for every position; one entry at 200, 199 filler lines.
+std::function<void()> realRegisterRepair(int telegrams)
+{
+    const std::string path =
+        writeProject("regs" + std::to_string(telegrams), qzcrafted::OldRegisterProject(telegrams, 200, 200));
+    return [path] {
+        TQz2Project p;
+        if (!p.Load(path))
+            std::abort(); // must load
+    };
+}
+
+// Register entries at the top position that the file never spells out:
+// refused once the budget is spent.
+std::function<void()> registerBeyondBudget(int telegrams)
+{
+    const std::string path =
+        writeProject("top" + std::to_string(telegrams), qzcrafted::OldRegisterProject(telegrams, 65535, 1));
+    return [path] {
+        TQz2Project p;
+        if (p.Load(path))
+            std::abort(); // must be refused
+    };
+}
+
+// An IP file of the editor's kind: n whole telegrams and a damaged one,
+// imported into an empty project.
+std::function<void()> damagedIpTags(int n, int kindIndex)
+{
+    auto file = std::make_shared<std::vector<std::string>>(
+        qzcrafted::IpFile(qzcrafted::IpKinds()[size_t(kindIndex)], n, qzcrafted::DamagedIdTags()[0]));
+    const int kind = qzcrafted::IpKinds()[size_t(kindIndex)].kind;
+    return [file, kind] {
+        TQz2Project p;
+        std::vector<TQz2Project::TImportItem> items;
+        bool newFolder = false;
+        std::string f;
+        if (!p.ImportIPText(nullptr, kind, *file, 1, 2, items, newFolder, f))
+            std::abort();
+        benchmark::DoNotOptimize(items.size());
+    };
+}
+std::function<void()> damagedRecv(int n) { return damagedIpTags(n, 0); }
+std::function<void()> damagedSend(int n) { return damagedIpTags(n, 1); }
+std::function<void()> damagedBidir(int n) { return damagedIpTags(n, 2); }
+
+// A client design of n system icons whose page size is impossible.
+std::function<void()> designPageSize(int icons)
+{
+    std::string text = qzcrafted::DesignWithPageSize("60000|60000|60000|60000");
+    for (int k = 0; k < icons; ++k)
+        text += "100|S" + std::to_string(k) + "|Symbole\\S" + std::to_string(k) + "|s" + std::to_string(k)
+                + ".gif|image/gif\r\n";
+    const std::string path = folder() + "designs/gross" + std::to_string(icons) + "/client.qzc";
+    MakeFolders(folder() + "designs/gross" + std::to_string(icons));
+    WriteFileAtomic(path, text);
+    return [path] {
+        TQz2Project p;
+        p.ClientLines.push_back("10005|1|Gross|gross|0|1");
+        p.ReadClientDesign(path, 1, false);
+        if (p.Clients[0].sizes[0] != 0)
+            std::abort(); // the sizes must be refused
+    };
+}
+
+// What the repair keeps in memory per added line, for the largest real
+// shape: bytes in use with the project loaded, less before, per filler.
+void printRepairMemory()
+{
+    const int telegrams = 320;
+    const std::string path = writeProject("mem", qzcrafted::OldRegisterProject(telegrams, 200, 200));
+    const size_t before = mallinfo2().uordblks;
+    {
+        TQz2Project p;
+        if (!p.Load(path))
+            std::abort();
+        const size_t loaded = mallinfo2().uordblks;
+        const double fillers = telegrams * 199.0;
+        std::printf("old register repair, %d telegrams: %.0f filler lines, %.1f MB kept, %.0f bytes per line\n",
+                    telegrams, fillers, double(loaded - before) / 1e6, double(loaded - before) / fillers);
+    }
+    std::printf("  target: below 200 bytes per line, the whole budget (%d lines) below 20 MB\n", 65536);
+}
+
 struct Case {
     const char* name;
     std::function<std::function<void()>(int)> make;
@@ -158,6 +256,12 @@ const Case kCases[] = {
     {"GETPID tags in one line", getPidLine, {32000, 64000, 128000}, 200},
     {"status items on load", statusItems, {32000, 64000, 128000}, 200},
     {"crafted old file (telegrams)", craftedOldFile, {1000, 2000, 4000}, 1000},
+    {"old registers, real (telegrams)", realRegisterRepair, {80, 160, 320}, 400},
+    {"old registers at the top (tel.)", registerBeyondBudget, {1000, 2000, 4000}, 400},
+    {"damaged ID tag, receive (tel.)", damagedRecv, {1000, 2000, 4000}, 500},
+    {"damaged ID tag, send (tel.)", damagedSend, {1000, 2000, 4000}, 500},
+    {"damaged ID tag, bidir (tel.)", damagedBidir, {1000, 2000, 4000}, 500},
+    {"design page size (icons)", designPageSize, {5000, 10000, 20000}, 200},
 };
 
 void BM_Case(benchmark::State& state, const Case* c)
@@ -204,11 +308,21 @@ int main(int argc, char** argv)
     SetProgramFolder(folder());
     ScriptedUi ui; // the refusal's message box answers by script
     SetUi(&ui);
+    // The IP files' import step keeps every typed value (address, port).
+    SetImportStepDialog([](QWidget*, TImportStepRequest& r, TImportStepResult&) {
+        for (std::string& line : *r.lines)
+            for (size_t s; (s = line.find("<?OBJ")) != std::string::npos;) {
+                const size_t e = line.find("?>", s);
+                line.replace(s, e + 2 - s, MaskLineValue(TagAttr(line.substr(s + 5, e - s - 5), "DATA")));
+            }
+        return true;
+    });
     registerAll();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     printSummary();
+    printRepairMemory();
     SetUi(nullptr);
     std::filesystem::remove_all(folder());
     return 0;

@@ -301,15 +301,19 @@ void TFGlobalCopyIm::Setup(std::vector<std::string>& text, bool groupOption, boo
     pnFolder->setVisible(folderOption);
     editFolder->setText(folderOption ? ToQ(App().GetText("msg", "lib_import_fd")) : QString());
     const bool gui = kindFlags & (16 | 32 | 64);
-    pnGui->setVisible(gui);
+    // A target of one client (a page's elements, menu items) maps to that
+    // client only: shown, not offered for choice.
+    const bool fixed = targetClient_ >= 0 && targetClient_ < p.ClientCount();
+    pnGui->setVisible(gui || fixed);
+    cbClient->setEnabled(!fixed);
     int index = -1;
-    if (gui) {
+    if (gui || fixed) {
         cbClient->clear();
         cbClient->addItem(ToQ(noSelection()));
         for (int k = 0; k < p.ClientCount(); ++k)
             cbClient->addItem(ToQ(TQz2Line(p.ClientLines[size_t(k)]).GetStr(3)));
-        index = p.ClientCount() >= 1 ? 1 : 0;
-        pnGui->setVisible(p.ClientCount() != 1);
+        index = fixed ? targetClient_ + 1 : p.ClientCount() >= 1 ? 1 : 0;
+        pnGui->setVisible(fixed || p.ClientCount() != 1);
         cbClient->setCurrentIndex(index);
     }
     pnVisu->setVisible(kindFlags & 16);
@@ -324,7 +328,8 @@ void TFGlobalCopyIm::Setup(std::vector<std::string>& text, bool groupOption, boo
     pnLogic->setVisible(kindFlags & 8);
     editLogName->setText(ToQ(App().GetText("msg", "lib_new_logic")));
     rbOldPageClick();
-    const bool showGui = folderOption || gui || (kindFlags & 8);
+    const bool choices = folderOption || gui || (kindFlags & 8);
+    const bool showGui = choices || fixed;
     pcData->setTabVisible(pcData->indexOf(tsIP), showIP);
     pcData->setTabVisible(pcData->indexOf(tsGui), showGui);
 
@@ -375,11 +380,13 @@ void TFGlobalCopyIm::Setup(std::vector<std::string>& text, bool groupOption, boo
     }
     lvItems->addTopLevelItems(rows);
     lvItems->sortItems(1, Qt::AscendingOrder);
-    pcData->setCurrentWidget(showIP ? tsIP : showGui ? tsGui : tsList);
+    pcData->setCurrentWidget(showIP ? tsIP : choices ? tsGui : tsList);
     settingUp_ = false;
     if (index >= 0)
         cbClientChange();
 }
+
+void TFGlobalCopyIm::SetTargetClient(int slot) { targetClient_ = slot; }
 
 void TFGlobalCopyIm::cbClientChange()
 {
@@ -608,6 +615,7 @@ void InstallImportStepDialog()
 {
     SetImportStepDialog([](QWidget* owner, TImportStepRequest& req, TImportStepResult& res) {
         TFGlobalCopyIm dialog(owner);
+        dialog.SetTargetClient(req.clientIndex);
         dialog.Setup(*req.lines, req.groupOption, req.folderOption, req.source, req.contentFlags, req.kindFlags);
         CurrentUi().ShowModal(dialog);
         if (dialog.Result != 1)

@@ -40,6 +40,9 @@ public:
     void FormCreate();
     void Setup(std::vector<std::string>& text, bool groupOption, bool folderOption, const std::string& source,
                int contentFlags, int kindFlags);
+    // The client the import goes to (slot 0-4), set before Setup: it is
+    // shown and fixed, and fonts, looks and pages map to it.
+    void SetTargetClient(int slot);
     void ApplyMapping();
 
     void btnEditClick();
@@ -92,6 +95,7 @@ private:
     void setTarget(QTreeWidgetItem* row, int id, const std::string& caption);
     std::vector<std::string>* text_ = nullptr;
     bool settingUp_ = false;
+    int targetClient_ = -1;
     // Look lines by type, client and key (or font name and size), in table
     // order; filled per line type on first use, emptied by Setup.
     std::unordered_map<std::string, std::vector<int>> looksByKey_;

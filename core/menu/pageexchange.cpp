@@ -330,6 +330,7 @@ bool ImportPageFile(TQz2Project& p, const TPageExchange& x, QWidget* owner, cons
         TImportStepRequest req;
         req.lines = &body;
         req.source = text.source;
+        req.clientIndex = 0; // menus and queries live in the first client
         TImportStepResult res;
         if (!RunImportStep(owner, req, res))
             return false;

@@ -37,6 +37,13 @@ struct TDesignRecord {
 // lines of fewer than two fields (the "!QZCLIENT" line) are left out. False
 // when the file cannot be read.
 bool ReadDesignRecords(const std::string& path, std::vector<TDesignRecord>& records);
+// The largest side of a page in pixels, for logic pages and for the page
+// sizes of a client design alike.
+inline constexpr int kMaxPageSide = 3200;
+
+// The page sizes of record 3 as "WxH, WxH" when one of them lies outside
+// 0..kMaxPageSide, else empty.
+std::string BadDesignPageSize(const std::vector<TDesignRecord>& records);
 
 // The universal timer's 19 default pictures, in their order.
 extern const char* const kTimerPictures[19];

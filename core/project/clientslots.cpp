@@ -26,6 +26,20 @@ const char* const kTimerPictures[19] = {
     "XZ109.gif", "XZ110.gif", "XTN22.gif", "XTN33.gif", "XTN42.gif", "XTN52.gif", "XZ501.gif",
     "XZ502.gif", "XZ901.gif", "XZ902.gif", "uz1_akt1.gif", "uz1_dea1.gif"};
 
+std::string BadDesignPageSize(const std::vector<TDesignRecord>& records)
+{
+    for (const auto& r : records) {
+        if (r.record != 3)
+            continue;
+        for (int k = 0; k < 4; ++k) {
+            const int v = ParseInt(r.Get(2 + k)).value_or(0);
+            if (v < 0 || v > kMaxPageSide)
+                return r.Get(2) + "x" + r.Get(3) + ", " + r.Get(4) + "x" + r.Get(5);
+        }
+    }
+    return {};
+}
+
 bool ReadDesignRecords(const std::string& path, std::vector<TDesignRecord>& records)
 {
     records.clear();
@@ -213,6 +227,11 @@ void TQz2Project::ReadClientDesign(const std::string& fileName, int slot, bool m
     std::vector<TDesignRecord> records;
     if (!ReadDesignRecords(fileName, records))
         return;
+    // Every page of the client is drawn at these sizes: one beyond what a
+    // page may be would make the designer ask for gigabytes.
+    const std::string badSize = BadDesignPageSize(records);
+    if (!badSize.empty())
+        App().ShowMsgFmt("msg.client_bad_size", FileNameOf(fileName), badSize, std::to_string(kMaxPageSide));
     TClient& c = Clients[size_t(slot - 1)];
     std::string version;
     std::vector<const TDesignRecord*> icons, files, keys, wap;
@@ -229,8 +248,9 @@ void TQz2Project::ReadClientDesign(const std::string& fileName, int slot, bool m
             c.flags = {r.Get(5) == "1", r.Get(6) == "1", r.Get(9) == "1"};
             break;
         case 3:
-            for (int k = 0; k < 4; ++k)
-                c.sizes[size_t(k)] = intOf(r.Get(2 + k));
+            if (badSize.empty())
+                for (int k = 0; k < 4; ++k)
+                    c.sizes[size_t(k)] = intOf(r.Get(2 + k));
             break;
         case 4: c.record4 = {intOf(r.Get(2)), intOf(r.Get(3))}; break;
         case 5: c.record5 = {intOf(r.Get(2)), intOf(r.Get(3))}; break;
@@ -460,6 +480,17 @@ int TQz2Project::AddClient(QWidget* owner, const std::string& designFolder)
         return 3;
     if (FindClient(name) >= 0)
         return 2;
+    // A design whose page sizes are impossible is refused before anything
+    // is copied.
+    {
+        std::vector<TDesignRecord> records;
+        if (!ReadDesignRecords(designFile, records))
+            return 3;
+        if (const std::string bad = BadDesignPageSize(records); !bad.empty()) {
+            App().ShowMsgFmt("msg.client_add_bad_size", FileNameOf(designFile), bad, std::to_string(kMaxPageSide));
+            return 5;
+        }
+    }
 
     // The client's folder and copies come first: a client without its design
     // copy would be offered for removal at the next load. On failure the

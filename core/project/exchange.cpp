@@ -81,6 +81,21 @@ bool IsCmdTag(std::string_view field, std::string_view cmd)
     return field.substr(0, head.size()) == head && field.size() >= 2 && field.substr(field.size() - 2) == "?>";
 }
 
+std::optional<int> IdTagOldId(std::string_view body, std::string_view cmd)
+{
+    if (TagAttr(body, "CMD") != cmd)
+        return std::nullopt;
+    return ParseInt(TagAttr(body, "OLDID"));
+}
+
+std::optional<int> FieldIdTag(std::string_view field, std::string_view cmd)
+{
+    // As the resolution sees a tag: from "<?CMD" to the first "?>".
+    if (field.substr(0, 5) != "<?CMD" || field.find("?>", 5) + 2 != field.size())
+        return std::nullopt;
+    return IdTagOldId(field.substr(5, field.size() - 7), cmd);
+}
+
 std::string CmdTag(std::string_view cmd, std::string_view attr, std::string_view value)
 {
     std::string s = "<?CMD CMD=\"";

@@ -6,6 +6,7 @@
 #include "core/ids/qz2item.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <string_view>
@@ -86,6 +87,12 @@ using TTagReplacements = std::unordered_map<std::string, const std::string*>;
 std::string ReplaceWholeTags(const std::string& text, std::string_view opener, const TTagReplacements& tags,
                              bool ignoreCase);
 std::string CmdTag(std::string_view cmd, std::string_view attr, std::string_view value);
+// The one reading of an ID tag (cmd "ID" or "CHGID") that the IP file filter
+// and the tag resolution share: the tag body's CMD attribute is cmd and its
+// OLDID a whole number, which is returned.
+std::optional<int> IdTagOldId(std::string_view body, std::string_view cmd);
+// The same for a whole field: the field is one such tag and nothing else.
+std::optional<int> FieldIdTag(std::string_view field, std::string_view cmd);
 // Line fields joined with '|' as they stand.
 std::string RawJoin(const std::vector<std::string>& fields);
 
@@ -189,6 +196,10 @@ struct TImportStepRequest {
     std::string source;
     int contentFlags = 0;
     int kindFlags = 0;
+    // The client whose fonts, looks and pages the references map to, when
+    // the target belongs to one (a page's client): slot 0-4; -1 lets the
+    // user choose where the kind flags ask for it.
+    int clientIndex = -1;
 };
 struct TImportStepResult {
     int clientIndex = -1; // -1 none, 0-4 slot

@@ -167,14 +167,14 @@ void TQz2Project::ExecLibCommands(std::vector<std::string>& lines, std::vector<T
             bool known = true;
             if (name == "ID") {
                 const int nid = NewID();
-                const int old = attrInt(t.body, "OLDID", -1);
+                const int old = IdTagOldId(t.body, "ID").value_or(-1);
                 pairs.push_back({old, nid, 0, {}, {}});
                 last[old] = nid;
                 rep = std::to_string(nid);
             } else if (name == "UID") {
                 rep = std::to_string(NewUID());
             } else if (name == "CHGID") {
-                auto it = last.find(attrInt(t.body, "OLDID", -2));
+                auto it = last.find(IdTagOldId(t.body, "CHGID").value_or(-2));
                 rep = it == last.end() ? "0" : std::to_string(it->second);
             } else if (name == "CHGGUI") {
                 auto it = looks.find(std::make_tuple(attrInt(t.body, "OLDID", -1), TagAttr(t.body, "KEY"),

@@ -354,18 +354,17 @@ int FilterIPExchangeLines(int editorKind, std::vector<std::string>& body)
         return n;
     }
     auto has = [](const std::vector<int>& v, int t) { return std::find(v.begin(), v.end(), t) != v.end(); };
-    // The tag must be the whole field: text after it would survive the ID
-    // replacement and leave the line with an ID nothing else refers to.
-    auto oldId = [](const std::string& field, std::string_view cmd) -> std::string {
-        if (!IsCmdTag(field, cmd) || field.find("?>") + 2 != field.size())
-            return std::string();
-        return TagAttr(field, "OLDID");
-    };
-    std::unordered_set<std::string> telegrams;
+    // A telegram whose ID tag does not resolve goes with all its lines: the
+    // resolution reads the tags exactly as read here.
+    std::unordered_set<int> telegrams;
     for (const std::string& line : body)
         if (lineType(line) == k->telegram)
-            if (std::string id = oldId(TQz2Line(line).GetStr(2), "ID"); !id.empty())
-                telegrams.insert(id);
+            if (const std::optional<int> id = FieldIdTag(TQz2Line(line).GetStr(2), "ID"))
+                telegrams.insert(*id);
+    auto owner = [&](const std::string& field) {
+        const std::optional<int> id = FieldIdTag(field, "CHGID");
+        return id && telegrams.count(*id) > 0;
+    };
     int skipped = 0;
     std::erase_if(body, [&](const std::string& line) {
         if (Trim(line).empty())
@@ -374,11 +373,11 @@ int FilterIPExchangeLines(int editorKind, std::vector<std::string>& body)
         const TQz2Line l(line);
         bool keep = false;
         if (t == k->telegram)
-            keep = !oldId(l.GetStr(2), "ID").empty();
+            keep = FieldIdTag(l.GetStr(2), "ID").has_value();
         else if (has(k->owned, t))
-            keep = telegrams.count(oldId(l.GetStr(3), "CHGID")) > 0;
+            keep = owner(l.GetStr(3));
         else if (has(k->commands, t))
-            keep = telegrams.count(oldId(l.GetStr(2), "CHGID")) > 0;
+            keep = owner(l.GetStr(2));
         skipped += keep ? 0 : 1;
         return !keep;
     });

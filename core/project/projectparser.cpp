@@ -68,11 +68,16 @@ private:
 // Positions of register entries beyond this are no position of a telegram.
 constexpr int kMaxRegisterPosition = 65535;
 
-// What the repair of an old file may add: no more lines than the file has
-// bytes. A file whose values ask for more is refused.
+// What the repair of an old file may add as filler lines (one per register
+// position left out): no more than the file has bytes, and no more than one
+// telegram at the highest position needs. A register position names a group
+// of the telegram's regular expression, which the file spells out with at
+// least two bytes per group; real projects skip a few positions in a few
+// telegrams. A file whose values ask for more is refused.
+constexpr size_t kMaxRepairFillers = size_t(kMaxRegisterPosition) + 1;
 class RepairBudget {
 public:
-    explicit RepairBudget(size_t bytes) : left_(bytes) {}
+    explicit RepairBudget(size_t bytes) : left_(std::min(bytes, kMaxRepairFillers)) {}
     void take(size_t lines)
     {
         if (lines > left_)

@@ -379,6 +379,7 @@ bool ImportElementFile(TQz2Project& p, QWidget* owner, const std::string& path, 
         TImportStepRequest req;
         req.lines = &body;
         req.source = x.source;
+        req.clientIndex = slot;
         TImportStepResult res;
         if (!RunImportStep(owner, req, res))
             return false;

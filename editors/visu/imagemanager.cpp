@@ -456,6 +456,12 @@ void TFImage::RefreshPreview()
             lblImgFormat->setText(ToQ(extensionOf(picturePath_)).toUpper());
             gbImgEdit->setEnabled(true);
         } else {
+            // The labels tell this picture, not the one shown before.
+            const visu::TPictureCheck check = visu::CheckPicture(picturePath_);
+            preview_ = QImage();
+            imgPreview->clear();
+            lblImgSize->setText(QString("%1x%2").arg(check.width).arg(check.height));
+            lblImgFormat->setText(ToQ(extensionOf(picturePath_)).toUpper());
             gbImgEdit->setEnabled(false);
         }
     } else if (stamp == 0) {
@@ -518,6 +524,20 @@ void TFImage::NewPictureFromFile()
     const std::string mime = visu::ImageMimeOfName(a.fileName);
     if (mime.empty() || !IsSafeSegment(a.uniqueId))
         return;
+    // Loaded before it is taken: a page would show a picture that does not
+    // load as white, long after it came in.
+    const visu::TPictureCheck check = visu::CheckPicture(a.fileName);
+    if (check.kind == visu::TPictureCheck::TooLarge) {
+        App().ShowMsgFmt("images.msg_err_toolarge", FileNameOf(a.fileName),
+                         std::to_string(check.width) + "x" + std::to_string(check.height),
+                         std::to_string(visu::MaxPicturePixels() / 1000000));
+        return;
+    }
+    if (check.kind == visu::TPictureCheck::Broken) {
+        App().ShowMsgFmt("images.msg_err_broken", FileNameOf(a.fileName), UpperAscii(extensionOf(a.fileName)),
+                         check.reason);
+        return;
+    }
     const std::string folder = Project().ClientPath({client_, folderName()});
     if (folder.empty())
         return;

@@ -34,30 +34,83 @@ const char* formatOf(const std::string& ext)
     return nullptr;
 }
 
+// A reader of a picture file's bytes in the format its extension names.
+struct FileReader {
+    std::string bytes;
+    QByteArray data;
+    QBuffer buffer;
+    QImageReader reader;
+    // False, with the reason, for an unknown extension or an unreadable file.
+    bool open(const std::string& path, std::string& error)
+    {
+        const char* format = formatOf(lowerExtension(path));
+        if (!format) {
+            error = "Unbekanntes Bildformat: " + FileNameOf(path);
+            return false;
+        }
+        // Read by bytes: names from project data are Windows-1252, not the locale's.
+        std::optional<std::string> read = ReadFile(path);
+        if (!read) {
+            error = FileNameOf(path) + ": Datei nicht lesbar";
+            return false;
+        }
+        bytes = std::move(*read);
+        data = QByteArray::fromRawData(bytes.data(), qsizetype(bytes.size()));
+        buffer.setBuffer(&data);
+        buffer.open(QIODevice::ReadOnly);
+        reader.setDevice(&buffer);
+        reader.setFormat(format);
+        // The extension decides, as the picture library does; no guessing.
+        reader.setDecideFormatFromContent(false);
+        return true;
+    }
+};
+
 } // namespace
+
+int64_t MaxPicturePixels()
+{
+    // Qt's reader refuses an image beyond this many megabytes (0: no limit).
+    const int64_t mb = QImageReader::allocationLimit();
+    return mb > 0 ? mb * 1024 * 1024 / 4 : INT64_MAX;
+}
+
+TPictureCheck CheckPicture(const std::string& path)
+{
+    TPictureCheck c;
+    FileReader f;
+    if (!f.open(path, c.reason)) {
+        c.kind = TPictureCheck::Broken;
+        return c;
+    }
+    const QSize size = f.reader.size();
+    if (size.isValid()) {
+        c.width = size.width();
+        c.height = size.height();
+        if (int64_t(c.width) * c.height > MaxPicturePixels()) {
+            c.kind = TPictureCheck::TooLarge;
+            return c;
+        }
+    }
+    QImage image;
+    if (!f.reader.read(&image)) {
+        c.kind = TPictureCheck::Broken;
+        c.reason = f.reader.errorString().toStdString();
+        return c;
+    }
+    c.width = image.width();
+    c.height = image.height();
+    return c;
+}
 
 bool LoadPicture(const std::string& path, QImage& image, std::string& error)
 {
     image = QImage();
-    const char* format = formatOf(lowerExtension(path));
-    if (!format) {
-        error = "Unbekanntes Bildformat: " + FileNameOf(path);
+    FileReader f;
+    if (!f.open(path, error))
         return false;
-    }
-    // Read by bytes: names from project data are Windows-1252, not the locale's.
-    const std::optional<std::string> bytes = ReadFile(path);
-    if (!bytes) {
-        error = FileNameOf(path) + ": Datei nicht lesbar";
-        return false;
-    }
-    QByteArray data = QByteArray::fromRawData(bytes->data(), qsizetype(bytes->size()));
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, format);
-    // The extension decides, as the picture library does; no guessing.
-    reader.setDecideFormatFromContent(false);
-    if (!reader.read(&image)) {
-        error = FileNameOf(path) + ": " + reader.errorString().toStdString();
+    if (!f.reader.read(&image)) {
+        error = FileNameOf(path) + ": " + f.reader.errorString().toStdString();
         image = QImage();
         return false;
     }

@@ -1,6 +1,7 @@
 // Client slots: reading design files, the upgrade of old client files,
 // safe paths, removal of a client, page-size switch and the loader's steps.
 #include "clients/clienttest.h"
+#include "common/crafted.h"
 
 #include "core/app/qz2app.h"
 
@@ -365,4 +366,57 @@ TEST_F(ClientTest, LoaderReadsSlotsAndOffersToRemoveMissingClients)
     EXPECT_TRUE(p.Modified);
     ASSERT_GE(ui.calls.size(), 1u);
     EXPECT_NE(ui.calls[0].text.find("Weg"), std::string::npos);
+}
+
+// Every page of a client is drawn at its design's sizes: a size beyond what
+// a page may be (as for logic pages) is refused when the design is read,
+// with a message; adding a client of such a design copies nothing.
+TEST_F(ClientTest, ImpossiblePageSizesOfADesignAreRefusedWhenItIsRead)
+{
+    struct Case {
+        const char* sizes;
+        bool taken;
+        std::array<int32_t, 4> expect;
+    } cases[] = {
+        {"800|600|1024|768", true, {800, 600, 1024, 768}},
+        {"3200|3200|3200|3200", true, {3200, 3200, 3200, 3200}},
+        {"|x|0|0", true, {0, 0, 0, 0}},
+        {"60000|60000|1024|768", false, {0, 0, 0, 0}},
+        {"800|600|3201|768", false, {0, 0, 0, 0}},
+        {"800|-1|1024|768", false, {0, 0, 0, 0}},
+        {"800|600|1024|99999999999", true, {800, 600, 1024, 0}}, // no number reads as 0
+    };
+    auto& p = Project();
+    for (const Case& c : cases) {
+        p.Reset();
+        p.FileName = tmp / "proj/test.qz3";
+        ui.calls.clear();
+        const std::string design = tmp / "designs/gross/client.qzc";
+        WriteText(design, qzcrafted::DesignWithPageSize(c.sizes));
+        p.ClientLines.push_back("10005|1|Gross|gross|0|1");
+        p.ReadClientDesign(design, 1, false);
+        EXPECT_EQ(p.Clients[0].sizes, c.expect) << c.sizes;
+        EXPECT_EQ(p.Clients[0].name, "Gross") << c.sizes << ": the rest of the design is read";
+        if (c.taken) {
+            EXPECT_EQ(messages(), 0) << c.sizes;
+        } else {
+            ASSERT_EQ(messages(), 1) << c.sizes;
+            std::string shown(c.sizes);
+            shown.replace(shown.find('|'), 1, "x").replace(shown.find('|'), 1, ", ").replace(shown.find('|'), 1, "x");
+            EXPECT_EQ(lastMessage(), App().GetTextFmt("msg", "client_bad_size", "client.qzc", shown, "3200"))
+                << c.sizes;
+        }
+        // Adding a client of the design.
+        p.Reset();
+        p.FileName = tmp / "proj/test.qz3";
+        ui.calls.clear();
+        EXPECT_EQ(p.AddClient(nullptr, "gross"), c.taken ? 0 : 5) << c.sizes;
+        EXPECT_EQ(p.ClientCount(), c.taken ? 1 : 0) << c.sizes;
+        EXPECT_EQ(std::filesystem::exists(clientFolder("Gross")), c.taken) << c.sizes;
+        if (!c.taken) {
+            ASSERT_EQ(messages(), 1) << c.sizes;
+            EXPECT_NE(lastMessage().find("nicht hinzugef\xFCgt"), std::string::npos) << lastMessage();
+        }
+        std::filesystem::remove_all(clientFolder("Gross"));
+    }
 }

@@ -96,3 +96,34 @@ TEST_F(ImportStepTest, OkWithNothingToAskClosesAtOnce)
     d.btnOk->click();
     EXPECT_EQ(d.Result, 1);
 }
+
+// A target of one client (a page's elements, menu items): the dialog shows
+// that client, offers no other, and maps fonts and looks of it at once.
+TEST_F(ImportStepTest, ATargetClientIsShownFixedAndMapsItsLooks)
+{
+    add("17501|40|B|Standard|Arial|12|0");
+    std::vector<std::string> text = {
+        "18005|1|<?OBJ TYPE=\"17301\" ID=\"9\" TEXT=\"ic\" ALT=\"1\" KEY=\"KEY1\" ?>|"
+        "<?OBJ TYPE=\"17501\" ID=\"3\" TEXT=\"Schrift \xC4\x80\" ALT=\"2\" FN=\"Arial\" FS=\"12\" FB=\"0\" ?>",
+    };
+    TFGlobalCopyIm d;
+    d.SetTargetClient(1);
+    d.Setup(text, false, false, "OTHER", 0, 0);
+    d.show();
+    EXPECT_TRUE(d.pcData->isTabVisible(d.pcData->indexOf(d.tsGui)));
+    EXPECT_EQ(d.pcData->currentWidget(), d.tsList) << "nothing to choose there";
+    d.pcData->setCurrentWidget(d.tsGui);
+    EXPECT_TRUE(d.cbClient->isVisible());
+    EXPECT_FALSE(d.cbClient->isEnabled());
+    EXPECT_EQ(FromQ(d.cbClient->currentText()), "B");
+    EXPECT_EQ(FromQ(row(d, "ic")->text(5)), "21");
+    EXPECT_EQ(FromQ(row(d, "Schrift \xC4\x80")->text(5)), "40");
+    d.btnOk->click();
+    ASSERT_EQ(d.Result, 1);
+    d.ApplyMapping();
+    EXPECT_EQ(text[0], "18005|1|21|40");
+    TImportStepResult res;
+    d.FillResult(res);
+    EXPECT_EQ(res.clientIndex, 1);
+    EXPECT_EQ(res.clientName, "B");
+}

@@ -33,6 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (int i = before; i < p.LineCount(); ++i) {
         const int t = p.IDIndex.GetType(i);
         if (t == kind) {
+            if (p.IDIndex.GetID(i) <= 0)
+                qzfuzz::Fail("an imported telegram has no ID of its own");
             if (kind == 22700 && !qz::TQz2Line(p.GetLine(i)).GetStr(14).empty())
                 qzfuzz::Fail("an imported connection carries a password");
             continue;

@@ -1,5 +1,6 @@
-// The designer's picture loader on a file of each extension it reads; the
-// first byte picks the extension.
+// The designer's picture loader and the check before a picture file is
+// taken over, on a file of each extension they read; the first byte picks
+// the extension. A picture the check passes loads, and within the limit.
 #include "editors/visu/picture.h"
 #include "fuzz/fuzzsupport.h"
 
@@ -16,5 +17,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::string error;
     if (!qz::visu::LoadPicture(path, image, error) && !image.isNull())
         qzfuzz::Fail("a failed load left a picture");
+    const qz::visu::TPictureCheck check = qz::visu::CheckPicture(path);
+    if (check.kind == qz::visu::TPictureCheck::Ok) {
+        if (image.isNull())
+            qzfuzz::Fail("the check passed a picture that does not load");
+        if (int64_t(check.width) * check.height > qz::visu::MaxPicturePixels())
+            qzfuzz::Fail("the check passed a picture beyond the limit");
+    }
     return 0;
 }

@@ -2,6 +2,7 @@
 // message and nothing opened; repairs of old data stay in proportion to the
 // file; oversized files are refused before they are read; failing disks
 // are told and leave the project as it was.
+#include "common/crafted.h"
 #include "project/projecttest.h"
 
 #include "core/line/qz2line.h"
@@ -80,6 +81,47 @@ TEST_F(HostileFileTest, ImpossibleValuesAreRefusedWithOneMessage)
         EXPECT_EQ(messages(), before + 1) << c.name;
         EXPECT_EQ(lastMessage(), App().GetTextFmt("msg", "proj_bad_values", "Case.qz3", c.detail)) << c.name;
         EXPECT_TRUE(p.FileName.empty()) << c.name << ": a later Save writes nothing";
+    }
+}
+
+// The repair of old register data adds a filler line for every position
+// left out. Real files (a group of the expression for every position) load
+// up to the largest shape a real project has; crafted ones that ask for
+// more than the file spells out, or more than one telegram at the highest
+// position needs, are refused as the crafted small file is.
+TEST_F(HostileFileTest, TheOldRegisterRepairStaysWithinItsBudget)
+{
+    struct Case {
+        const char* name;
+        int telegrams, position, groups;
+        const char* refused; // the detail of the message, null when it loads
+    } cases[] = {
+        {"one real telegram", 1, 200, 200, nullptr},
+        {"the largest real shape", 320, 200, 200, nullptr},
+        {"a position the small file never spells out", 1, 60000, 1, "IP 59999"},
+        {"two telegrams at the top position", 2, 60000, 60000, "IP 59999"},
+        {"a thousand telegrams at the top position", 1000, 65535, 1, "IP 65534"},
+    };
+    for (const Case& c : cases) {
+        ui.calls.clear();
+        TQz2Project p;
+        const bool ok = load(qzcrafted::OldRegisterProject(c.telegrams, c.position, c.groups), p);
+        if (c.refused) {
+            EXPECT_FALSE(ok) << c.name;
+            ASSERT_EQ(messages(), 1) << c.name;
+            EXPECT_EQ(lastMessage(), App().GetTextFmt("msg", "proj_bad_values", "Case.qz3", c.refused)) << c.name;
+            continue;
+        }
+        ASSERT_TRUE(ok) << c.name;
+        int fillers = 0, entries = 0;
+        for (int i = 1; i < p.LineCount(); ++i)
+            if (p.IDIndex.GetType(i) == 22001) {
+                const TQz2Line l(p.Lines[size_t(i)]);
+                fillers += l.GetStr(6) == "99";
+                entries += l.GetStr(6) == "4" && l.GetStr(8) == "7";
+            }
+        EXPECT_EQ(fillers, c.telegrams * (c.position - 1)) << c.name;
+        EXPECT_EQ(entries, c.telegrams) << c.name;
     }
 }
 

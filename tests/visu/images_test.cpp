@@ -12,6 +12,8 @@
 #include "platform/files.h"
 #include "platform/instancelock.h"
 #include "platform/qt/picturewrite.h"
+#include "platform/qt/qtext.h"
+#include "platform/strings.h"
 #include "shell/editorwiring.h"
 #include "shell/launchers.h"
 #include "visutest.h"
@@ -32,6 +34,7 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <zlib.h>
 
 namespace qztest {
 namespace {
@@ -215,6 +218,139 @@ TEST_F(ImagesTest, NewFromFileKeepsTheExtensionAsTyped)
     ASSERT_GT(made, 0);
     EXPECT_EQ(LineOf(18101, made), "18101|" + Id(made) + "|" + client + "|Foto|F1|F1.JPG|image/jpeg");
     EXPECT_EQ(Identify(visubg + "/F1.JPG"), "JPEG 12x7");
+}
+
+// A valid PNG of width x height one-bit pixels, all black: a few kilobytes
+// on disk however large it is.
+std::string BlackPng(int width, int height)
+{
+    auto be = [](uint32_t v) { return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; };
+    auto chunk = [&](const char* type, const std::string& data) {
+        std::string body = std::string(type, 4) + data;
+        const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(body.data()), uInt(body.size()));
+        return be(uint32_t(data.size())) + body + be(uint32_t(crc));
+    };
+    std::string ihdr = be(uint32_t(width)) + be(uint32_t(height));
+    ihdr += std::string{1, 0, 0, 0, 0}; // depth 1, grey, no interlace
+    z_stream z{};
+    deflateInit(&z, 9);
+    const std::string row(size_t(1 + (width + 7) / 8), '\0');
+    std::string packed;
+    char out[65536];
+    for (int y = 0; y <= height; ++y) {
+        const bool last = y == height;
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(row.data()));
+        z.avail_in = last ? 0 : uInt(row.size());
+        do {
+            z.next_out = reinterpret_cast<Bytef*>(out);
+            z.avail_out = sizeof out;
+            deflate(&z, last ? Z_FINISH : Z_NO_FLUSH);
+            packed.append(out, sizeof out - z.avail_out);
+        } while (z.avail_out == 0);
+    }
+    deflateEnd(&z);
+    return "\x89PNG\r\n\x1a\n" + chunk("IHDR", ihdr) + chunk("IDAT", packed) + chunk("IEND", "");
+}
+
+// New from file loads the picture before anything is taken: random bytes
+// named .png and a picture beyond what the reader loads are refused with
+// their reason, no file copied, no line made; a GIF and a JPEG made by
+// ImageMagick come in, and the labels tell the picture selected.
+TEST_F(ImagesTest, NewFromFileTakesOnlyAPictureThatLoads)
+{
+    std::string noise(5000, '\0');
+    for (size_t k = 0; k < noise.size(); ++k)
+        noise[k] = char((k * 2654435761u) >> 13);
+    WriteText(dir + "kaputt.png", noise);
+    WriteText(dir + "riesig.png", BlackPng(20000, 20000));
+    // ImageMagick's policy refuses to open it at all; Python's zlib shows
+    // that its pixel data is whole: 20000 rows of a filter byte and 2500 bytes.
+    ASSERT_EQ(Shell("python3 -c \"import struct,sys,zlib; d=open(sys.argv[1],'rb').read(); "
+                    "n=struct.unpack('>I',d[33:37])[0]; print(d[12:16].decode(), len(zlib.decompress(d[41:41+n])))\" '"
+                    + dir + "riesig.png'"),
+              "IHDR 50020000");
+    ASSERT_EQ(std::system(("convert -size 40x30 xc:red '" + dir + "bild.gif'").c_str()), 0);
+    ASSERT_EQ(std::system(("convert -size 64x48 xc:blue '" + dir + "foto.jpg'").c_str()), 0);
+    const std::string huge = qz::App().GetTextFmt("images", "msg_err_toolarge", "riesig.png", "20000x20000",
+                                                  std::to_string(qz::visu::MaxPicturePixels() / 1000000));
+    struct Case {
+        const char* file;
+        const char* key;
+        std::string message; // the start of the refusal, empty when taken
+        const char* size;
+    } cases[] = {
+        {"bild.gif", "G1", "", "40x30"},
+        {"kaputt.png", "K1", "Die Bilddatei \"kaputt.png\" ist kein lesbares PNG-Bild (", "40x30"},
+        {"riesig.png", "R1", huge, "40x30"},
+        {"foto.jpg", "J1", "", "64x48"},
+    };
+    const Case* current = nullptr;
+    int made = 0;
+    std::string sizeShown, formatShown;
+    ui.onModal = [&](QDialog& d) {
+        if (auto* n = dynamic_cast<TFImageNew*>(&d)) {
+            n->editCaption->setText("Bild \xC4" "rger \x80");
+            n->editUniqueID->setText(current->key);
+            n->editFile->setText(QString::fromStdString(dir + current->file));
+            n->btnOk->click();
+            return 1;
+        }
+        auto* f = dynamic_cast<TFImage*>(&d);
+        f->show();
+        f->tvData->setCurrentItem(qz::TreeRoot(f->tvData));
+        f->mnuNewFromFile2->trigger();
+        made = f->GetSelectedId();
+        // The picture selected, as the labels tell it.
+        if (QTreeWidgetItem* node = NodeOf(f->tvData, made))
+            f->tvData->setCurrentItem(node);
+        sizeShown = qz::FromQ(f->lblImgSize->text());
+        formatShown = qz::FromQ(f->lblImgFormat->text());
+        return 0;
+    };
+    int taken = 0;
+    for (const Case& c : cases) {
+        current = &c;
+        ui.calls.clear();
+        const size_t lines = p.Lines.size();
+        qz::ShowIconEditor(nullptr, 0);
+        const std::string copied = ico + "/" + c.key + std::string(c.file).substr(std::string(c.file).rfind('.'));
+        if (c.message.empty()) {
+            ++taken;
+            EXPECT_TRUE(Messages().empty()) << c.file;
+            ASSERT_GT(made, 0) << c.file;
+            EXPECT_EQ(ReadText(copied), ReadText(dir + c.file)) << c.file;
+            EXPECT_NE(LineOf(17301, made).find("|" + std::string(c.key) + "|"), std::string::npos) << c.file;
+            EXPECT_EQ(sizeShown, c.size) << c.file;
+            EXPECT_EQ(formatShown, qz::UpperAscii(std::string(c.file).substr(std::string(c.file).rfind('.') + 1)));
+        } else {
+            EXPECT_EQ(p.Lines.size(), lines) << c.file << ": no line";
+            EXPECT_FALSE(qz::FileExists(copied)) << c.file << ": no file";
+            ASSERT_EQ(Messages().size(), 1u) << c.file;
+            EXPECT_EQ(Messages()[0].substr(0, c.message.size()), c.message) << c.file;
+        }
+    }
+    EXPECT_EQ(taken, 2);
+    for (const std::string& f : qz::ListFolder(ico, true, false))
+        EXPECT_TRUE(f.find("K1") == std::string::npos && f.find("R1") == std::string::npos) << f;
+
+    // A picture of the project that does not load: the labels tell it, not
+    // the picture shown before.
+    const int broken = AddIcon("Kaputt", "KP1");
+    WriteText(ico + "/KP1.png", noise);
+    ui.onModal = [&](QDialog& d) {
+        auto* f = dynamic_cast<TFImage*>(&d);
+        f->show();
+        f->tvData->setCurrentItem(NodeOf(f->tvData, made));
+        EXPECT_EQ(qz::FromQ(f->lblImgSize->text()), "64x48");
+        f->tvData->setCurrentItem(NodeOf(f->tvData, broken));
+        sizeShown = qz::FromQ(f->lblImgSize->text());
+        formatShown = qz::FromQ(f->lblImgFormat->text());
+        EXPECT_FALSE(f->gbImgEdit->isEnabled());
+        return 0;
+    };
+    qz::ShowIconEditor(nullptr, 0);
+    EXPECT_EQ(sizeShown, "0x0");
+    EXPECT_EQ(formatShown, "PNG");
 }
 
 TEST_F(ImagesTest, AFailedWriteLeavesNoFileAndNoLine)

@@ -5,10 +5,13 @@
 #include "core/project/globallib.h"
 #include "core/visu/elementline.h"
 #include "core/visu/zjvisu.h"
+#include "editors/visu/formget.h"
 #include "editors/visu/formvisu.h"
 #include "editors/visu/zjvisu.h"
 #include "forms/importstep.h"
+#include "forms/treehelpers.h"
 #include "platform/files.h"
+#include "platform/qt/qtext.h"
 #include "platform/zip.h"
 #include "shell/editorwiring.h"
 #include "shell/launchers.h"
@@ -39,7 +42,8 @@ protected:
         p.AddLine(typeAndRest.substr(0, bar) + "|" + Id(id) + "|" + client + typeAndRest.substr(bar), true);
         return id;
     }
-    int Element(int type, const std::string& caption, int x, int y, std::vector<std::string> fixed, int group)
+    int Element(int type, const std::string& caption, int x, int y, std::vector<std::string> fixed, int group,
+                const std::vector<std::string>& function = {})
     {
         visu::TElementLine e;
         e.type = type;
@@ -51,6 +55,8 @@ protected:
         e.fixed = std::move(fixed);
         e.function = std::stoi(e.fixed[size_t(visu::FunctionCodeField(type) - 7)]);
         e.functionFields.assign(size_t(visu::FunctionFieldCount(e.function)), "0");
+        for (size_t k = 0; k < function.size() && k < e.functionFields.size(); ++k)
+            e.functionFields[k] = function[k];
         e.group = group;
         p.AddLine(visu::WriteElementLine(e), true);
         elementOf[caption] = e.id;
@@ -495,6 +501,153 @@ TEST_F(ZjvisuTest, TheDesignerEntriesExportTheSelectionAndImportIt)
     qz::ShowVisuEditor(nullptr, page, 0);
     ASSERT_TRUE(ran);
     EXPECT_EQ(EntryNames(withLooks), (std::set<std::string>{"visu.dat", "data1.dat", "data4.dat", "mine.png"}));
+}
+
+// The user's road: a page with texts in a real font, a page link, dynamic
+// looks and a picture goes out to a package and, through the import dialog
+// as the program installs it, onto a page of the second client of another
+// project. The dialog maps to that client without asking for one; the
+// lines come in as they left, but for IDs and the references mapped.
+TEST_F(ZjvisuTest, APageMovesThroughTheImportDialogToAClientOfAnotherProject)
+{
+    BuildSource();
+    int font = 0;
+    for (int i = 1; i < p.LineCount() && !font; ++i) {
+        const qz::TQz2Line l(p.GetLine(i));
+        if (l.GetIntDef(1, 0) == 17501 && l.GetStr(3) == client && l.GetStr(5) == "Arial" && l.GetStr(6) == "12")
+            font = l.GetInt(2);
+    }
+    ASSERT_GT(font, 0);
+    const int linked = p.NewID();
+    p.AddLine("18001|" + Id(linked) + "|" + client + "|Nebenseite|0|0|0|0|0", true);
+    // Field 9 function 1 (page) with its target in field 21; field 15 the font.
+    Element(18005, "Gr\xFC\xDF" "e \x80", 30, 20, {"80", "20", "1", "0", "0", "0", "0", "0", Id(font), "0", "0", "0", "0", "0"},
+            0, {Id(linked)});
+    Element(18005, "Zweiter Text", 30, 50, {"80", "20", "0", "0", "0", "0", "0", "0", Id(font), "0", "0", "0", "0", "0"},
+            7);
+    std::map<std::string, std::string> source; // caption -> element line
+    for (const auto& [caption, id] : elementOf)
+        source[caption] = p.GetLine(p.IDIndex.FindID(id));
+    const std::string package = dir + "seite.zjvisu";
+    ASSERT_TRUE(visu::WriteElementPackage(p, AllElements(true), package));
+    const std::string picture = ReadText(p.GetProjectFolder() + client + "/ico/mine.png");
+
+    const std::string other = OpenOtherProject();
+    const int overview = p.NewID();
+    p.AddLine("18001|" + Id(overview) + "|" + other + "|\xDC" "bersicht \x80|0|0|0|0|0", true);
+    int otherFont = 0;
+    for (int i = 1; i < p.LineCount() && !otherFont; ++i) {
+        const qz::TQz2Line l(p.GetLine(i));
+        if (l.GetIntDef(1, 0) == 17501 && l.GetStr(3) == other && l.GetStr(5) == "Arial" && l.GetStr(6) == "12"
+            && l.GetStr(7) == "0")
+            otherFont = l.GetInt(2);
+    }
+    ASSERT_GT(otherFont, 0);
+    ASSERT_NE(otherFont, font);
+
+    int dialogs = 0, pickers = 0;
+    ui.onModal = [&](QDialog& d) {
+        if (auto* g = dynamic_cast<qz::TFGet*>(&d)) {
+            ++pickers;
+            // The pages of the target client are offered.
+            QTreeWidgetItem* node = nullptr;
+            for (QTreeWidgetItemIterator it(g->tvData); *it; ++it)
+                if (const qz::TQz2Item* item = qz::NodeItem(*it); item && item->id == overview)
+                    node = *it;
+            EXPECT_NE(node, nullptr);
+            if (!node)
+                return 0;
+            g->tvData->setCurrentItem(node);
+            g->btnOk->click();
+            return 1;
+        }
+        auto* step = dynamic_cast<qz::TFGlobalCopyIm*>(&d);
+        EXPECT_NE(step, nullptr);
+        if (!step)
+            return 0;
+        ++dialogs;
+        step->show();
+        EXPECT_TRUE(step->isVisible());
+        // The client is the page's, shown and not to be changed.
+        step->pcData->setCurrentWidget(step->tsGui);
+        EXPECT_TRUE(step->cbClient->isVisible());
+        EXPECT_EQ(qz::FromQ(step->cbClient->currentText()), other);
+        EXPECT_FALSE(step->cbClient->isEnabled());
+        step->pcData->setCurrentWidget(step->tsList);
+        // The font is matched in that client; the page link is picked there.
+        QTreeWidgetItem* fontRow = nullptr;
+        QTreeWidgetItem* pageRow = nullptr;
+        for (int r = 0; r < step->lvItems->topLevelItemCount(); ++r) {
+            QTreeWidgetItem* row = step->lvItems->topLevelItem(r);
+            if (row->text(3) == "17501")
+                fontRow = row;
+            if (row->text(3) == "18001")
+                pageRow = row;
+        }
+        EXPECT_NE(fontRow, nullptr);
+        EXPECT_NE(pageRow, nullptr);
+        if (!fontRow || !pageRow)
+            return 0;
+        EXPECT_EQ(fontRow->text(5).toInt(), otherFont);
+        step->lvItems->setCurrentItem(pageRow);
+        step->btnEdit->click();
+        EXPECT_EQ(pageRow->text(5).toInt(), overview);
+        step->btnOk->click();
+        return step->Result;
+    };
+    std::vector<int> keep;
+    ASSERT_TRUE(visu::ImportElementFile(p, nullptr, package, Into(1, 0, 0, true), keep));
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(pickers, 1);
+    EXPECT_FALSE(Shown("globalcopyim.msg_no_client"));
+    ASSERT_EQ(keep.size(), source.size());
+
+    // Each line as it left, field by field: a field differs only where an
+    // ID was given anew or a reference mapped into the target client.
+    std::map<std::string, std::string> mapped = {{Id(font), Id(otherFont)}, {Id(linked), Id(overview)}};
+    std::map<std::string, std::string> got;
+    for (int id : keep) {
+        const std::string line = p.GetLine(p.IDIndex.FindID(id));
+        got[qz::TQz2Line(line).GetStr(4)] = line;
+    }
+    ASSERT_EQ(got.size(), source.size());
+    const qz::TQz2Line sym(got.at("Sym"));
+    const std::string newGroup = sym.GetStr(visu::GroupFieldOfLine(got.at("Sym")));
+    auto lookIn = [&](int type, const std::string& key) {
+        for (const auto& l : LinesOf(type, other))
+            if (l.GetStr(5) == key)
+                return l.GetStr(2);
+        return std::string("none");
+    };
+    mapped[Id(dynIcon)] = lookIn(17201, "DYN_I");
+    mapped[Id(dynText)] = lookIn(17101, "DYN_T");
+    mapped[Id(dynBox)] = lookIn(17401, "DYN_B");
+    mapped[Id(icon)] = lookIn(17301, "MY_ICON");
+    for (const auto& [caption, before] : source) {
+        const qz::TQz2Line was(before), now(got.at(caption));
+        ASSERT_EQ(now.Count(), was.Count()) << caption;
+        const int groupField = visu::GroupFieldOfLine(before);
+        for (int f = 1; f <= was.Count(); ++f) {
+            const std::string a = was.GetStr(f), b = now.GetStr(f);
+            if (f == 2) {
+                EXPECT_NE(b, a) << caption << ": a new ID";
+            } else if (f == 3) {
+                EXPECT_EQ(b, Id(page)) << caption << ": on the target page";
+            } else if (f == groupField && a != "0") {
+                EXPECT_EQ(b, newGroup) << caption << ": one new group";
+            } else if (mapped.count(a) && a != "0") {
+                EXPECT_EQ(b, mapped[a]) << caption << " field " << f;
+            } else {
+                EXPECT_EQ(b, a) << caption << " field " << f;
+            }
+        }
+    }
+    const qz::TQz2Line greeting(got.at("Gr\xFC\xDF" "e \x80"));
+    EXPECT_EQ(greeting.GetStr(15), Id(otherFont));
+    EXPECT_EQ(greeting.GetStr(21), Id(overview));
+    EXPECT_NE(newGroup, "7");
+    // The picture came along unchanged.
+    EXPECT_EQ(ReadText(p.GetProjectFolder() + other + "/ico/mine.png"), picture);
 }
 
 } // namespace

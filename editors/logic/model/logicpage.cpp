@@ -2,6 +2,7 @@
 
 #include "core/app/qz2app.h"
 #include "core/line/qz2line.h"
+#include "core/project/clientfields.h"
 #include "core/project/qz2project.h"
 #include "editors/logic/model/logictexts.h"
 #include "platform/strings.h"
@@ -63,8 +64,8 @@ bool ReadPageLineSize(TQz2Project& project, int pageId, int& width, int& height)
     if (i <= 0)
         return false;
     TQz2Line l(project.GetLine(i));
-    width = std::clamp(l.GetInt(6), 0, 3200);
-    height = std::clamp(l.GetInt(7), 0, 3200);
+    width = std::clamp(l.GetInt(6), 0, kMaxPageSide);
+    height = std::clamp(l.GetInt(7), 0, kMaxPageSide);
     return true;
 }
 
@@ -104,8 +105,8 @@ void TGuiDrawItems::ReadPageSizes(const std::string& programFolder)
 
 void TGuiDrawItems::SetPageSize(int width, int height)
 {
-    PageWidth = std::clamp(width, 0, 3200);
-    PageHeight = std::clamp(height, 0, 3200);
+    PageWidth = std::clamp(width, 0, kMaxPageSide);
+    PageHeight = std::clamp(height, 0, kMaxPageSide);
 }
 
 TGuiDrawItem* TGuiDrawItems::GetItem(int index) const
