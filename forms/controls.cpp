@@ -143,6 +143,9 @@ const char* KindName(CtrlKind kind)
 
 QHBoxLayout* DialogButtonRow(QWidget* help, QWidget* ok, QWidget* cancel)
 {
+    // Enter means OK, also while the focus rests on Help.
+    if (auto* b = qobject_cast<QPushButton*>(help))
+        b->setAutoDefault(false);
     auto* row = new QHBoxLayout;
     row->addWidget(help);
     row->addStretch(1);

@@ -23,7 +23,8 @@
 // What each kind does with its text T (see TranslateForm):
 //   Label, CheckBox, TabSheet, MenuItem, Panel, RadioButton, GroupBox: caption
 //   ToolButton: "caption\xA7hint" -> caption and tool tip; else caption
-//   BitBtn, SpeedButton: tool tip only
+//   BitBtn: caption, the tool tip repeats it; "\xA7hint" -> tool tip only
+//   SpeedButton: tool tip only
 //   Button: "\xA7hint" (longer than one character) -> tool tip; else caption
 //   ListBox, ComboBox: the items, '|'-separated; item 0 selected
 //   ListView: column titles, '|'-separated; TabControl: tab titles likewise
@@ -92,7 +93,7 @@ bool KindTakesText(CtrlKind kind);
 const char* KindName(CtrlKind kind);
 
 // Help on the left, OK and Cancel on the right, as in every small dialog;
-// Tab visits them in that order.
+// Tab visits them in that order. Help is never the default button.
 QHBoxLayout* DialogButtonRow(QWidget* help, QWidget* ok, QWidget* cancel);
 
 } // namespace qz

@@ -4,6 +4,7 @@
 #include "core/line/qz2line.h"
 #include "core/project/qz2project.h"
 #include "forms/controls.h"
+#include "forms/toolbarcontrol.h"
 #include "forms/formplace.h"
 #include "forms/projecttree.h"
 #include "forms/treehelpers.h"
@@ -55,7 +56,7 @@ TListEditor::TListEditor(QWidget* owner, TListEditorSpec spec) : QDialog(owner),
     miFile->addAction(mnuClose);
 
     auto* toolBar = new QToolBar(this);
-    tbOk = AddToolButton(toolBar, "tbOk", &tbOkAction_);
+    tbOk = AddToolButton(toolBar, "tbOk");
     tbClose = AddToolButton(toolBar, "tbClose");
     toolBar->addSeparator();
     tbNew = AddToolButton(toolBar, "tbNew");
@@ -179,10 +180,9 @@ void TListEditor::SetPickMode(bool pick)
 {
     // The tool bar's layout follows the action once it runs; the button
     // itself answers at once.
-    tbOkAction_->setVisible(pick);
-    tbOk->setVisible(pick);
+    ShowToolBarControl(tbOk, pick);
 }
-bool TListEditor::PickMode() const { return tbOkAction_->isVisible(); }
+bool TListEditor::PickMode() const { return ToolBarControlShown(tbOk); }
 
 const TQz2Item* TListEditor::CurrentItem() const { return NodeItem(tvData->currentItem()); }
 QTreeWidgetItem* TListEditor::CurrentNode() const { return tvData->currentItem(); }

@@ -160,7 +160,6 @@ private:
     bool readOnly_ = false;
     bool loading_ = false;
     bool focusCaption_ = false;
-    QAction* tbOkAction_ = nullptr;
     QLineEdit* caption_ = nullptr;
     std::vector<std::pair<QLineEdit*, std::function<void(QWidget*)>>> markers_;
 };

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -147,6 +148,15 @@ void Apply(QObject* o, CtrlKind kind, const std::string& text)
         break;
     }
     case CtrlKind::BitBtn:
+        // A push button with a picture still says what it does: the text is
+        // its caption, and the tool tip repeats it. "\xA7hint" is a hint only.
+        if (text.size() > 1 && text[0] == kHintMark) {
+            SetHint(o, ToQ(std::string_view(text).substr(1)));
+        } else {
+            SetCaption(o, ToQ(text));
+            SetHint(o, QString(ToQ(text)).remove(QRegularExpression("&(?!&)")));
+        }
+        break;
     case CtrlKind::SpeedButton:
         SetHint(o, ToQ(text));
         break;

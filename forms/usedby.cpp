@@ -31,6 +31,9 @@ TFQuerverweis::TFQuerverweis(QWidget* owner) : QDialog(owner)
     lvItems->header()->setStretchLastSection(true);
     btnHelp = NewControl<QPushButton>(this, "btnHelp", CtrlKind::Button);
     btnOk = NewControl<QPushButton>(this, "btnOk", CtrlKind::Button);
+    // Enter closes the note; help only on its own button.
+    btnOk->setDefault(true);
+    btnHelp->setAutoDefault(false);
 
     auto* top = new QHBoxLayout;
     top->addWidget(Image1, 0, Qt::AlignTop);

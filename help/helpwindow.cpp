@@ -271,6 +271,9 @@ void TFHelp::FormCreate(const std::string& page, uint16_t port)
         // An unreadable settings file gives the defaults.
     }
     localHelp_ = appPath_ + "hlp/";
+    // Search and update work in the program's temp folder, which a fresh
+    // install does not have yet.
+    MakeFolders(appPath_ + "temp");
     if (settings_.ReadString("src.mode", "0") == "1") {
         helpBase_ = Trim(settings_.ReadString("src.path", ""));
         if (!helpBase_.empty() && helpBase_.back() != '/')

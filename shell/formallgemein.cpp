@@ -51,15 +51,11 @@ TFSetting::TFSetting(QWidget* owner) : QDialog(owner)
     e->setRowStretch(2, 1);
 
     layout->addWidget(PageControl1);
-    auto* buttons = new QHBoxLayout;
     btnHelp = NewControl<QPushButton>(this, "btnHelp", CtrlKind::Button);
     btnOk = NewControl<QPushButton>(this, "btnOk", CtrlKind::Button);
     btnCancel = NewControl<QPushButton>(this, "btnCancel", CtrlKind::Button);
     btnOk->setDefault(true);
-    buttons->addWidget(btnHelp);
-    buttons->addStretch();
-    buttons->addWidget(btnOk);
-    buttons->addWidget(btnCancel);
+    QHBoxLayout* buttons = DialogButtonRow(btnHelp, btnOk, btnCancel);
     layout->addLayout(buttons);
     resize(460, 260);
 

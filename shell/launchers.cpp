@@ -1,4 +1,5 @@
 #include "shell/launchers.h"
+#include "shell/editorforms.h"
 
 #include "core/app/qz2app.h"
 #include "core/project/qz2project.h"
@@ -115,6 +116,14 @@ void RegisterEditor(const std::string& form, TEditorRunner runner)
 bool IsEditorRegistered(const std::string& form)
 {
     return registry().count(form) > 0;
+}
+
+std::vector<std::string> RegisteredEditorForms()
+{
+    std::vector<std::string> forms;
+    for (const auto& [form, runner] : registry())
+        forms.push_back(form);
+    return forms;
 }
 
 TEditorResult RunEditor(const TEditorRequest& request)

@@ -775,6 +775,12 @@ void TFMain::RefreshDesktop()
     lvDesktop->setUpdatesEnabled(true);
 }
 
+void TFMain::EditorFlagsChanged()
+{
+    FillEditorBar();
+    RefreshDesktop();
+}
+
 bool TFMain::GetEditorBarItem(int code, std::string& caption, int& image)
 {
     const TEditorBarEntry* e = EditorBarTable.Find(code);

@@ -88,6 +88,7 @@ public:
     void AddErrorRow(int id, int type, int code, const std::string& text) override;
     void ShowUseRows(const std::vector<TUseRow>& uses) override;
     bool GetEditorBarItem(int code, std::string& caption, int& image) override;
+    void EditorFlagsChanged() override;
     std::string EditCommand(const std::string& line) override;
     void SetBusy(bool busy) override;
     void ProgressBegin(const std::string& caption, const std::string& message) override;

@@ -35,6 +35,9 @@ public:
     // Caption and image index of an editor code of the editor bar; false
     // when the bar has no such code.
     virtual bool GetEditorBarItem(int /*code*/, std::string& /*caption*/, int& /*image*/) { return false; }
+    // The project's list-logic or 14-byte-text flag changed: the editor bar
+    // and the desktop offer their editors again or no longer.
+    virtual void EditorFlagsChanged() {}
     // The command editor on a command line: the edited line, or empty when
     // the user cancelled.
     virtual std::string EditCommand(const std::string& /*line*/) { return {}; }

@@ -9,6 +9,7 @@
 #include "forms/picturedlg.h"
 #include "platform/files.h"
 #include "forms/controls.h"
+#include "forms/toolbarcontrol.h"
 #include "forms/formplace.h"
 #include "forms/pickers.h"
 #include "forms/projecttree.h"
@@ -1369,7 +1370,7 @@ bool TFMenu::ShowsCommands(int kind) const { return kind == menu::kCommands || P
 int RunMenuEditor(QWidget* owner, bool pick, int id, bool& chosen)
 {
     TFMenu f(owner);
-    f.tbOk->setVisible(pick);
+    ShowToolBarControl(f.tbOk, pick);
     f.Setup(id);
     CurrentUi().ShowModal(f);
     chosen = f.Chosen();

@@ -7,6 +7,7 @@
 #include "editors/clientpages/querylines.h"
 #include "editors/clientpages/queryrules.h"
 #include "forms/controls.h"
+#include "forms/toolbarcontrol.h"
 #include "forms/formplace.h"
 #include "forms/treehelpers.h"
 #include "platform/ui.h"
@@ -167,7 +168,7 @@ void TFQuery::AdjustEnabling()
 int RunQueryEditor(QWidget* owner, bool pick, int id, bool& chosen)
 {
     TFQuery f(owner);
-    f.tbOk->setVisible(pick);
+    ShowToolBarControl(f.tbOk, pick);
     f.Setup(id);
     CurrentUi().ShowModal(f);
     chosen = f.Chosen();

@@ -10,6 +10,7 @@
 #include "editors/clientpages/userlines.h"
 #include "editors/visu/editorframe.h"
 #include "forms/controls.h"
+#include "forms/toolbarcontrol.h"
 #include "forms/formplace.h"
 #include "forms/pickers.h"
 #include "forms/projecttree.h"
@@ -110,12 +111,12 @@ void TFBenutzer::build()
     const visu::TEditorFrame frame = visu::BuildEditorFrame(this);
     mnuHelp1 = frame.mnuHelp1;
     mnuClose = frame.mnuClose;
-    tbOk = visu::AddToolButton(frame.toolBar, "tbOk");
-    tbClose = visu::AddToolButton(frame.toolBar, "tbClose");
+    tbOk = AddToolButton(frame.toolBar, "tbOk");
+    tbClose = AddToolButton(frame.toolBar, "tbClose");
     frame.toolBar->addSeparator();
-    tbNew = visu::AddToolButton(frame.toolBar, "tbNew");
-    tbDelete = visu::AddToolButton(frame.toolBar, "tbDelete");
-    tbHelp = visu::AddToolButton(frame.toolBar, "tbHelp");
+    tbNew = AddToolButton(frame.toolBar, "tbNew");
+    tbDelete = AddToolButton(frame.toolBar, "tbDelete");
+    tbHelp = AddToolButton(frame.toolBar, "tbHelp");
 
     tvData = NewControl<QTreeWidget>(this, "tvData", CtrlKind::TreeView);
     tvData->setHeaderHidden(true);
@@ -307,7 +308,7 @@ void TFBenutzer::connectAll()
     connect(menu.mnuDelete, &QAction::triggered, this, [this] { DeleteNode(); });
     connect(tvData, &QTreeWidget::currentItemChanged, this, [this] { Select(); });
     connect(tvData, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* n) {
-        if (!tbOk->isHidden() && tbOk->isEnabled() && IsItemNode(n)) {
+        if (ToolBarControlShown(tbOk) && tbOk->isEnabled() && IsItemNode(n)) {
             chosen_ = true;
             accept();
         }
@@ -873,7 +874,7 @@ int RunUserEditor(QWidget* owner, int userId, bool pick, const TIPLineDialog& ip
 {
     TFBenutzer form(owner, ipDialog);
     form.Setup(userId);
-    form.tbOk->setVisible(pick);
+    ShowToolBarControl(form.tbOk, pick);
     CurrentUi().ShowModal(form);
     return form.Chosen() ? form.GetSelectedId() : 0;
 }

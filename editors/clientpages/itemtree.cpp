@@ -6,6 +6,7 @@
 #include "core/project/qz2project.h"
 #include "editors/visu/editorframe.h"
 #include "forms/controls.h"
+#include "forms/toolbarcontrol.h"
 #include "forms/formplace.h"
 #include "forms/projecttree.h"
 #include "forms/templatelist.h"
@@ -59,15 +60,15 @@ TItemTreeEditor::TItemTreeEditor(const TItemTreeTypes& types, QWidget* owner) : 
     const visu::TEditorFrame& frame = frame_;
     mnuHelp1 = frame.mnuHelp1;
     mnuClose = frame.mnuClose;
-    tbOk = visu::AddToolButton(frame.toolBar, "tbOk");
-    tbClose = visu::AddToolButton(frame.toolBar, "tbClose");
+    tbOk = AddToolButton(frame.toolBar, "tbOk");
+    tbClose = AddToolButton(frame.toolBar, "tbClose");
     frame.toolBar->addSeparator();
-    tbNew = visu::AddToolButton(frame.toolBar, "tbNew");
-    tbDelete = visu::AddToolButton(frame.toolBar, "tbDelete");
-    tbUp = visu::AddToolButton(frame.toolBar, "tbUp");
-    tbDown = visu::AddToolButton(frame.toolBar, "tbDown");
+    tbNew = AddToolButton(frame.toolBar, "tbNew");
+    tbDelete = AddToolButton(frame.toolBar, "tbDelete");
+    tbUp = AddToolButton(frame.toolBar, "tbUp");
+    tbDown = AddToolButton(frame.toolBar, "tbDown");
     frame.toolBar->addSeparator();
-    tbHelp = visu::AddToolButton(frame.toolBar, "tbHelp");
+    tbHelp = AddToolButton(frame.toolBar, "tbHelp");
 
     tvData = NewControl<QTreeWidget>(this, "tvData", CtrlKind::TreeView);
     tvData->setHeaderHidden(true);
@@ -183,7 +184,7 @@ TItemTreeEditor::TItemTreeEditor(const TItemTreeTypes& types, QWidget* owner) : 
         PopupMenu1->popup(tvData->viewport()->mapToGlobal(pos));
     });
     connect(tvData, &QTreeWidget::itemDoubleClicked, this, [this] {
-        if (!tbOk->isHidden() && tbOk->isEnabled())
+        if (ToolBarControlShown(tbOk) && tbOk->isEnabled())
             tbOk->click();
     });
 

@@ -5,6 +5,7 @@
 #include "core/line/qz2line.h"
 #include "core/project/qz2project.h"
 #include "forms/controls.h"
+#include "forms/toolbarcontrol.h"
 #include "forms/formplace.h"
 #include "forms/projecttree.h"
 #include "forms/treehelpers.h"
@@ -90,14 +91,8 @@ TFLogik::TFLogik(QWidget* owner) : QDialog(owner), p_(Project())
     miFile->addAction(mnuClose);
 
     auto* toolBar = new QToolBar(this);
-    auto tool = [&](const char* name) {
-        auto* b = NewControl<QToolButton>(toolBar, name, CtrlKind::ToolButton);
-        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        toolBar->addWidget(b);
-        return b;
-    };
+    auto tool = [&](const char* name) { return AddToolButton(toolBar, name); };
     tbOk = tool("tbOk");
-    tbOkAction_ = toolBar->actions().constLast();
     tbClose = tool("tbClose");
     toolBar->addSeparator();
     tbNew = tool("tbNew");
@@ -236,7 +231,7 @@ TFLogik::TFLogik(QWidget* owner) : QDialog(owner), p_(Project())
     connect(mnuGoto, &QAction::triggered, this, [this] { mnuGotoClick(); });
     connect(tvData, &QTreeWidget::currentItemChanged, this, [this] { selectionChanged(); });
     connect(tvData, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* node) {
-        if (IsItemNode(node) && !tbOk->isHidden() && tbOk->isEnabled())
+        if (IsItemNode(node) && ToolBarControlShown(tbOk) && tbOk->isEnabled())
             tbOkClick();
     });
     connect(tvData, &QTreeWidget::customContextMenuRequested, this, [this](const QPoint& at) {
@@ -380,8 +375,7 @@ void TFLogik::Setup(bool readOnly, int blockId, bool pick)
     chosen_ = false;
     chosenOutput_ = -1;
     pick_ = pick;
-    tbOkAction_->setVisible(pick);
-    tbOk->setVisible(pick);
+    ShowToolBarControl(tbOk, pick);
     if (blockId > 0)
         selectedId_ = blockId;
     readOnly_ = readOnly;
@@ -886,7 +880,7 @@ void TFLogik::mnuGotoClick()
 
 void TFLogik::tbOkClick()
 {
-    if (tbOk->isHidden() || !tbOk->isEnabled())
+    if (!ToolBarControlShown(tbOk) || !tbOk->isEnabled())
         return;
     chosen_ = true;
     close();

@@ -104,7 +104,6 @@ private:
     void saveState();
 
     TQz2Project& p_;
-    QAction* tbOkAction_ = nullptr;
     QTreeWidgetItem* current_ = nullptr;
     int selectedId_ = -1;
     int chosenOutput_ = -1;

@@ -9,6 +9,7 @@
 #include "editors/logic/formlogikguikonn.h"
 #include "editors/logic/formlogikguitext.h"
 #include "forms/controls.h"
+#include "forms/toolbarcontrol.h"
 #include "forms/formplace.h"
 #include "forms/pickers.h"
 #include "forms/projecttree.h"
@@ -244,7 +245,7 @@ TFLogikGui::TFLogikGui(QWidget* owner) : QDialog(owner)
                 break;
             }
     sepConvert->setVisible(p.ListLogicFlag);
-    tbConvert->setVisible(p.ListLogicFlag);
+    ShowToolBarControl(tbConvert, p.ListLogicFlag);
 
     Model = std::make_unique<TGuiDrawItems>(p, App(), this);
     Model->ReadPageSizes(ProgramFolder());

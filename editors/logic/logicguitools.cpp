@@ -6,6 +6,7 @@
 #include "editors/logic/model/logicexchange.h"
 
 #include "core/project/qz2project.h"
+#include "forms/toolbarcontrol.h"
 
 #include <QApplication>
 #include <QScrollArea>
@@ -60,7 +61,7 @@ void ConnectLogicGuiTools()
         QApplication::restoreOverrideCursor();
         if (r.outcome != logic::TConvertOutcome::Converted)
             return;
-        w.tbConvert->setVisible(false);
+        ShowToolBarControl(w.tbConvert, false);
         w.sepConvert->setVisible(false);
         w.Setup(r.pageIds.empty() ? w.PageID : r.pageIds.front());
     };

@@ -3,6 +3,7 @@
 #include "core/line/qz2line.h"
 #include "core/project/qz2project.h"
 #include "forms/controls.h"
+#include "forms/toolbarcontrol.h"
 #include "forms/projecttree.h"
 #include "forms/treehelpers.h"
 #include "platform/qt/qtext.h"
@@ -28,8 +29,8 @@ int column(const QTreeWidget* list, int c)
 
 TFixedOutputEditor::TFixedOutputEditor(QWidget* owner, TListEditorSpec spec) : TListEditor(owner, std::move(spec))
 {
-    tbNew->setVisible(false);
-    tbDelete->setVisible(false);
+    ShowToolBarControl(tbNew, false);
+    ShowToolBarControl(tbDelete, false);
     for (QAction* a : PopupMenu1->actions())
         tvData->removeAction(a);
     tvData->setContextMenuPolicy(Qt::NoContextMenu);

@@ -304,12 +304,7 @@ TFBefehle::TFBefehle(QWidget* owner) : QDialog(owner)
     layout->addWidget(pnLogInput);
     layout->addWidget(pnAgfeo);
     layout->addWidget(pcPanels, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOk);
-    buttons->addWidget(btnClose);
-    buttons->addWidget(btnHelp);
-    layout->addLayout(buttons);
+    layout->addLayout(DialogButtonRow(btnHelp, btnOk, btnClose));
 
     // Typed texts keep the characters of the line syntax out.
     for (QLineEdit* e : {editConst, editSnmpMib, editSnmpFactor, editHour, editMin, editSec, editRandom,

@@ -54,12 +54,9 @@ TFImport::TFImport(QWidget* owner) : QDialog(owner)
     for (auto [l, c] : {std::pair{lblCentral, cbCentral}, {lblEmpty, cbEmpty}, {lblSync, cbSync}}) {
         grid->addWidget(c, row, 0, Qt::AlignRight);
         grid->addWidget(l, row++, 1);
+        l->setBuddy(c); // the label beside the box is its caption
     }
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOk);
-    buttons->addWidget(btnCancel);
-    buttons->addWidget(btnHelp);
+    QHBoxLayout* buttons = DialogButtonRow(btnHelp, btnOk, btnCancel);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addWidget(pgBar);

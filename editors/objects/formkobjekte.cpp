@@ -2,6 +2,7 @@
 
 #include "core/app/qz2app.h"
 #include "forms/controls.h"
+#include "forms/toolbarcontrol.h"
 #include "forms/formplace.h"
 #include "forms/progressdlg.h"
 #include "forms/projecttree.h"
@@ -126,12 +127,7 @@ TFKObjekt::TFKObjekt(QWidget* owner) : QDialog(owner)
     }
 
     auto* toolBar = new QToolBar(this);
-    auto tool = [&](const char* name) {
-        auto* b = NewControl<QToolButton>(toolBar, name, CtrlKind::ToolButton);
-        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        toolBar->addWidget(b);
-        return b;
-    };
+    auto tool = [&](const char* name) { return AddToolButton(toolBar, name); };
     tbIntern = tool("tbIntern");
     tbEib = tool("tbEib");
     tbIntern->setCheckable(true);
@@ -142,7 +138,6 @@ TFKObjekt::TFKObjekt(QWidget* owner) : QDialog(owner)
     tbEib->setProperty("tag", 1);
     toolBar->addSeparator();
     tbOk = tool("tbOk");
-    tbOkAction_ = toolBar->actions().constLast();
     tbClose = tool("tbClose");
     toolBar->addSeparator();
     tbNew = tool("tbNew");
@@ -345,7 +340,7 @@ TFKObjekt::TFKObjekt(QWidget* owner) : QDialog(owner)
     connect(mnuHelp1, &QAction::triggered, this, [] { App().ShowHelp("cobj"); });
     connect(tvData, &QTreeWidget::currentItemChanged, this, [this] { selectionChanged(); });
     connect(tvData, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* n) {
-        if (tbOkAction_->isVisible() && tbOk->isEnabled() && isObject(NodeItem(n)))
+        if (ToolBarControlShown(tbOk) && tbOk->isEnabled() && isObject(NodeItem(n)))
             tbOkClick();
     });
     connect(tvData, &QTreeWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
@@ -751,9 +746,9 @@ void TFKObjekt::UpdateButtons()
     tbDel->setEnabled(!readOnly_ && current_ && current_ != TreeRoot(tvData));
 }
 
-void TFKObjekt::SetPickMode(bool pick) { tbOkAction_->setVisible(pick); }
+void TFKObjekt::SetPickMode(bool pick) { ShowToolBarControl(tbOk, pick); }
 
-bool TFKObjekt::IsPickMode() const { return tbOkAction_->isVisible(); }
+bool TFKObjekt::IsPickMode() const { return ToolBarControlShown(tbOk); }
 
 bool TFKObjekt::eventFilter(QObject* watched, QEvent* event)
 {

@@ -99,7 +99,6 @@ private:
     void renameFolder();
     void saveState();
 
-    QAction* tbOkAction_ = nullptr;
     QTreeWidgetItem* current_ = nullptr;
     int page_ = 1;
     int ids_[2] = {0, 0};

@@ -70,11 +70,7 @@ TFSuchen::TFSuchen(QWidget* owner) : QDialog(owner)
     auto* sum = new QHBoxLayout;
     sum->addWidget(lblSearchSum);
     sum->addWidget(lblSum, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnGoto);
-    buttons->addWidget(btnCancel);
-    buttons->addWidget(btnHelp);
+    QHBoxLayout* buttons = DialogButtonRow(btnHelp, btnGoto, btnCancel);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addWidget(lvSearch, 1);
@@ -84,8 +80,8 @@ TFSuchen::TFSuchen(QWidget* owner) : QDialog(owner)
     // Tab as the rows show the fields: text and its button, then the options,
     // the hits and the buttons below.
     {
-        QWidget* chain[] = {editSearch, btnSearch, cbSearchIn, cbCase, cbWords, cbPath, lvSearch, btnGoto, btnCancel,
-                            btnHelp};
+        QWidget* chain[] = {editSearch, btnSearch, cbSearchIn, cbCase, cbWords, cbPath, lvSearch, btnHelp, btnGoto,
+                            btnCancel};
         for (size_t i = 1; i < std::size(chain); ++i)
             QWidget::setTabOrder(chain[i - 1], chain[i]);
     }

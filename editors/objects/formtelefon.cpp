@@ -7,6 +7,7 @@
 #include "editors/objects/listframe.h"
 #include "editors/objects/textslauncher.h"
 #include "forms/controls.h"
+#include "forms/toolbarcontrol.h"
 #include "forms/formplace.h"
 #include "forms/projecttree.h"
 #include "forms/treehelpers.h"
@@ -35,7 +36,7 @@ const char* const kSection = "tel";
 
 TFTelefon::TFTelefon(QWidget* owner) : TPathTreeEditor(owner, "FTelefon", kSection, kLineType, kNumberType, 0)
 {
-    tbOk->setVisible(false);
+    ShowToolBarControl(tbOk, false);
     lblCaption = NewControl<QLabel>(tsData, "lblCaption", CtrlKind::Label);
     lblNumber = NewControl<QLabel>(tsData, "lblNumber", CtrlKind::Label);
     lblItems = NewControl<QLabel>(tsData, "lblItems", CtrlKind::Label);

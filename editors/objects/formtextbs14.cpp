@@ -7,6 +7,7 @@
 #include "editors/objects/textslauncher.h"
 #include "editors/visu/formtext.h"
 #include "forms/controls.h"
+#include "forms/toolbarcontrol.h"
 #include "forms/formplace.h"
 #include "forms/projecttree.h"
 #include "forms/treehelpers.h"
@@ -102,7 +103,7 @@ TFTextBs14::TFTextBs14(QWidget* owner)
 
     connect(tbOk, &QToolButton::clicked, this, [this] { tbOkClick(); });
     connect(tvData, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* n) {
-        if (!tbOk->isHidden() && IsItemNode(n))
+        if (ToolBarControlShown(tbOk) && IsItemNode(n))
             tbOkClick();
     });
     finishCreate(editCaption, lvItems);
@@ -218,7 +219,7 @@ void TFTextBs14::btnDelClick()
 int RunText14Editor(QWidget* owner, bool pick, int id)
 {
     TFTextBs14 f(owner);
-    f.tbOk->setVisible(pick);
+    ShowToolBarControl(f.tbOk, pick);
     f.Setup(id);
     CurrentUi().ShowModal(f);
     return f.Chosen() ? f.GetSelectedId() : 0;

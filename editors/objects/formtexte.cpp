@@ -46,9 +46,9 @@ TFTexte::TFTexte(QWidget* owner) : QDialog(owner)
     const visu::TEditorFrame frame = visu::BuildEditorFrame(this);
     mnuClose = frame.mnuClose;
     mnuHelp1 = frame.mnuHelp1;
-    tbClose = visu::AddToolButton(frame.toolBar, "tbClose");
-    tbEdit = visu::AddToolButton(frame.toolBar, "tbEdit");
-    tbHelp = visu::AddToolButton(frame.toolBar, "tbHelp");
+    tbClose = AddToolButton(frame.toolBar, "tbClose");
+    tbEdit = AddToolButton(frame.toolBar, "tbEdit");
+    tbHelp = AddToolButton(frame.toolBar, "tbHelp");
 
     tcData = NewControl<QTabBar>(this, "tcData", CtrlKind::TabControl);
     for (int k = 0; k < kTabCount; ++k)

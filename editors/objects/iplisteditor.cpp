@@ -11,6 +11,7 @@
 #include "editors/objects/iplaunch.h"
 #include "editors/objects/networklauncher.h"
 #include "forms/controls.h"
+#include "forms/toolbarcontrol.h"
 #include "forms/exportstep.h"
 #include "forms/formplace.h"
 #include "forms/iptree.h"
@@ -104,12 +105,12 @@ void TIPListEditor::buildFrame(const char* formName)
     toolBar = new QToolBar(this);
     MarkControl(toolBar, "ToolBar1", CtrlKind::Other);
     tbOk = NewControl<QToolButton>(toolBar, "tbOk", CtrlKind::ToolButton);
-    tbOkAction_ = toolBar->addWidget(tbOk);
+    toolBar->addWidget(tbOk);
     tbClose = toolButton(toolBar, "tbClose");
     tbNew = toolButton(toolBar, "tbNew");
     tbDelete = toolButton(toolBar, "tbDelete");
     tbHelp = toolButton(toolBar, "tbHelp");
-    tbOkAction_->setVisible(false);
+    ShowToolBarControl(tbOk, false);
 
     tvData = new QTreeWidget(this);
     MarkControl(tvData, "tvData", CtrlKind::TreeView);
@@ -214,7 +215,7 @@ void TIPListEditor::buildFrame(const char* formName)
 void TIPListEditor::SetPickMode(bool pick)
 {
     pick_ = pick;
-    tbOkAction_->setVisible(pick);
+    ShowToolBarControl(tbOk, pick);
 }
 
 void TIPListEditor::Setup(int id)

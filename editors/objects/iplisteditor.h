@@ -138,7 +138,6 @@ private:
     int f3_ = 0, f4_ = 0;
     bool chosen_ = false;
     bool pick_ = false;
-    QAction* tbOkAction_ = nullptr;
     const char* helpKey_ = "";
     TTreeClipItem clip_;
 };

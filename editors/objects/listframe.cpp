@@ -45,12 +45,12 @@ TPathTreeEditor::TPathTreeEditor(QWidget* owner, const char* formName, const cha
     const visu::TEditorFrame frame = visu::BuildEditorFrame(this);
     mnuClose = frame.mnuClose;
     mnuHelp1 = frame.mnuHelp1;
-    tbOk = visu::AddToolButton(frame.toolBar, "tbOk");
-    tbClose = visu::AddToolButton(frame.toolBar, "tbClose");
+    tbOk = AddToolButton(frame.toolBar, "tbOk");
+    tbClose = AddToolButton(frame.toolBar, "tbClose");
     frame.toolBar->addSeparator();
-    tbNew = visu::AddToolButton(frame.toolBar, "tbNew");
-    tbDelete = visu::AddToolButton(frame.toolBar, "tbDelete");
-    tbHelp = visu::AddToolButton(frame.toolBar, "tbHelp");
+    tbNew = AddToolButton(frame.toolBar, "tbNew");
+    tbDelete = AddToolButton(frame.toolBar, "tbDelete");
+    tbHelp = AddToolButton(frame.toolBar, "tbHelp");
 
     tvData = NewControl<QTreeWidget>(this, "tvData", CtrlKind::TreeView);
     tvData->setHeaderHidden(true);

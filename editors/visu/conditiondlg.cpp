@@ -53,11 +53,7 @@ void TConditionDialog::finish(const char* section)
     connect(btnOk, &QPushButton::clicked, this, [this] { btnOkClick(); });
     connect(btnCancelButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(btnHelp, &QPushButton::clicked, this, [this] { App().ShowHelp(help_); });
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    for (QPushButton* b : {btnOk, btnCancelButton, btnHelp})
-        buttons->addWidget(b);
-    static_cast<QVBoxLayout*>(layout())->addLayout(buttons);
+    static_cast<QVBoxLayout*>(layout())->addLayout(DialogButtonRow(btnHelp, btnOk, btnCancelButton));
     ApplyFormTexts(this, section);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 }

@@ -24,14 +24,6 @@ QAction* NewMenuAction(QWidget* parent, const char* name)
     return a;
 }
 
-QToolButton* AddToolButton(QToolBar* toolBar, const char* name)
-{
-    auto* b = NewControl<QToolButton>(toolBar, name, CtrlKind::ToolButton);
-    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    toolBar->addWidget(b);
-    return b;
-}
-
 TEditorFrame BuildEditorFrame(QWidget* form)
 {
     TEditorFrame f;

@@ -35,7 +35,6 @@ struct TTreeClipActions {
 };
 TTreeClipActions NewTreeClipActions(QWidget* form);
 QAction* NewMenuAction(QWidget* parent, const char* name);
-QToolButton* AddToolButton(QToolBar* toolBar, const char* name);
 // Menu bar, tool bar, then the tree and the page side by side.
 void LayOutEditor(QWidget* form, const TEditorFrame& frame, QWidget* tree, QWidget* page);
 

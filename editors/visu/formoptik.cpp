@@ -11,6 +11,7 @@
 #include "editors/visu/formiconbed.h"
 #include "editors/visu/formtext.h"
 #include "forms/controls.h"
+#include "forms/toolbarcontrol.h"
 #include "forms/formplace.h"
 #include "forms/pickers.h"
 #include "forms/projecttree.h"
@@ -110,12 +111,12 @@ TFOptik::TFOptik(QWidget* owner) : QDialog(owner)
     mnuCopyTo = mnuCopyToMenu->menuAction();
     MarkControl(mnuCopyTo, "mnuCopyTo", CtrlKind::MenuItem);
 
-    tbOk = visu::AddToolButton(frame.toolBar, "tbOk");
-    tbClose = visu::AddToolButton(frame.toolBar, "tbClose");
+    tbOk = AddToolButton(frame.toolBar, "tbOk");
+    tbClose = AddToolButton(frame.toolBar, "tbClose");
     frame.toolBar->addSeparator();
-    tbNew = visu::AddToolButton(frame.toolBar, "tbNew");
-    tbDelete = visu::AddToolButton(frame.toolBar, "tbDelete");
-    tbHelp = visu::AddToolButton(frame.toolBar, "tbHelp");
+    tbNew = AddToolButton(frame.toolBar, "tbNew");
+    tbDelete = AddToolButton(frame.toolBar, "tbDelete");
+    tbHelp = AddToolButton(frame.toolBar, "tbHelp");
 
     tvData = NewControl<QTreeWidget>(this, "tvData", CtrlKind::TreeView);
     tvData->setHeaderHidden(true);
@@ -305,7 +306,7 @@ TFOptik::TFOptik(QWidget* owner) : QDialog(owner)
     connect(mnuHelp1, &QAction::triggered, this, [this] { App().ShowHelp(helpKey_); });
     connect(tvData, &QTreeWidget::currentItemChanged, this, [this] { tvDataChange(); });
     connect(tvData, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* n) {
-        if (!tbOk->isHidden() && tbOk->isEnabled() && IsItemNode(n))
+        if (ToolBarControlShown(tbOk) && tbOk->isEnabled() && IsItemNode(n))
             tbOkClick();
     });
     visu::ConnectTreeMenu(this, tvData, menu, clip_, [this] { return current_; }, [this] { PopupMenuUpdate(); });
@@ -779,7 +780,7 @@ void TFOptik::tbOkClick()
 int RunLooksEditor(QWidget* owner, int kind, bool pick, int designIndex, int id, bool& chosen, std::string& key)
 {
     TFOptik f(owner);
-    f.tbOk->setVisible(pick);
+    ShowToolBarControl(f.tbOk, pick);
     if (kind == 2)
         f.SetupDynamicIcons(designIndex, id);
     else if (kind == 3)

@@ -6,6 +6,7 @@
 #include "core/visu/looklines.h"
 #include "editors/visu/editorframe.h"
 #include "forms/controls.h"
+#include "forms/toolbarcontrol.h"
 #include "forms/formplace.h"
 #include "forms/projecttree.h"
 #include "forms/treehelpers.h"
@@ -53,12 +54,12 @@ TFSchriften::TFSchriften(QWidget* owner) : QDialog(owner)
     mnuHelp1 = frame.mnuHelp1;
     mnuClose = frame.mnuClose;
 
-    tbOk = visu::AddToolButton(frame.toolBar, "tbOk");
-    tbClose = visu::AddToolButton(frame.toolBar, "tbClose");
+    tbOk = AddToolButton(frame.toolBar, "tbOk");
+    tbClose = AddToolButton(frame.toolBar, "tbClose");
     frame.toolBar->addSeparator();
-    tbNew = visu::AddToolButton(frame.toolBar, "tbNew");
-    tbDelete = visu::AddToolButton(frame.toolBar, "tbDelete");
-    tbHelp = visu::AddToolButton(frame.toolBar, "tbHelp");
+    tbNew = AddToolButton(frame.toolBar, "tbNew");
+    tbDelete = AddToolButton(frame.toolBar, "tbDelete");
+    tbHelp = AddToolButton(frame.toolBar, "tbHelp");
 
     tvData = NewControl<QTreeWidget>(this, "tvData", CtrlKind::TreeView);
     tvData->setHeaderHidden(true);
@@ -127,7 +128,7 @@ TFSchriften::TFSchriften(QWidget* owner) : QDialog(owner)
     connect(mnuHelp1, &QAction::triggered, this, [] { App().ShowHelp("font"); });
     connect(tvData, &QTreeWidget::currentItemChanged, this, [this] { tvDataChange(); });
     connect(tvData, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* n) {
-        if (!tbOk->isHidden() && tbOk->isEnabled() && IsItemNode(n))
+        if (ToolBarControlShown(tbOk) && tbOk->isEnabled() && IsItemNode(n))
             tbOkClick();
     });
     visu::ConnectTreeMenu(this, tvData, menu, clip_, [this] { return current_; }, [this] { PopupMenuUpdate(); });

@@ -40,8 +40,8 @@ TFSchriftSys::TFSchriftSys(QWidget* owner) : QDialog(owner)
     const visu::TEditorFrame frame = visu::BuildEditorFrame(this);
     mnuHelp1 = frame.mnuHelp1;
     mnuClose = frame.mnuClose;
-    tbClose = visu::AddToolButton(frame.toolBar, "tbClose");
-    tbHelp = visu::AddToolButton(frame.toolBar, "tbHelp");
+    tbClose = AddToolButton(frame.toolBar, "tbClose");
+    tbHelp = AddToolButton(frame.toolBar, "tbHelp");
 
     tvData = NewControl<QTreeWidget>(this, "tvData", CtrlKind::TreeView);
     tvData->setHeaderHidden(true);

@@ -47,7 +47,7 @@ namespace qz {
 namespace {
 
 QAction* action(QWidget* parent, const char* name) { return visu::NewMenuAction(parent, name); }
-QToolButton* toolButton(QToolBar* bar, const char* name) { return visu::AddToolButton(bar, name); }
+QToolButton* toolButton(QToolBar* bar, const char* name) { return AddToolButton(bar, name); }
 
 std::string setting(std::string_view key, std::string_view def) { return App().Settings.ReadString(key, def); }
 void storeSetting(std::string_view key, const std::string& value) { App().Settings.WriteString(key, value); }

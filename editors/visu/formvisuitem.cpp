@@ -132,15 +132,11 @@ TFVisuItem::TFVisuItem(QWidget* owner) : QDialog(owner)
     auto* v = new QVBoxLayout(this);
     pcData = make<QTabWidget>(this, "pcData", CtrlKind::PageControl);
     v->addWidget(pcData, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
     btnOk = make<QPushButton>(this, "btnOk", CtrlKind::Button);
     btnCancel = make<QPushButton>(this, "btnCancel", CtrlKind::Button);
     btnHelp = make<QPushButton>(this, "btnHelp", CtrlKind::Button);
     btnOk->setDefault(true);
-    for (auto* b : {btnOk, btnCancel, btnHelp})
-        buttons->addWidget(b);
-    v->addLayout(buttons);
+    v->addLayout(DialogButtonRow(btnHelp, btnOk, btnCancel));
 
     auto page = [&](const char* name) {
         auto* w = make<QWidget>(pcData, name, CtrlKind::TabSheet);
@@ -429,6 +425,7 @@ TFVisuItem::TFVisuItem(QWidget* owner) : QDialog(owner)
     // command list
     lvCmd = make<QTreeWidget>(tsCmd, "lvCmd", CtrlKind::ListView);
     lvCmd->setColumnCount(2);
+    lvCmd->setColumnHidden(1, true); // the command's index, for the program only
     lvCmd->setRootIsDecorated(false);
     btnAddCmd = make<QPushButton>(tsCmd, "btnAddCmd", CtrlKind::Button);
     btnEditCmd = make<QPushButton>(tsCmd, "btnEditCmd", CtrlKind::Button);

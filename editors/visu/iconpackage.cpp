@@ -28,13 +28,9 @@ TFClientExport::TFClientExport(QWidget* owner) : QDialog(owner)
     btnOk = NewControl<QPushButton>(this, "btnOk", CtrlKind::Button);
     btnCancel = NewControl<QPushButton>(this, "btnCancel", CtrlKind::Button);
     btnHelp = NewControl<QPushButton>(this, "btnHelp", CtrlKind::Button);
-    auto* row = new QHBoxLayout;
-    row->addWidget(btnPl);
-    row->addWidget(btnMi);
-    row->addStretch(1);
-    row->addWidget(btnOk);
-    row->addWidget(btnCancel);
-    row->addWidget(btnHelp);
+    QHBoxLayout* row = DialogButtonRow(btnHelp, btnOk, btnCancel);
+    row->insertWidget(0, btnPl);
+    row->insertWidget(1, btnMi);
     auto* all = new QVBoxLayout(this);
     all->addWidget(lblMsg);
     all->addWidget(lvItems, 1);

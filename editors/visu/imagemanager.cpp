@@ -9,6 +9,7 @@
 #include "editors/visu/imagenew.h"
 #include "editors/visu/picture.h"
 #include "forms/controls.h"
+#include "forms/toolbarcontrol.h"
 #include "forms/formplace.h"
 #include "forms/progressdlg.h"
 #include "forms/projecttree.h"
@@ -105,10 +106,10 @@ TFImage::TFImage(QWidget* owner) : QDialog(owner)
     miExtra->addSeparator();
     miExtra->addAction(mnuImport);
 
-    tbOk = visu::AddToolButton(frame.toolBar, "tbOk");
-    tbClose = visu::AddToolButton(frame.toolBar, "tbClose");
+    tbOk = AddToolButton(frame.toolBar, "tbOk");
+    tbClose = AddToolButton(frame.toolBar, "tbClose");
     frame.toolBar->addSeparator();
-    tbNew = visu::AddToolButton(frame.toolBar, "tbNew");
+    tbNew = AddToolButton(frame.toolBar, "tbNew");
     mnuNew = new QMenu(this);
     mnuNewImage = action("mnuNewImage");
     mnuNewFromFile2 = action("mnuNewFromFile2");
@@ -116,8 +117,8 @@ TFImage::TFImage(QWidget* owner) : QDialog(owner)
     mnuNew->addAction(mnuNewFromFile2);
     tbNew->setMenu(mnuNew);
     tbNew->setPopupMode(QToolButton::MenuButtonPopup);
-    tbDelete = visu::AddToolButton(frame.toolBar, "tbDelete");
-    tbHelp = visu::AddToolButton(frame.toolBar, "tbHelp");
+    tbDelete = AddToolButton(frame.toolBar, "tbDelete");
+    tbHelp = AddToolButton(frame.toolBar, "tbHelp");
     tbExtra = nullptr;
 
     PopupMenu1 = new QMenu(this);
@@ -243,7 +244,7 @@ TFImage::TFImage(QWidget* owner) : QDialog(owner)
     connect(mnuUsed, &QAction::triggered, this, [this] { ShowUsedBy(Project(), this, current_); });
     connect(tvData, &QTreeWidget::currentItemChanged, this, [this] { select(); });
     connect(tvData, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* n) {
-        if (!tbOk->isHidden() && tbOk->isEnabled() && IsItemNode(n)) {
+        if (ToolBarControlShown(tbOk) && tbOk->isEnabled() && IsItemNode(n)) {
             chosen_ = true;
             accept();
         }

@@ -51,9 +51,9 @@ TFImageNew::TFImageNew(QWidget* owner) : QDialog(owner)
     editWidth = NewControl<QLineEdit>(pnNew, "editWidth", CtrlKind::Edit);
     editHeight = NewControl<QLineEdit>(pnNew, "editHeight", CtrlKind::Edit);
     btnSize = NewControl<QPushButton>(pnNew, "btnSize", CtrlKind::Button);
-    rbGif = NewControl<QRadioButton>(pnNew, "rbGif", CtrlKind::Other);
-    rbJpeg = NewControl<QRadioButton>(pnNew, "rbJpeg", CtrlKind::Other);
-    rbPng = NewControl<QRadioButton>(pnNew, "rbPng", CtrlKind::Other);
+    rbGif = NewControl<QRadioButton>(pnNew, "rbGif", CtrlKind::RadioButton);
+    rbJpeg = NewControl<QRadioButton>(pnNew, "rbJpeg", CtrlKind::RadioButton);
+    rbPng = NewControl<QRadioButton>(pnNew, "rbPng", CtrlKind::RadioButton);
     rbGif->setChecked(true);
     btnOk = NewControl<QPushButton>(this, "btnOk", CtrlKind::Button);
     btnCancel = NewControl<QPushButton>(this, "btnCancel", CtrlKind::Button);
@@ -86,11 +86,7 @@ TFImageNew::TFImageNew(QWidget* owner) : QDialog(owner)
     formats->addWidget(rbJpeg);
     formats->addWidget(rbPng);
     newForm->addRow(NewControl<QLabel>(pnNew, "lblFormat", CtrlKind::Label), formats);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(btnOk);
-    buttons->addWidget(btnCancel);
-    buttons->addWidget(btnHelp);
+    QHBoxLayout* buttons = DialogButtonRow(btnHelp, btnOk, btnCancel);
     auto* all = new QVBoxLayout(this);
     all->addLayout(top);
     all->addWidget(pnFromFile);

@@ -7,6 +7,7 @@
 #include "editors/visu/formsysschrift.h"
 #include "editors/visu/imagemanager.h"
 #include "editors/visu/imagenew.h"
+#include "forms/toolbarcontrol.h"
 #include "platform/ui.h"
 
 #include <QToolButton>
@@ -26,7 +27,7 @@ TFontPickerHook& fontPicker()
 int RunFontEditor(QWidget* owner, bool pick, int fontId, int designIndex)
 {
     TFSchriften f(owner);
-    f.tbOk->setVisible(pick);
+    ShowToolBarControl(f.tbOk, pick);
     f.Setup(fontId, designIndex);
     CurrentUi().ShowModal(f);
     return pick && f.Confirmed() ? f.GetSelectedId() : 0;
@@ -98,7 +99,7 @@ int argAt(const std::vector<int>& v, size_t i, int def = 0) { return i < v.size(
 int RunImageManager(QWidget* owner, bool pick, const std::string& setup, const std::vector<int>& args, bool& chosen)
 {
     TFImage f(owner);
-    f.tbOk->setVisible(pick);
+    ShowToolBarControl(f.tbOk, pick);
     if (setup == "SetupBackgrounds")
         f.SetupBackgrounds(argAt(args, 0) != 0, argAt(args, 1), argAt(args, 2));
     else if (setup == "SetupSystemIcons")

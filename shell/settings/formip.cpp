@@ -38,11 +38,7 @@ TFIP::TFIP(QWidget* owner) : QDialog(owner)
     btnHelp = NewControl<QPushButton>(this, "btnHelp", CtrlKind::Button);
     btnOk = NewControl<QPushButton>(this, "btnOk", CtrlKind::Button);
     btnCancel = NewControl<QPushButton>(this, "btnCancel", CtrlKind::Button);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(btnHelp);
-    buttons->addStretch();
-    buttons->addWidget(btnOk);
-    buttons->addWidget(btnCancel);
+    QHBoxLayout* buttons = DialogButtonRow(btnHelp, btnOk, btnCancel);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addLayout(buttons);

@@ -71,11 +71,7 @@ TFRefresh::TFRefresh(QWidget* owner) : QDialog(owner)
     btnOk = NewControl<QPushButton>(this, "btnOk", CtrlKind::Button);
     btnCancel = NewControl<QPushButton>(this, "btnCancel", CtrlKind::Button);
     btnOk->setDefault(true);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(btnHelp);
-    buttons->addStretch();
-    buttons->addWidget(btnOk);
-    buttons->addWidget(btnCancel);
+    QHBoxLayout* buttons = DialogButtonRow(btnHelp, btnOk, btnCancel);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addLayout(buttons);

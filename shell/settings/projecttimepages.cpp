@@ -8,6 +8,7 @@
 #include "shell/settings/formproject.h"
 #include "shell/settings/settingsedits.h"
 
+#include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -107,8 +108,18 @@ QGroupBox* TFProject::buildTimePage()
         commonEdit(e, [e] { MarkEditIntAtLeast(e, 0); });
     for (QLineEdit* e : {editSmsWait1, editSmsWait2, editSmsWait3, editSmsSuccess})
         onEdit(e, [e] { MarkEditIntAtLeast(e, 0); }, [this] { SaveSmsSettings(); });
+    // The guard needs at least 1 only where Check writes it, with one of
+    // the ISDN network types; otherwise 0, the new project's value, is fine.
+    auto markGuard = [this](QLineEdit* e) {
+        const int type = cboNetTyp->currentIndex();
+        MarkEditIntAtLeast(e, type >= 1 && type <= 4 ? 1 : 0);
+    };
     for (QLineEdit* e : {editIsdnGuard, editIsdnMaxTime, editIsdnMaxTry})
-        onEdit(e, [e] { MarkEditIntAtLeast(e, 1); }, [this] { SaveIsdnGuard(); });
+        onEdit(e, [markGuard, e] { markGuard(e); }, [this] { SaveIsdnGuard(); });
+    connect(cboNetTyp, &QComboBox::currentIndexChanged, this, [this, markGuard] {
+        for (QLineEdit* e : {editIsdnGuard, editIsdnMaxTime, editIsdnMaxTry})
+            markGuard(e);
+    });
     return gbTime;
 }
 

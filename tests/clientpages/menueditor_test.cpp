@@ -1,4 +1,5 @@
 // The menu editor on the program's wiring, driven by control name.
+#include "forms/toolbarcontrol.h"
 #include "menutest.h"
 
 #include <QAction>
@@ -30,7 +31,7 @@ TEST_F(MenuTest, TreeShowsTheTableOrderAndPickReturnsAPage)
             EXPECT_EQ(Children(root), (std::vector<std::string>{"A", "B"}));
             EXPECT_EQ(Children(NodeOf(f.tvData, a)), (std::vector<std::string>{"A1", "A2"}));
             EXPECT_EQ(Children(NodeOf(f.tvData, a2)), (std::vector<std::string>{"A21"}));
-            EXPECT_FALSE(f.tbOk->isHidden());
+            EXPECT_TRUE(qz::ToolBarControlShown(f.tbOk));
             // The root offers a page only, no import; OK wants a page.
             f.tvData->setCurrentItem(root);
             EXPECT_TRUE(Entry(f, "mnuNewPage")->isEnabled());

@@ -1,6 +1,7 @@
 // The query page editor, opened through its launcher on the program's own
 // wiring: the pages-or-items rule on the tree, the new and stored lines with
 // their entry object one field before the kind's fields.
+#include "forms/toolbarcontrol.h"
 #include "core/line/qz2line.h"
 #include "core/menu/menuline.h"
 #include "core/menu/zjqry.h"
@@ -149,7 +150,7 @@ TEST_F(QueryEditorTest, PickModeReturnsAPageOnly)
     const int value = AddItem(3, page);
     const int chosen = Open(
         [&](TFQuery& f) {
-            EXPECT_FALSE(f.tbOk->isHidden());
+            EXPECT_TRUE(qz::ToolBarControlShown(f.tbOk));
             f.tvData->setCurrentItem(NodeOf(f.tvData, value));
             EXPECT_FALSE(f.tbOk->isEnabled());
             f.tvData->setCurrentItem(NodeOf(f.tvData, page));

@@ -1,6 +1,7 @@
 // The user editor and the PIN dialog, opened through their launcher on the
 // program's own wiring and driven by control name; the user lines and the
 // secrets a new user gets.
+#include "forms/toolbarcontrol.h"
 #include "core/line/qz2line.h"
 #include "editors/clientpages/formpin.h"
 #include "editors/clientpages/formquery.h"
@@ -70,7 +71,7 @@ protected:
         ui.onModal = [&, outer](QDialog& d) {
             if (auto* f = dynamic_cast<TFBenutzer*>(&d)) {
                 ran = true;
-                EXPECT_TRUE(f->tbOk->isHidden());
+                EXPECT_FALSE(qz::ToolBarControlShown(f->tbOk));
                 script(*f);
                 return 0;
             }
@@ -347,7 +348,7 @@ TEST_F(UserTest, TheStartQueryIsPickedInTheQueryEditor)
         auto* q = dynamic_cast<qz::TFQuery*>(&d);
         if (!q)
             return 0;
-        EXPECT_FALSE(q->tbOk->isHidden());
+        EXPECT_TRUE(qz::ToolBarControlShown(q->tbOk));
         q->tvData->setCurrentItem(NodeOf(q->tvData, page));
         q->tbOk->click();
         return 1;

@@ -28,7 +28,7 @@ std::vector<std::string> EmptyTexts(QWidget* form)
         QString text = "x";
         if (auto* l = qobject_cast<QLabel*>(w))
             text = l->text();
-        else if (auto* b = qobject_cast<QAbstractButton*>(w); b && ControlKind(b) != CtrlKind::BitBtn)
+        else if (auto* b = qobject_cast<QAbstractButton*>(w))
             text = b->text();
         else if (auto* t = qobject_cast<QTreeWidget*>(w); t && ControlKind(t) == CtrlKind::ListView)
             text = t->headerItem()->text(0);

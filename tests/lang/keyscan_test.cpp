@@ -315,5 +315,22 @@ TEST(LangKeyScan, ShippedFileIsWellFormedAndNested)
     EXPECT_GE(lang.FindWindow("WORD"), 0);
 }
 
+// A repeated section adds to the first one and the first text of a field
+// answers: a second, different text of the same field is never seen (two
+// trees sharing "logic.root" read whichever came first).
+TEST(LangKeyScan, ShippedFileGivesEachFieldOneText)
+{
+    TMyLang lang;
+    ASSERT_TRUE(lang.ReadFile(kLangFile));
+    std::vector<std::string> faults;
+    for (const TMyHashItem& w : lang.Windows()) {
+        std::map<std::string, std::string> seen;
+        for (const TMyLangItem& f : w.Items())
+            if (auto [it, fresh] = seen.emplace(f.id, f.text); !fresh && it->second != f.text)
+                faults.push_back(w.Id() + "." + f.id + ": \"" + it->second + "\" and \"" + f.text + "\"");
+    }
+    EXPECT_TRUE(faults.empty()) << Report(faults);
+}
+
 } // namespace
 } // namespace qz

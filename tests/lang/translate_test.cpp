@@ -39,6 +39,7 @@ struct TestForm {
     QPushButton* btnPara = NewControl<QPushButton>(&form, "btnPara");
     QPushButton* btnHint = NewControl<QPushButton>(&form, "btnHint");
     QPushButton* btnOK = NewControl<QPushButton>(&form, "btnOK", CtrlKind::BitBtn);
+    QPushButton* btnPick = NewControl<QPushButton>(&form, "btnPick", CtrlKind::BitBtn);
     QToolButton* sbZoom = NewControl<QToolButton>(&form, "sbZoom", CtrlKind::SpeedButton);
     QListWidget* lbItems = NewControl<QListWidget>(&form, "lbItems");
     QComboBox* cbKind = NewControl<QComboBox>(&form, "cbKind");
@@ -62,7 +63,7 @@ struct TestForm {
     TestForm()
     {
         form.setWindowTitle("Design");
-        for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{tbSave, tbPlain, btnPara, btnHint, btnOK, sbZoom})
+        for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{tbSave, tbPlain, btnPara, btnHint, btnOK, btnPick, sbZoom})
             b->setText("design");
         tbPlain->setToolTip("old hint");
         lbItems->addItem("old");
@@ -89,7 +90,8 @@ const char* kSection =
     "<field id=\"tbPlain\">Neu</field>"
     "<field id=\"btnPara\">\xC2\xA7</field>"
     "<field id=\"btnHint\">\xC2\xA7Hinweis</field>"
-    "<field id=\"btnOK\">Fertig</field>"
+    "<field id=\"btnOK\">&amp;\xC3\x9C""bernehmen \xE2\x82\xAC</field>"
+    "<field id=\"btnPick\">\xC2\xA7W\xC3\xA4hlen</field>"
     "<field id=\"sbZoom\">Vergr\xC3\xB6\xC3\x9F""ern</field>"
     "<field id=\"lbItems\">a||c</field>"
     "<field id=\"cbKind\">x|y</field>"
@@ -125,9 +127,13 @@ TEST(TranslateForm, AppliesTextsByKind)
     EXPECT_EQ(f.btnPara->text(), QString(QChar(0xA7)));
     EXPECT_EQ(f.btnHint->text(), "design");
     EXPECT_EQ(f.btnHint->toolTip(), "Hinweis");
-    // Picture buttons take the hint only.
-    EXPECT_EQ(f.btnOK->text(), "design");
-    EXPECT_EQ(f.btnOK->toolTip(), "Fertig");
+    // A push button with a picture shows its text, the tool tip repeats it
+    // (without the mnemonic); a leading 0xA7 makes a hint only.
+    EXPECT_EQ(f.btnOK->text(), QString::fromUtf8("&Übernehmen €"));
+    EXPECT_EQ(f.btnOK->toolTip(), QString::fromUtf8("Übernehmen €"));
+    EXPECT_EQ(f.btnPick->text(), "design");
+    EXPECT_EQ(f.btnPick->toolTip(), QString::fromUtf8("Wählen"));
+    // A speed button takes the hint only.
     EXPECT_EQ(f.sbZoom->text(), "design");
     EXPECT_EQ(f.sbZoom->toolTip(), QString::fromUtf8("Vergrößern"));
     // Lists: emptied, filled from the parts, first selected.

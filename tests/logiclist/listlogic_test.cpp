@@ -1,6 +1,7 @@
 // The list logic editor and its two line dialogs, opened through their
 // launchers on the start-up wiring; every modal window is answered by
 // script.
+#include "forms/toolbarcontrol.h"
 #include "logiclist/logiclisttest.h"
 
 #include "core/app/logiccatalog.h"
@@ -109,7 +110,7 @@ TEST_F(ListLogicTest, BlockShowsRowsPlaceholdersAndTheUsersOfItsOutput)
     bool ran = false;
     inEditor(false, 10, [&](TFLogik& f) {
         ran = true;
-        EXPECT_TRUE(f.tbOk->isHidden());
+        EXPECT_FALSE(qz::ToolBarControlShown(f.tbOk));
         EXPECT_EQ(f.GetSelectedId(), 10);
         EXPECT_EQ(FromQ(f.lblTitle->text()), "Logik, UND (2 Eing\xE4nge)");
         EXPECT_EQ(FromQ(f.editCaption->text()), "UndA");
@@ -239,7 +240,7 @@ TEST_F(ListLogicTest, PickModeWaitsForAnOutputAndAThirdWindowIsRefused)
 {
     int nested = 0;
     inEditor(true, 10, [&](TFLogik& f) {
-        EXPECT_FALSE(f.tbOk->isHidden());
+        EXPECT_TRUE(qz::ToolBarControlShown(f.tbOk));
         EXPECT_FALSE(f.tbOk->isEnabled());
         EXPECT_FALSE(f.ReadOnly());
         // A second window opens read-only; a third is refused.

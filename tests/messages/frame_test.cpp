@@ -1,6 +1,7 @@
 // The list editor frame, through the e-mail recipient groups' real launcher
 // on the program's own wiring: remembered ID, pick mode, the provisional
 // member line, usage, folder delete and the service question.
+#include "forms/toolbarcontrol.h"
 #include "editors/messages/formempf.h"
 #include "messagestest.h"
 #include "shell/launchers.h"
@@ -72,7 +73,7 @@ TEST_F(FrameTest, PickModeReturnsTheIdAndCloseReturnsZero)
 {
     const int a = AddGroup("A");
     EXPECT_EQ(Open(a, [](TFEmpf& f) {
-                  EXPECT_FALSE(f.tbOk->isHidden());
+                  EXPECT_TRUE(qz::ToolBarControlShown(f.tbOk));
                   EXPECT_TRUE(f.tbOk->isEnabled());
                   f.tbOk->click();
               }),
@@ -85,7 +86,7 @@ TEST_F(FrameTest, PickModeReturnsTheIdAndCloseReturnsZero)
                   f.tbOk->click();
               }),
               0);
-    EXPECT_EQ(Open(a, [](TFEmpf& f) { EXPECT_TRUE(f.tbOk->isHidden()); }, false), 0);
+    EXPECT_EQ(Open(a, [](TFEmpf& f) { EXPECT_FALSE(qz::ToolBarControlShown(f.tbOk)); }, false), 0);
 }
 
 TEST_F(FrameTest, AddThenCancelLeavesLinesAndModifiedFlag)

@@ -115,24 +115,24 @@ TEST_F(KeyboardTest, TabVisitsTheFieldsInTheOrderTheWindowShowsThem)
         f.LoadLineText("14011|5|1|0|10|1|0|1");
         ShowActive(f);
         ExpectTabWalk(f, {"cbTyp", "editCObj", "btnCObj", "editFastCObj", "cbCmdTyp", "editCObj2", "btnCObj2",
-                          "editFastCobj2", "btnOk", "btnClose", "btnHelp"});
+                          "editFastCobj2", "btnHelp", "btnOk", "btnClose"});
         f.LoadLineText("14011|5|1|12|0|0|0");
-        ExpectTabWalk(f, {"cbTyp", "editDimObj", "btnDimObj", "editDimFastObj", "cbDimDir", "cbDimStep", "btnOk",
-                          "btnClose", "btnHelp"});
+        ExpectTabWalk(f, {"cbTyp", "editDimObj", "btnDimObj", "editDimFastObj", "cbDimDir", "cbDimStep", "btnHelp",
+                          "btnOk", "btnClose"});
     }
     {
         TFSuchen f;
         f.Setup(11002, 3, {"caption", "grpadr"}, {3, 15});
         ShowActive(f);
         ExpectTabWalk(f, {"editSearch", "btnSearch", "cbSearchIn", "cbCase", "cbWords", "cbPath", "lvSearch",
-                          "btnGoto", "btnCancel", "btnHelp"});
+                          "btnHelp", "btnGoto", "btnCancel"});
     }
     {
         TFImport f;
         f.SetupTextImport();
         ShowActive(f);
         // (OK stays disabled here: this program folder has no keyword tables.)
-        ExpectTabWalk(f, {"editFile", "btnFile", "cbLanguage", "cbCentral", "cbEmpty", "cbSync", "btnCancel", "btnHelp"});
+        ExpectTabWalk(f, {"editFile", "btnFile", "cbLanguage", "cbCentral", "cbEmpty", "cbSync", "btnHelp", "btnCancel"});
     }
     {
         Project().AddLine("12001|30|0|0|Start", false);

@@ -119,7 +119,8 @@ std::vector<std::string> EmptyTexts(QWidget* form)
         } else if (auto* l = qobject_cast<QLabel*>(w)) {
             check(l, l->text());
         } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
-            if (ControlKind(b) != CtrlKind::BitBtn && ControlKind(b) != CtrlKind::SpeedButton)
+            // A speed button takes only a hint; it shows its picture.
+            if (ControlKind(b) != CtrlKind::SpeedButton)
                 check(b, b->text());
         } else if (auto* g = qobject_cast<QGroupBox*>(w)) {
             check(g, g->title());

@@ -1,6 +1,7 @@
 // The system list, status report and bus telegram log windows as the
 // launchers open them, on the program's own wiring; the modal loop is
 // answered by script.
+#include "forms/toolbarcontrol.h"
 #include "syslisttest.h"
 #include "editors/messages/formeibprot.h"
 #include "editors/messages/formstatus.h"
@@ -131,7 +132,7 @@ TEST_F(SysListEditorTest, BuddyMailPickerRefusesALoginRow)
     const int login = AddObject(16531, "0|Login|login|0|login.html|0|120|0|0|100|0|0");
     const int buddy = AddObject(16521, "0|Buddy|buddy|0|buddy.html|0|120|0");
     OnModal<qz::TFSysList>([&](qz::TFSysList& f) {
-        EXPECT_FALSE(f.tbOk->isHidden());
+        EXPECT_TRUE(qz::ToolBarControlShown(f.tbOk));
         EXPECT_EQ(f.ListShown(), 1);
         EXPECT_EQ(f.pcData->currentWidget(), f.tsEMail);
         EXPECT_FALSE(f.pcData->isTabVisible(f.pcData->indexOf(f.tsHttp))) << "only the e-mail page";
@@ -178,7 +179,7 @@ TEST_F(SysListEditorTest, MainWindowRowsOpenTheirListAndPage)
     // The editor bar: the root, no page.
     bool root = false;
     OnModal<qz::TFSysList>([&](qz::TFSysList& f) {
-        root = f.tvData->currentItem() == qz::TreeRoot(f.tvData) && f.pcData->isHidden() && f.tbOk->isHidden();
+        root = f.tvData->currentItem() == qz::TreeRoot(f.tvData) && f.pcData->isHidden() && !qz::ToolBarControlShown(f.tbOk);
     });
     qz::RunLaunchCall(nullptr, qz::LaunchCallForCode(111, false, false));
     EXPECT_TRUE(root);

@@ -1,6 +1,7 @@
 // The system text lists, the placeholder picker, the 14-byte texts and the
 // telephone remote control, opened through the launchers on the program's
 // own wiring and driven by control name.
+#include "forms/toolbarcontrol.h"
 #include "core/line/helpers.h"
 #include "core/line/qz2line.h"
 #include "core/project/mainlink.h"
@@ -247,7 +248,7 @@ TEST_F(TextsTest, NewTextInAFolderKeepsItsFolderAndPickReturnsIt)
         auto* f = dynamic_cast<qz::TFTextBs14*>(&d);
         if (!f)
             return 0;
-        EXPECT_FALSE(f->tbOk->isHidden());
+        EXPECT_TRUE(qz::ToolBarControlShown(f->tbOk));
         EXPECT_EQ(f->GetSelectedId(), inFolder);
         // With a text of the folder selected, the new one goes into that folder.
         Find<QToolButton>(f, "tbNew")->click();
@@ -263,7 +264,7 @@ TEST_F(TextsTest, NewTextInAFolderKeepsItsFolderAndPickReturnsIt)
     ui.onModal = [&](QDialog& d) {
         auto* f = dynamic_cast<qz::TFTextBs14*>(&d);
         if (f) {
-            EXPECT_TRUE(f->tbOk->isHidden());
+            EXPECT_FALSE(qz::ToolBarControlShown(f->tbOk));
             EXPECT_EQ(f->GetSelectedId(), made);
         }
         return 0;

@@ -1,5 +1,6 @@
 // The font editor and the system font editor, opened through their
 // launchers on the program's own wiring, driven by control name.
+#include "forms/toolbarcontrol.h"
 #include "editors/visu/formschriften.h"
 #include "editors/visu/formsysschrift.h"
 #include "forms/treehelpers.h"
@@ -48,7 +49,7 @@ TEST_F(FontsTest, PickModeMakesANewFontLineAndReturnsItsID)
         auto* f = dynamic_cast<TFSchriften*>(&d);
         if (!f)
             return 0;
-        EXPECT_FALSE(f->tbOk->isHidden());
+        EXPECT_TRUE(qz::ToolBarControlShown(f->tbOk));
         f->tvData->setCurrentItem(qz::TreeRoot(f->tvData));
         Find<QToolButton>(f, "tbNew")->click();
         made = f->GetSelectedId();

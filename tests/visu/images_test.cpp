@@ -1,6 +1,7 @@
 // The image manager, the new-image dialog and icon packages, opened through
 // the program's launchers; what we write is read back by ImageMagick and
 // Info-ZIP.
+#include "forms/toolbarcontrol.h"
 #include "core/app/qz2app.h"
 #include "core/visu/imagelines.h"
 #include "editors/visu/iconpackage.h"
@@ -411,7 +412,7 @@ TEST_F(ImagesTest, PickersReturnTheChosenPictureAndRememberIt)
     const int a = AddIcon("A", "IA"), b = AddIcon("Ordner\\B", "IB");
     ui.onModal = [&](QDialog& d) {
         auto* f = dynamic_cast<TFImage*>(&d);
-        EXPECT_FALSE(f->tbOk->isHidden());
+        EXPECT_TRUE(qz::ToolBarControlShown(f->tbOk));
         EXPECT_EQ(f->GetSelectedId(), b);
         f->tbOk->click();
         return 1;

@@ -1,5 +1,6 @@
 // The looks editor and its condition dialogs, opened through the launchers
 // on the program's own wiring and driven by control name.
+#include "forms/toolbarcontrol.h"
 #include "core/visu/looklines.h"
 #include "editors/visu/formboxbed.h"
 #include "editors/visu/formiconbed.h"
@@ -71,7 +72,7 @@ TEST_F(LooksTest, NewLookOfEachKindHasItsLineAndKey)
             auto* f = dynamic_cast<TFOptik*>(&d);
             if (!f)
                 return 0;
-            EXPECT_FALSE(f->tbOk->isHidden());
+            EXPECT_TRUE(qz::ToolBarControlShown(f->tbOk));
             f->tvData->setCurrentItem(qz::TreeRoot(f->tvData));
             Find<QToolButton>(f, "tbNew")->click();
             made = f->GetSelectedId();
@@ -317,7 +318,7 @@ TEST_F(LooksTest, TheProjectSettingsOpenEachKindForTheChosenClient)
     ui.onModal = [&](QDialog& d) {
         if (auto* f = dynamic_cast<TFOptik*>(&d)) {
             kinds.push_back(f->Kind());
-            EXPECT_TRUE(f->tbOk->isHidden()); // edit mode
+            EXPECT_FALSE(qz::ToolBarControlShown(f->tbOk)); // edit mode
         }
         return 0;
     };

@@ -248,8 +248,11 @@ public:
             p_.DeleteLine(i, false);
         for (int i : plan_.listCommands)
             p_.DeleteCommand(i, false);
+        // Nothing left to convert is no change of the project.
+        if (!plan_.listLines.empty() || !plan_.listCommands.empty())
+            p_.SetModified();
         p_.ListLogicFlag = false;
-        p_.SetModified();
+        MainLink().EditorFlagsChanged();
     }
 
 private:
