@@ -1,6 +1,7 @@
 #include "editors/visu/picture.h"
 
 #include "platform/files.h"
+#include "platform/qt/qtext.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -57,7 +58,7 @@ bool LoadPicture(const std::string& path, QImage& image, std::string& error)
     // The extension decides, as the picture library does; no guessing.
     reader.setDecideFormatFromContent(false);
     if (!reader.read(&image)) {
-        error = FileNameOf(path) + ": " + reader.errorString().toStdString();
+        error = FileNameOf(path) + ": " + FromQ(reader.errorString());
         image = QImage();
         return false;
     }
