@@ -20,6 +20,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -155,6 +157,9 @@ void NewObject(QWidget* top, qz::ScriptedUi& ui)
         if (auto* tree = qobject_cast<QTreeWidget*>(Named(top, "tvData")); tree && tree->topLevelItemCount() > 0)
             tree->setCurrentItem(tree->topLevelItem(0));
     }
+    // A button that drops a menu of kinds is no single "new".
+    if (auto* b = qobject_cast<QToolButton*>(add); b && b->menu())
+        return;
     if (!Usable(add))
         return;
     ui.inputAnswers.push_back(qz::FromQ(kTyped));
@@ -221,13 +226,42 @@ struct Outcome {
     std::string note;
 };
 
-// Windows whose text fields write no project line, each with its reason;
-// the sweep still types into them and checks that nothing is damaged.
-const std::map<std::string, std::string> kWritesNoLine = {
-};
-
-// Windows the sweep cannot drive, each with its reason.
-const std::map<std::string, std::string> kExcluded = {
+// Windows the sweep opens and checks for damage but cannot yet confirm to
+// have written the typed text, each with its reason. A window registered
+// anew is not here: the sweep must confirm it or it fails.
+const std::map<std::string, std::string> kUnconfirmed = {
+    // Pickers: they choose, they write no line.
+    {"TFChooseClient", "picks a shipped design; writes no line"},
+    {"TFGet", "picks a page; writes no line"},
+    {"TFMonth", "picks a month; writes no line"},
+    {"TFSuchen", "searches objects; writes no line"},
+    {"TFTxtFormat", "picks a placeholder or format; writes no line"},
+    // Line dialogs: they open on a line their editor hands over and give the
+    // line back to it; the sweep opens them without one.
+    {"TFBefehle", "line dialog: needs an adapter that hands it a command line"},
+    {"TFIPBiObjRecv", "line dialog: needs an adapter that hands it a block line"},
+    {"TFIPBiObjSend", "line dialog: needs an adapter that hands it a block line"},
+    {"TFIPReg", "line dialog: needs an adapter that hands it a register line"},
+    {"TFImageNew", "line dialog of the image manager: needs a picture file and a design"},
+    {"TFLogikAus", "line dialog: needs an adapter that hands it an output line"},
+    {"TFLogikEin", "line dialog: needs an adapter that hands it an input line"},
+    {"TFLogikGuiKonn", "line dialog of the logic page: needs a page and a connection"},
+    {"TFSzeneAktor", "line dialog: needs an adapter that hands it a scene actor line"},
+    {"TFVisuItem", "line dialog of the designer: needs an element line (its own test runs the demo's)"},
+    // Editors whose new line takes more than one plain "new" button.
+    {"TFAgfeo", "entries are made by kind under a display; needs an adapter"},
+    {"TFGateway", "no plain new button; needs an adapter"},
+    {"TFIPBi", "no plain new button; needs an adapter"},
+    {"TFIPEmpfang", "no plain new button; needs an adapter"},
+    {"TFImage", "a new image needs a picture file; needs an adapter"},
+    {"TFLogik", "new blocks come from a menu of gate kinds; needs an adapter"},
+    {"TFLogikGui", "the graphical page editor: texts are typed on the canvas; needs an adapter"},
+    {"TFMenu", "menu items of a client; needs an adapter"},
+    {"TFQuery", "query pages of a client; needs an adapter"},
+    {"TFSchriftSys", "system fonts of a client: no text field on the demo"},
+    {"TFTelefon", "OK does not close it on the demo; needs an adapter"},
+    {"TFTexte", "system text lists: no text field before a list is chosen; needs an adapter"},
+    {"TFVisu", "the designer: element texts go through the element dialog"},
 };
 
 class TextSweepTest : public ShellTest {
@@ -271,6 +305,22 @@ protected:
             --depth;
             return r;
         };
+        // A popup or a modal loop outside the UI seam would wait for a user:
+        // it is closed and named.
+        QTimer guard;
+        guard.setInterval(100);
+        QObject::connect(&guard, &QTimer::timeout, [&] {
+            for (QWidget* w : {QApplication::activePopupWidget(), QApplication::activeModalWidget()}) {
+                if (w && !dynamic_cast<QDialog*>(w)) {
+                    out.note += " closed a popup " + qz::FromQ(w->objectName());
+                    w->close();
+                } else if (w && depth == 0) {
+                    out.note += " closed a modal " + qz::FromQ(w->objectName());
+                    w->close();
+                }
+            }
+        });
+        guard.start();
         qz::TEditorRequest r;
         r.form = form;
         r.args = {0};
@@ -285,10 +335,11 @@ TEST_F(TextSweepTest, EveryWindowKeepsTypedUmlautsAndEuro)
     ASSERT_TRUE(qz::Project().Load(Demo()));
     const std::vector<std::string> forms = qz::RegisteredEditors();
     ASSERT_GT(forms.size(), 30u);
+    // The list names registered windows only.
+    for (const auto& [form, reason] : kUnconfirmed)
+        EXPECT_TRUE(std::find(forms.begin(), forms.end(), form) != forms.end()) << form << " is not registered";
     for (const std::string& form : forms) {
         SCOPED_TRACE(form);
-        if (kExcluded.count(form))
-            continue;
         const auto before = SavedLines();
         const size_t messages = Messages().size();
         const Outcome first = Open(form, true);
@@ -301,10 +352,16 @@ TEST_F(TextSweepTest, EveryWindowKeepsTypedUmlautsAndEuro)
                     first.note.c_str(), said.c_str());
         for (const std::string& line : fresh)
             EXPECT_FALSE(Garbled(line)) << line;
+        // A field's whole text, as Windows-1252 bytes, stands in a saved line.
         bool reached = false;
-        for (const std::string& line : fresh)
-            reached |= line.find(kTypedBytes.substr(0, 6)) != std::string::npos;
-        if (!kWritesNoLine.count(form)) {
+        for (const auto& [key, value] : first.typed) {
+            const std::string bytes = qz::FromQ(value);
+            if (bytes.size() < 6 || kTypedBytes.rfind(bytes, 0) != 0)
+                continue;
+            for (const std::string& line : fresh)
+                reached |= line.find(bytes) != std::string::npos;
+        }
+        if (!kUnconfirmed.count(form)) {
             EXPECT_TRUE(first.confirmed) << first.note << said;
             EXPECT_TRUE(reached) << "no typed text reached a project line" << said;
         }
