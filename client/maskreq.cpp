@@ -2,6 +2,7 @@
 
 #include "client/tags.h"
 #include "platform/strings.h"
+#include "platform/qt/qtext.h"
 
 #include <QDate>
 #include <QTime>
@@ -80,12 +81,12 @@ std::string TimeToHhmm(const std::string& t)
 
 bool ValidDate(const std::string& d)
 {
-    return d.size() == 10 && QDate::fromString(QString::fromLatin1(d.c_str()), QStringLiteral("dd.MM.yyyy")).isValid();
+    return d.size() == 10 && QDate::fromString(ToQ(d), QStringLiteral("dd.MM.yyyy")).isValid();
 }
 
 bool ValidTime(const std::string& t)
 {
-    return t.size() == 5 && QTime::fromString(QString::fromLatin1(t.c_str()), QStringLiteral("hh:mm")).isValid();
+    return t.size() == 5 && QTime::fromString(ToQ(t), QStringLiteral("hh:mm")).isValid();
 }
 
 std::string StampText(const std::string& s)

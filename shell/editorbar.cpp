@@ -214,7 +214,7 @@ QIcon picture(const char* prefix, int index)
     // Only found pictures are kept: a later program folder may have them.
     if (!FileExists(path))
         return {};
-    QIcon icon(QString::fromLocal8Bit(path.c_str()));
+    QIcon icon(PathToQ(path));
     cache.insert(key, icon);
     return icon;
 }

@@ -142,7 +142,7 @@ TFMain::TFMain()
     else if (IsBraskoEdition && FileExists(RealPath("dat\\bgvx.bmp")))
         background = RealPath("dat\\bgvx.bmp");
     if (!background.empty())
-        lvDesktop->Background.load(QString::fromLocal8Bit(background.c_str()));
+        lvDesktop->Background.load(PathToQ(background));
 
     SetMainLink(this);
 }

@@ -8,6 +8,7 @@
 #include "core/project/qz2project.h"
 #include "editors/visu/visumodel.h"
 #include "platform/files.h"
+#include "platform/qt/qtext.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -44,7 +45,7 @@ void writePictures()
     for (int k = 0; k < kPictures; ++k) {
         QImage img(32, 32, QImage::Format_RGB32);
         img.fill(qRgb(k % 256, (k * 7) % 256, (k * 13) % 256));
-        img.save(QString::fromStdString(ico + "p" + S(k) + ".png"));
+        img.save(PathToQ(ico + "p" + S(k) + ".png"));
     }
 }
 

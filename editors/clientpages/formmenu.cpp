@@ -78,7 +78,7 @@ QPushButton* button(QWidget* parent, const char* name, const char* text = nullpt
     auto* b = NewControl<QPushButton>(parent, name, CtrlKind::Button);
     b->setAutoDefault(false);
     if (text)
-        b->setText(QString::fromLatin1(text));
+        b->setText(ToQ(text));
     return b;
 }
 QPushButton* same(QWidget* parent, const char* name)
@@ -989,7 +989,7 @@ void TFMenu::showRecord()
     const bool lookTexts = src == 0 || src == 4;
     btnZeile2D->setEnabled(lineDyn && lookTexts);
     btnTitel2D->setEnabled(titleDyn && lookTexts);
-    auto mode = [](int m) { return QString::fromLatin1(m == 1 ? "Dyn" : "Stat"); };
+    auto mode = [](int m) { return ToQ(m == 1 ? "Dyn" : "Stat"); };
     btnZeileText->setText(mode(item_.lineTextMode));
     btnZeileIcon->setText(mode(item_.lineIconMode));
     btnTitelText->setText(mode(item_.titleTextMode));

@@ -39,7 +39,7 @@ QAction* action(QWidget* form, const char* name, const char* shortcut = nullptr)
 {
     QAction* a = visu::NewMenuAction(form, name);
     if (shortcut)
-        a->setShortcut(QKeySequence(QString::fromLatin1(shortcut)));
+        a->setShortcut(QKeySequence(ToQ(shortcut)));
     a->setShortcutContext(Qt::WindowShortcut);
     form->addAction(a);
     return a;

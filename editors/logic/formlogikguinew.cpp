@@ -294,7 +294,7 @@ int TFLogikGui::GetBlockIconIndex(int iconId)
             return index;
     const std::string path = RealPath("dat\\xlogic\\ico" + std::to_string(iconId) + ".ico");
     QImage img;
-    if (!FileExists(path) || !img.load(QString::fromStdString(path)))
+    if (!FileExists(path) || !img.load(PathToQ(path)))
         return -1;
     LibIcons.push_back(QIcon(QPixmap::fromImage(img)));
     IconCache.emplace_back(iconId, int(LibIcons.size()) - 1);

@@ -367,7 +367,7 @@ void TIPBlockDialog::btnPathClick()
         return;
     char buf[8];
     std::snprintf(buf, sizeof buf, "\\x%02X", *n);
-    editFixText->insert(QString::fromLatin1(buf));
+    editFixText->insert(ToQ(buf));
 }
 
 std::string TIPBlockDialog::caseText() const

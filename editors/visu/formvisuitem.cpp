@@ -11,6 +11,7 @@
 #include "forms/projecttree.h"
 #include "forms/treehelpers.h"
 #include "forms/validators.h"
+#include "platform/qt/qtext.h"
 #include "platform/strings.h"
 #include "platform/ui.h"
 
@@ -65,10 +66,10 @@ constexpr int kCameraCommand = 18003;
 // Field numbers of the kinds (1 symbol … 4 camera picture).
 constexpr int kLineType[5] = {0, kSymbolLine, kTextLine, kBoxLine, kCameraLine};
 
-bool isInt0(const QLineEdit* e) { return IsIntAtLeast(e->text().toStdString(), 0); }
-std::string text(const QLineEdit* e) { return e->text().toStdString(); }
+bool isInt0(const QLineEdit* e) { return IsIntAtLeast(FromQ(e->text()), 0); }
+std::string text(const QLineEdit* e) { return FromQ(e->text()); }
 int intOf(const QLineEdit* e) { return ParseInt(text(e)).value_or(0); }
-void setText(QLineEdit* e, const std::string& s) { e->setText(QString::fromStdString(s)); }
+void setText(QLineEdit* e, const std::string& s) { e->setText(ToQ(s)); }
 
 template <class W>
 W* make(QWidget* parent, const char* name, CtrlKind kind = CtrlKind::None)
@@ -605,7 +606,7 @@ TFVisuItem::TFVisuItem(QWidget* owner) : QDialog(owner)
     connect(btnHelp, &QPushButton::clicked, this, [] { App().ShowHelp("visuitem"); });
 
     ApplyFormTexts(this, "visuitem");
-    captionBase_ = windowTitle().toStdString();
+    captionBase_ = FromQ(windowTitle());
 }
 
 // --- Helpers --------------------------------------------------------------------
@@ -672,7 +673,7 @@ void TFVisuItem::resetPages(int kind, int pageId, int designIndex, int lineIndex
     for (int k = 0; k < 4; ++k)
         pcData->setTabVisible(pcData->indexOf(kindPages[k]), k + 1 == kind);
     pcData->setCurrentWidget(kindPages[kind - 1]);
-    setWindowTitle(QString::fromStdString(captionBase_) + " - "
+    setWindowTitle(ToQ(captionBase_) + " - "
                    + pcData->tabText(pcData->indexOf(kindPages[kind - 1])));
     pageWidth_ = width;
     pageHeight_ = height;
@@ -732,7 +733,7 @@ void TFVisuItem::resetPages(int kind, int pageId, int designIndex, int lineIndex
 
     clbUserGrp->clear();
     for (const std::string& name : p.GuiGroupNames) {
-        auto* item = new QListWidgetItem(QString::fromStdString(name), clbUserGrp);
+        auto* item = new QListWidgetItem(ToQ(name), clbUserGrp);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
     }
@@ -942,7 +943,7 @@ void TFVisuItem::loadFunction(const TElementLine& e)
         if (elementId_ <= 0 || c.compare(0, own.size(), own) != 0)
             continue;
         auto* row = new QTreeWidgetItem(lvCmd);
-        row->setText(0, QString::fromStdString(p.GetCommandText(c)));
+        row->setText(0, ToQ(p.GetCommandText(c)));
         row->setText(1, QString::number(i));
         cmdRows_.push_back({i, c});
     }
@@ -1006,14 +1007,14 @@ void TFVisuItem::fillArchiveLines()
 {
     TQz2Project& p = Project();
     const int archive = tag(btnGA);
-    QStringList items{QString::fromStdString(App().GetText("word", "empty1"))};
+    QStringList items{ToQ(App().GetText("word", "empty1"))};
     if (archive > 0) {
         for (int i = 1; i < p.LineCount(); ++i) {
             if (p.IDIndex.GetType(i) != 16201)
                 continue;
             TQz2Line l(p.GetLine(i));
             if (l.GetIntDef(3, 0) == archive)
-                items << QString::fromStdString(l.GetStr(4));
+                items << ToQ(l.GetStr(4));
         }
     }
     for (QComboBox* c : cbLine) {
@@ -1092,7 +1093,7 @@ void TFVisuItem::addCommand()
     if (i < 0)
         return;
     auto* row = new QTreeWidgetItem(lvCmd);
-    row->setText(0, QString::fromStdString(p.GetCommandText(p.GetCommandLine(i))));
+    row->setText(0, ToQ(p.GetCommandText(p.GetCommandLine(i))));
     row->setText(1, QString::number(i));
     cmdRows_.push_back({i, {}});
     lvCmd->setCurrentItem(row);
@@ -1108,7 +1109,7 @@ void TFVisuItem::editCommand()
     const int i = cmdRows_[size_t(r)].index;
     if (p.EditCommandAt(i, true) < 0)
         return;
-    row->setText(0, QString::fromStdString(p.GetCommandText(p.GetCommandLine(i))));
+    row->setText(0, ToQ(p.GetCommandText(p.GetCommandLine(i))));
     p.SetModified();
 }
 
@@ -1320,11 +1321,11 @@ void TFVisuItem::applyIconSize(const std::string& file, bool report)
                                    ? TQz2Line(p.ClientLines[size_t(designIndex_)]).GetStr(3)
                                    : std::string();
     const std::string path = p.GetProjectFolder() + client + "/ico/" + file;
-    QImageReader reader(QString::fromStdString(path));
+    QImageReader reader(PathToQ(path));
     const QSize size = reader.size();
     if (!size.isValid() || !reader.canRead()) {
         if (report) {
-            CurrentUi().Message(MsgKind::Error, windowTitle().toStdString(), reader.errorString().toStdString());
+            CurrentUi().Message(MsgKind::Error, FromQ(windowTitle()), FromQ(reader.errorString()));
             return;
         }
         head[0].w->setText("100");

@@ -1,6 +1,7 @@
 #include "editors/visu/picture.h"
 
 #include "platform/files.h"
+#include "platform/qt/qtext.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -95,7 +96,7 @@ TPictureCheck CheckPicture(const std::string& path)
     QImage image;
     if (!f.reader.read(&image)) {
         c.kind = TPictureCheck::Broken;
-        c.reason = f.reader.errorString().toStdString();
+        c.reason = FromQ(f.reader.errorString());
         return c;
     }
     c.width = image.width();
@@ -110,7 +111,7 @@ bool LoadPicture(const std::string& path, QImage& image, std::string& error)
     if (!f.open(path, error))
         return false;
     if (!f.reader.read(&image)) {
-        error = FileNameOf(path) + ": " + f.reader.errorString().toStdString();
+        error = FileNameOf(path) + ": " + FromQ(f.reader.errorString());
         image = QImage();
         return false;
     }

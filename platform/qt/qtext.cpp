@@ -2,6 +2,8 @@
 
 #include "platform/cp1252.h"
 
+#include <QFile>
+
 namespace qz {
 
 QString ToQ(std::string_view cp1252)
@@ -21,5 +23,9 @@ std::string FromQ(const QString& text)
         out += UnicodeToCp1252(cp);
     return out;
 }
+
+QString PathToQ(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
+
+std::string PathFromQ(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
 } // namespace qz

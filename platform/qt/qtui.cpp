@@ -122,7 +122,8 @@ QString QtFilter(const std::string& filter)
 
 static QString startPath(const FileDialogSpec& spec)
 {
-    QString p = ToQ(spec.folder);
+    QString p = PathToQ(spec.folder);
+    // The proposed name is made from project text.
     if (!spec.fileName.empty())
         p = p.isEmpty() ? ToQ(spec.fileName) : p + "/" + ToQ(spec.fileName);
     return p;
@@ -134,7 +135,7 @@ bool QtUi::OpenFile(const FileDialogSpec& spec, std::string& path)
                                              QtFilter(spec.filter));
     if (r.isEmpty())
         return false;
-    path = FromQ(r);
+    path = PathFromQ(r);
     return true;
 }
 
@@ -146,16 +147,16 @@ bool QtUi::SaveFile(const FileDialogSpec& spec, std::string& path)
         dlg.setDefaultSuffix(ToQ(spec.defaultExt));
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
         return false;
-    path = FromQ(dlg.selectedFiles().first());
+    path = PathFromQ(dlg.selectedFiles().first());
     return true;
 }
 
 bool QtUi::ChooseFolder(const std::string& caption, std::string& folder)
 {
-    QString r = QFileDialog::getExistingDirectory(QApplication::activeWindow(), ToQ(caption), ToQ(folder));
+    QString r = QFileDialog::getExistingDirectory(QApplication::activeWindow(), ToQ(caption), PathToQ(folder));
     if (r.isEmpty())
         return false;
-    folder = FromQ(r);
+    folder = PathFromQ(r);
     return true;
 }
 
@@ -178,7 +179,7 @@ bool QtUi::OpenUrl(const std::string& url)
 
 bool QtUi::OpenDocument(const std::string& path)
 {
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(ToQ(path)));
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(PathToQ(path)));
 }
 
 bool QtUi::StartProgram(const std::string& program, const std::vector<std::string>& args)
@@ -186,7 +187,7 @@ bool QtUi::StartProgram(const std::string& program, const std::vector<std::strin
     QStringList a;
     for (const auto& s : args)
         a << ToQ(s);
-    return QProcess::startDetached(ToQ(program), a);
+    return QProcess::startDetached(PathToQ(program), a);
 }
 
 int QtUi::ShowModal(QDialog& dialog) { return dialog.exec(); }

@@ -1,6 +1,6 @@
 #include "editors/logic/model/logiccanvas.h"
 
-#include "platform/cp1252.h"
+#include "platform/qt/qtext.h"
 
 #include <QFontMetrics>
 #include <QStaticText>
@@ -10,16 +10,10 @@
 
 namespace qz {
 
-namespace {
-
-QString toQ(const std::string& text) { return QString::fromStdString(Cp1252ToUtf8(text)); }
-
-} // namespace
-
 QFont TQtTextMetrics::MakeFont(const TCanvasFont& font)
 {
     // The pages name Arial; Liberation Sans has its metrics.
-    QFont f(font.Name == "Arial" || font.Name.empty() ? QStringLiteral("Liberation Sans") : toQ(font.Name));
+    QFont f(font.Name == "Arial" || font.Name.empty() ? QStringLiteral("Liberation Sans") : ToQ(font.Name));
     // Points at 96 dpi as pixels, so that sizes do not follow the screen.
     f.setPixelSize(std::max(1, (font.Size * 96 + 36) / 72));
     f.setBold(font.Bold);
@@ -66,7 +60,7 @@ int TQtTextMetrics::TextWidth(const TCanvasFont& font, const std::string& text) 
         return it->second;
     if (widths_.size() > 100000)
         widths_.clear();
-    const int w = metrics(font).horizontalAdvance(toQ(text));
+    const int w = metrics(font).horizontalAdvance(ToQ(text));
     widths_.emplace(std::move(key), w);
     return w;
 }
@@ -126,7 +120,7 @@ void LogicCanvas::TextOut(int x, int y, const std::string& text, QColor color)
     if (it == laidOut.end()) {
         if (laidOut.size() > 20000)
             laidOut.clear();
-        QStaticText st(toQ(text));
+        QStaticText st(ToQ(text));
         st.setTextFormat(Qt::PlainText);
         st.setPerformanceHint(QStaticText::AggressiveCaching);
         st.prepare(QTransform(), f);

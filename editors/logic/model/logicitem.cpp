@@ -6,6 +6,7 @@
 #include "editors/logic/model/logicpage.h"
 #include "editors/logic/model/logictexts.h"
 #include "platform/files.h"
+#include "platform/qt/qtext.h"
 
 #include <QFile>
 
@@ -200,7 +201,7 @@ void TGuiDrawItem::LoadIcon(const std::string& programFolder, int iconNumber)
         path += '/';
     path += "dat/xlogic/" + name;
     QImage img;
-    if (QFile::exists(QString::fromStdString(path)) && img.load(QString::fromStdString(path))) {
+    if (QFile::exists(PathToQ(path)) && img.load(PathToQ(path))) {
         Icon = img.scaled(16, 16);
         IconShown = true;
         OwnsIcon = true;

@@ -6,6 +6,7 @@
 #include "core/project/qz2project.h"
 #include "editors/logic/model/logictexts.h"
 #include "platform/strings.h"
+#include "platform/qt/qtext.h"
 
 #include <QFile>
 
@@ -96,7 +97,7 @@ void TGuiDrawItems::ReadPageSizes(const std::string& programFolder)
     if (!path.empty() && path.back() != '/')
         path += '/';
     path += "dat/logicfmt.dat";
-    QFile f(QString::fromStdString(path));
+    QFile f(PathToQ(path));
     if (!f.open(QIODevice::ReadOnly))
         return;
     const QByteArray data = f.readAll();
