@@ -1,4 +1,5 @@
 #include "forms/treehelpers.h"
+#include "forms/styleicon.h"
 
 #include "core/app/qz2app.h"
 #include "forms/treepath.h"
@@ -8,12 +9,14 @@
 #include "platform/strings.h"
 #include "core/line/helpers.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QRadioButton>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <algorithm>
+#include <map>
 
 namespace qz {
 
@@ -124,6 +127,17 @@ QTreeWidgetItem* FolderOfNode(QTreeWidgetItem* node)
     while (node && !IsFolderNode(node))
         node = node->parent();
     return node;
+}
+
+QIcon StyleIcon(QStyle::StandardPixmap which, const QStyle* style)
+{
+    if (!style)
+        style = QApplication::style();
+    static std::map<std::pair<const QStyle*, int>, QIcon> kept;
+    QIcon& icon = kept[{style, int(which)}];
+    if (icon.isNull())
+        icon = style->standardIcon(which);
+    return icon;
 }
 
 QTreeWidgetItem* FindChildFolder(const QTreeWidgetItem* node, std::string_view caption)

@@ -2,7 +2,8 @@
 // 1,250, 2,500 and 5,000 menu items (pages of ten items, pages inside
 // pages): opening the menu editor (tree and the remembered item) and
 // compiling the menus for the five clients; medians with the growth from
-// one size to the next.
+// one size to the next. Goal: the open at most 150 ms at 5,000 items,
+// at most 2.3x per doubling.
 // Run: build/bench/menu_bench
 #include "bench/gen/timing.h"
 #include "compiler/qz2export.h"
@@ -70,6 +71,7 @@ int main(int argc, char** argv)
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
     qz::SetProgramFolder(folder());
+    std::printf("menu editor, 5 clients; goal: open <= 150 ms at 5000 items, growth <= 2.3x\n");
     std::printf("%8s %12s %8s %12s %8s\n", "items", "open ms", "growth", "compile ms", "growth");
     double lastOpen = 0, lastCompile = 0;
     for (int size : kSizes) {

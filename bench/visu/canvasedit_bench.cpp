@@ -60,6 +60,7 @@ int main(int argc, char** argv)
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
     qz::SetProgramFolder(folder());
+    std::printf("canvas, half of the page selected; goal: arrow and frame <= 16 ms at 4000, growth <= 2.3x\n");
     std::printf("%9s %10s %7s %10s %7s %12s %7s\n", "elements", "arrow ms", "growth", "frame ms", "growth",
                 "front100 ms", "growth");
     double lastArrow = 0, lastFrame = 0, lastFront = 0;

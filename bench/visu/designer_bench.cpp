@@ -75,6 +75,7 @@ int main(int argc, char** argv)
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
     qz::SetProgramFolder(folder());
+    std::printf("designer, 40 elements a page; goal: switch <= 16 ms at every size, growth <= 2.3x\n");
     std::printf("%8s %12s %8s %12s %8s\n", "pages", "open ms", "growth", "switch ms", "growth");
     double lastOpen = 0, lastSwitch = 0;
     for (int size : kSizes) {

@@ -10,6 +10,7 @@
 #include "forms/formplace.h"
 #include "forms/projecttree.h"
 #include "forms/templatelist.h"
+#include "forms/styleicon.h"
 #include "forms/treehelpers.h"
 #include "platform/qt/qtext.h"
 #include "platform/strings.h"
@@ -229,7 +230,7 @@ QIcon TItemTreeEditor::ImageIcon(int image) const
                                           : image == 1 ? QStyle::SP_DirIcon
                                           : image == 8 ? QStyle::SP_CommandLink
                                                        : QStyle::SP_FileIcon;
-    return style()->standardIcon(pixmap);
+    return StyleIcon(pixmap, style());
 }
 
 void TItemTreeEditor::setImage(QTreeWidgetItem* node, int kind)

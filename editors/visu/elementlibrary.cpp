@@ -8,6 +8,8 @@
 #include "editors/visu/formvisu.h"
 #include "editors/visu/picture.h"
 #include "forms/pickers.h"
+#include "forms/styleicon.h"
+#include "forms/treehelpers.h"
 #include "platform/files.h"
 #include "platform/format.h"
 #include "platform/qt/qtext.h"
@@ -35,7 +37,7 @@ QIcon libraryImage(int image)
         QStyle::SP_DriveHDIcon,      QStyle::SP_DirIcon,         QStyle::SP_FileDialogContentsView,
         QStyle::SP_FileDialogDetailedView, QStyle::SP_DialogResetButton, QStyle::SP_FileIcon,
         QStyle::SP_MessageBoxWarning};
-    return QApplication::style()->standardIcon(pictures[std::clamp(image, 0, 6)]);
+    return StyleIcon(pictures[std::clamp(image, 0, 6)]);
 }
 
 int nodeType(const QTreeWidgetItem* n) { return n ? n->data(0, kTypeRole).toInt() : 0; }

@@ -13,6 +13,7 @@
 #include "forms/pickers.h"
 #include "forms/projecttree.h"
 #include "forms/templatelist.h"
+#include "forms/styleicon.h"
 #include "forms/treehelpers.h"
 #include "forms/treepath.h"
 #include "platform/format.h"
@@ -56,7 +57,7 @@ void storeSetting(std::string_view key, int value) { storeSetting(key, std::to_s
 // To the nearest integer, halves to even.
 int roundEven(double v) { return int(std::nearbyint(v)); }
 
-QIcon stdIcon(QStyle::StandardPixmap which) { return QApplication::style()->standardIcon(which); }
+QIcon stdIcon(QStyle::StandardPixmap which) { return StyleIcon(which); }
 
 // The element lines of a page and the layer names go with it.
 const std::vector<int> kPageSubFields{3, 3, 3, 3, 3};

@@ -27,9 +27,47 @@ int HalfRounded(int v) { return int(std::lrint(double(v) / 2.0)); }
 
 QRect EdgeRect(int left, int top, int right, int bottom) { return QRect(left, top, right - left, bottom - top); }
 
+namespace {
+
+// The frame a solid, opaque 1- or 3-pixel pen strokes on an untransformed
+// painter, as filled bands: the same pixels, without the stroker, which
+// costs most of a frame when thousands of elements are selected. The bevel
+// joins of the 3-pixel pen leave each outer corner pixel out. False when
+// the pen or the painter needs the stroker.
+bool fillOutline(QPainter& painter, int left, int top, int right, int bottom, const QPen& pen)
+{
+    const int w = pen.width();
+    if ((w != 1 && w != 3) || pen.style() != Qt::SolidLine || pen.joinStyle() != Qt::BevelJoin ||
+        pen.brush().style() != Qt::SolidPattern || pen.color().alpha() != 255 || right - left < 4 ||
+        bottom - top < 4 || painter.transform().type() != QTransform::TxNone ||
+        painter.compositionMode() != QPainter::CompositionMode_SourceOver)
+        return false;
+    const QColor c = pen.color();
+    const int h = w / 2;
+    if (h == 0) {
+        painter.fillRect(QRect(left, top, right - left, 1), c);
+        painter.fillRect(QRect(left, bottom - 1, right - left, 1), c);
+        painter.fillRect(QRect(left, top + 1, 1, bottom - top - 2), c);
+        painter.fillRect(QRect(right - 1, top + 1, 1, bottom - top - 2), c);
+        return true;
+    }
+    // Outer edge one pixel out, inner edge two pixels in.
+    painter.fillRect(QRect(left, top - 1, right - left, 1), c);
+    painter.fillRect(QRect(left - 1, top, right - left + 2, 2), c);
+    painter.fillRect(QRect(left - 1, bottom - 2, right - left + 2, 2), c);
+    painter.fillRect(QRect(left, bottom, right - left, 1), c);
+    painter.fillRect(QRect(left - 1, top + 2, 3, bottom - top - 4), c);
+    painter.fillRect(QRect(right - 2, top + 2, 3, bottom - top - 4), c);
+    return true;
+}
+
+} // namespace
+
 void DrawOutline(QPainter& painter, int left, int top, int right, int bottom, const QPen& pen)
 {
     if (right - left < 1 || bottom - top < 1)
+        return;
+    if (fillOutline(painter, left, top, right, bottom, pen))
         return;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);

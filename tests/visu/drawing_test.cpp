@@ -2,6 +2,7 @@
 // four element kinds, the selection overlay; hit test, keeping elements
 // inside the page and storing them back.
 #include "editors/visu/picture.h"
+#include "editors/visu/visuitem.h"
 #include "editors/visu/visuundo.h"
 #include "platform/files.h"
 #include "visutest.h"
@@ -415,6 +416,34 @@ TEST_F(DrawingTest, LoadingPullsAnElementInsideAndRecordsOneUndoEntry)
     empty.SaveLayerNames();
     EXPECT_EQ(empty.layerLineIndex, line);
     EXPECT_EQ(p.GetLine(line), "18011|0|" + Id(other) + "|0||||Drei||||||||||||");
+}
+
+// The selection and move frames are filled, not stroked: every pixel must be
+// the one the stroker draws, for each pen they use, at every small size.
+TEST_F(DrawingTest, OutlinesMatchTheStrokedRectanglePixelForPixel)
+{
+    const QColor blue(0x33, 0x66, 0x99);
+    for (const QPen& pen : {QPen(Qt::black, 3), QPen(blue, 3), QPen(Qt::black, 1), QPen(blue, 1)}) {
+        for (int w = 1; w <= 9; ++w) {
+            for (int h = 1; h <= 9; ++h) {
+                QImage filled(20, 20, QImage::Format_RGB32), stroked(20, 20, QImage::Format_RGB32);
+                filled.fill(Qt::white);
+                stroked.fill(Qt::white);
+                {
+                    QPainter painter(&filled);
+                    qz::visu::DrawOutline(painter, 5, 6, 5 + w, 6 + h, pen);
+                }
+                {
+                    QPainter painter(&stroked);
+                    painter.setRenderHint(QPainter::Antialiasing, false);
+                    painter.setPen(pen);
+                    painter.setBrush(Qt::NoBrush);
+                    painter.drawRect(QRectF(5.5, 6.5, w - 1, h - 1));
+                }
+                EXPECT_EQ(filled, stroked) << "pen " << pen.width() << ", " << w << "x" << h;
+            }
+        }
+    }
 }
 
 } // namespace
