@@ -43,7 +43,6 @@ using TEditorRunner = std::function<TEditorResult(const TEditorRequest&)>;
 // Registers (or, with an empty runner, removes) the runner of a form.
 void RegisterEditor(const std::string& form, TEditorRunner runner);
 bool IsEditorRegistered(const std::string& form);
-// The forms that have a runner, sorted by name.
 // Runs the registered runner; without one: nothing chosen.
 TEditorResult RunEditor(const TEditorRequest& request);
 
