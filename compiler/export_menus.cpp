@@ -97,7 +97,7 @@ void TQz2Export::WriteMenus()
             const TQz2Line part(l.GetStr(15 + j), '\\');
             TQz2Stamm r(12001, 8014, -1);
             r.AddInt(GetClientExportNumber(j, e.line));
-            r.AddQuotedText(part.GetStr(7));
+            r.AddQuoted(part.GetStr(7)); // the title as is, like the query pages'
             if (l.GetIntDef(9, 0) == 1) {
                 r.AddRef(refs, e.id, e.line, 8 + 6 * j, 51);
                 r.AddInt(iconSourceCode(l.GetIntDef(12, 0)));

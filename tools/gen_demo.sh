@@ -11,6 +11,7 @@ trap 'rm -rf "$work"' EXIT
 cat > "$work/gen.cpp" <<'CPP'
 #include "core/app/qz2app.h"
 #include "core/line/qz2line.h"
+#include "core/menu/menuline.h"
 #include "core/project/qz2project.h"
 #include "core/visu/elementline.h"
 #include "platform/files.h"
@@ -118,6 +119,8 @@ int main(int, char** argv)
             "6", "255", "-1", all}, 0, {});
     element(18002, kitchen, "Zur\xFC" "ck", 700, 520, {"13", "0", "0", "0", S(back), all, "1", "32", "32"}, 13, {});
     element(18007, kitchen, "Kamera Eingang", 400, 100, {"160", "120", "0", "0", all}, 0, {});
+    element(18002, kitchen, "Ins Obergeschoss", 620, 520, {"0", "0", "0", "0", S(menuItem), all, "0", "48", "48"}, 1,
+            {S(sleeping)});
     element(18005, sleeping, "Titel", 0, 0, {"800", "40", "0", "0", "0", "0", "Schlafzimmer", "0", S(fontTitle),
             "1", "0", "16777215", "8421376", all}, 0, {});
     for (int k = 0; k < 4; ++k)
@@ -137,6 +140,144 @@ int main(int, char** argv)
         p.SetLine(at, l.GetText());
     }
     // ---- end of visualisation ----
+
+    // ---- The rest of the house: objects of several formats, a timer and a
+    // scene with their commands, menu and query pages, a user, a logic page,
+    // a camera and a data archive ----
+    auto object = [&](const std::string& path, int format, const std::string& values, const std::string& address) {
+        const int id = p.NewID();
+        p.AddLine("11002|" + S(id) + "|" + path + "|" + S(format) + "|" + values + "||0|0|0|0|0|" + address +
+                      "|0|1|0|1|0|0", true);
+        return id;
+    };
+    const int dimmer = object("Wohnzimmer\\Stehlampe Helligkeit", 4, "0|0|100|1", "1/1/2");
+    const int blind = object("Wohnzimmer\\Rollladen Position", 4, "0|0|100|1", "1/3/1");
+    const int worktop = object("K\xFC" "che\\Licht Arbeitsfl\xE4" "che", 0, "0|0|1|1", "1/1/3");
+    const int kitchenTemp = object("K\xFC" "che\\Temperatur", 7, "0|-273|670760.96|0.1", "2/1/1");
+    const int bedLight = object("Schlafzimmer\\Licht", 0, "0|0|1|1", "1/1/4");
+    const int setpoint = object("Schlafzimmer\\Heizung Sollwert", 7, "20|5|30|0.5", "2/1/2");
+    const int allOff = object("Zentral\\Alles aus", 0, "0|0|1|1", "1/0/1");
+    const int presence = object("Zentral\\Anwesenheit", 0, "0|0|1|1", "1/0/2");
+    object("Zentral\\Uhrzeit", 11, "0|0|0|1", "0/0/1");
+    object("Zentral\\Datum", 12, "0|0|0|1", "0/0/2");
+    object("Zentral\\Meldetext", 10, "Gr\xFC\xDF" "e|0|0|1", "0/0/3");
+    object("Au\xDF" "en\\Helligkeit", 5, "0|0|65535|1", "2/2/1");
+    // A switch command: "set" the object to a value (operation 0).
+    auto setCommand = [&](int ownerType, int owner, int key, int obj, const std::string& value) {
+        const int format = p.GetObjectFormat(obj);
+        p.AddCommand(S(ownerType) + "|" + S(owner) + "|" + S(key) + "|0|" + S(obj) + "|0|" + value + "|" +
+                         S(format + 1), true);
+    };
+
+    // A scene for the evening and a time switch that starts it.
+    const int scene = p.NewID();
+    p.AddLine("19101|" + S(scene) + "|Szenen\\Abendstimmung", true);
+    const std::vector<std::pair<int, std::string>> actors = {{light, "0"}, {dimmer, "30"}, {blind, "80"}};
+    for (const auto& [obj, value] : actors)
+        p.AddLine("19102|0|" + S(scene) + "|" + S(obj) + "|" + value + "|0|" + S(p.NewUID()), true);
+    const int timer = p.NewID();
+    p.AddLine("14010|" + S(timer) + "|Zeitschaltuhren\\Abends|" + S(p.NewUID()), true);
+    p.AddCommand("14011|" + S(timer) + "|1|8|" + S(scene) + "|0", true);   // on: the scene
+    setCommand(14011, timer, 1, worktop, "1");
+    setCommand(14012, timer, 2, allOff, "1");                              // off: everything
+
+    // A camera at the garden door, shown by both camera elements.
+    const int camera = p.NewID();
+    p.AddLine("15000|" + S(camera) + "|Kameras\\Garten|192.168.0.90|/bild.jpg|0|1|CAM" + S(camera) +
+                  "|200|320|240|80|3", true);
+    for (int i = 0; i < p.LineCount(); ++i) {
+        qz::TQz2Line l(p.GetLine(i));
+        if (l.GetInt(1) == 18007) {
+            l.SetStr(10, S(camera));
+            p.SetLine(i, l.GetText());
+        }
+    }
+
+    // A data archive of the temperatures, one value an hour.
+    const int archive = p.NewID();
+    p.AddLine("16200|" + S(archive) + "|Archive\\Temperaturen|500|1|60|0|" + S(p.NewUID()), true);
+    p.AddLine("16201|0|" + S(archive) + "|K\xFC" "che|" + S(kitchenTemp) + "|0||" + S(p.NewUID()), true);
+    p.AddLine("16201|0|" + S(archive) + "|Sollwert Schlafzimmer|" + S(setpoint) + "|0||" + S(p.NewUID()), true);
+
+    // Menu: a main page with commands, a timer, a value, the camera, the
+    // date and a sub-page. texts: row text 1 and 2, title 1 and 2.
+    auto item = [&](int type, int kind, int parent, const std::string& caption, const std::string& t1,
+                    const std::string& t2, const std::string& title1, const std::string& title2,
+                    const std::vector<std::pair<int, std::string>>& fields = {}) {
+        int id = 0;
+        qz::menu::TMenuItem m = qz::menu::ReadMenuItem(qz::menu::NewMenuItemLine(p, kind, parent, 1, id));
+        m.type = type;
+        m.caption = caption;
+        auto& r = m.clients[0];
+        r.at(r.kLineText1) = t1;
+        r.at(r.kLineText2) = t2;
+        r.at(r.kTitleText1) = title1;
+        r.at(r.kTitleText2) = title2;
+        std::string line = qz::menu::BuildMenuItemLine(m);
+        qz::TQz2Line l(line);
+        for (const auto& [n, v] : fields) {
+            l.PadTo(n, "");
+            l.SetStr(n, v);
+        }
+        p.AddLine(l.GetText(), true);
+        return id;
+    };
+    const int mainMenu = item(12001, 0, 0, "Hauptmen\xFC", "", "", "Hauptmen\xFC", "Demo-Haus");
+    const int lightItem = item(12001, 1, mainMenu, "Licht Wohnzimmer", "Licht Wohnzimmer", "Ein",
+                               "Licht", "Wohnzimmer");
+    setCommand(12101, lightItem, 0, light, "1");
+    const int sceneItem = item(12001, 1, mainMenu, "Abendstimmung", "Abendstimmung", "Szene starten", "", "");
+    p.AddCommand("12101|" + S(sceneItem) + "|0|8|" + S(scene) + "|0", true);
+    item(12001, 2, mainMenu, "Zeitschaltuhr", "Zeitschaltuhr", "Abends", "Zeitschaltuhr", "Abends",
+         {{20, S(timer)}});
+    item(12001, 3, mainMenu, "Heizung", "Heizung Schlafzimmer", "Sollwert", "Heizung", "Sollwert in \xB0" "C",
+         {{20, S(setpoint)}, {21, "5"}, {22, "30"}, {23, "\xB0" "C"}, {24, "1"}});
+    item(12001, 7, mainMenu, "Datum", "Datum und Uhrzeit", "", "Datum", "");
+    item(12001, 8, mainMenu, "Kamera", "Kamera Garten", "Live-Bild", "Kamera", "Garten", {{20, S(camera)}});
+    const int upstairs = item(12001, 0, mainMenu, "Obergeschoss", "Obergeschoss", "Schlafzimmer",
+                              "Obergeschoss", "");
+    const int bedItem = item(12001, 1, upstairs, "Licht Schlafzimmer", "Licht Schlafzimmer", "Ein / Aus",
+                             "Schlafzimmer", "");
+    setCommand(12101, bedItem, 0, bedLight, "1");
+
+    // Queries: the states of the house, with the status object in field 20.
+    const int states = item(12201, 0, 0, "Zust\xE4" "nde", "", "", "Zust\xE4" "nde", "Demo-Haus");
+    item(12201, 1, states, "Fenster", "Fenster Wohnzimmer", "offen / zu", "", "", {{20, S(state)}});
+    item(12201, 1, states, "Anwesenheit", "Anwesenheit", "", "", "", {{20, S(presence)}});
+    item(12201, 1, states, "Temperatur", "Temperatur K\xFC" "che", "\xB0" "C", "", "", {{20, S(kitchenTemp)}});
+    item(12201, 3, states, "Sollwert", "Sollwert Schlafzimmer", "\xB0" "C", "Sollwert", "Schlafzimmer",
+         {{20, S(setpoint)}, {21, S(setpoint)}, {22, "5"}, {23, "30"}, {24, "\xB0" "C"}, {25, "1"}});
+    item(12201, 2, states, "Zeitschaltuhr", "Zeitschaltuhr", "Abends", "Zeitschaltuhr", "Abends",
+         {{20, S(worktop)}, {21, S(timer)}});
+    const int more = item(12201, 0, states, "Mehr", "Weitere Zust\xE4" "nde", "", "Weitere", "");
+    item(12201, 1, more, "Rollladen", "Rollladen Wohnzimmer", "Position", "", "", {{20, S(blind)}});
+
+    // A user who starts with the main menu, on the client's living room page.
+    const int user = p.NewID();
+    p.AddLine("13001|" + S(user) + "|Bewohner\\Anna M\xFC" "ller|anna|Anna|geheim-1|3|0|65535|4711|0|0|0|3|0|0|0|"
+                  ".|.|" + S(mainMenu) + "|" + S(states) + "|0|1|0|0|2468|3|0|65535|65535|0|" + S(living) +
+                  "|0|0|0|0|0", true);
+
+    // Logic: the ceiling light follows presence, but not with the window open.
+    const int logic = p.NewID();
+    p.AddLine("20100|" + S(logic) + "|0|0|Logik\\Licht bei Anwesenheit|800|565", true);
+    const int in = p.NewID(), andGate = p.NewID(), notGate = p.NewID(), out = p.NewID(), row = p.NewID();
+    const std::string L = "|" + S(logic) + "|0|";
+    p.AddLine("20107|" + S(in) + L + "Eing\xE4" "nge|10|10|2|0", true);
+    p.AddLine("20108|0|" + S(logic) + "|" + S(in) + "||1|2|" + S(presence), true);
+    p.AddLine("20108|0|" + S(logic) + "|" + S(in) + "||2|2|" + S(state), true);
+    p.AddLine("20101|" + S(notGate) + L + "Fenster zu|180|80|1006|0|0|0|0", true);
+    p.AddLine("20101|" + S(andGate) + L + "Anwesend und Fenster zu|320|20|1001|0|0|0|0", true);
+    p.AddLine("20109|" + S(out) + L + "Ausg\xE4" "nge|520|20|1|0", true);
+    p.AddLine("20110|" + S(row) + "|" + S(logic) + "|" + S(out) + "|Licht Decke|1|1|" + S(light) + "|0", true);
+    auto wire = [&](int inputOwner, int inputPin, int outputOwner, int outputPin) {
+        p.AddLine("20105|0|" + S(logic) + "|0|" + S(inputOwner) + "|" + S(inputPin) + "|" + S(outputOwner) + "|" +
+                      S(outputPin) + "|0", true);
+    };
+    wire(andGate, 0, in, 0);
+    wire(notGate, 0, in, 1);
+    wire(andGate, 1, notGate, 0);
+    wire(out, 0, andGate, 0);
 
     p.SetModified();
     if (!p.Save()) return 2;

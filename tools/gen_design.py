@@ -7,6 +7,7 @@ Standard library only. Run from the source root.
 import math
 import os
 import struct
+import zlib
 
 OUT = os.path.join("dist", "designs", "standard")
 NAME = "Standard"
@@ -91,6 +92,116 @@ def draw_icon(name, size=32, shape="square"):
     return gif(size, size, palette, px)
 
 
+def png(width, height, pixel):
+    """An RGB PNG; pixel(x, y) gives the colour."""
+    rows = bytearray()
+    for y in range(height):
+        rows.append(0)
+        for x in range(width):
+            rows += bytes(pixel(x, y))
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
+            + chunk(b"IDAT", zlib.compress(bytes(rows), 9)) + chunk(b"IEND", b""))
+
+
+# Layout of the pages that the preview and the client program draw: a frame
+# of 20 pixels, six navigation columns of 130, eight rows of 75, so that the
+# visualisation work area is the panel's 800 x 600.
+LAYOUT = [
+    ("LLineC", 8), ("LSpace", 8), ("LBLeftW", 20), ("LBRightW", 20), ("LNavW", 130),
+    ("LSep1H", 10), ("LSep2H", 6), ("LSep3H", 6), ("LSep4H", 10), ("LTitleH", 60), ("LLineH", 75), ("LNavH", 50),
+    ("MSep2H", 6), ("MSep3H", 6), ("MSep4H", 10), ("MStatH", 40), ("MButtonH", 50),
+    ("VBLeftW", 10), ("VBRightW", 10), ("VSep2H", 6), ("VSep3H", 6), ("VSep4H", 10),
+    ("CamW", 320), ("CamH", 240), ("CAColAnz", 2), ("CARowAnz", 2), ("CATextH1", 20), ("CACamH1", 180),
+    ("CACamW1", 240),
+    ("LColBGTitel", "1F3A68"), ("LColBGZeile1", "EEF2F7"), ("LColBGZeile2", "DDE5EF"),
+    ("MColBGTitel", "1F3A68"), ("MColBGInput", "FFF8DC"), ("VColBGTitel", "1F3A68"), ("VColBGWork", "FFFFFF"),
+    ("BodyBG", "C8D2DE"), ("HasBorder", 2), ("BtnCol", 1),
+]
+L = dict(LAYOUT)
+PAGE_H = (L["LLineC"] * L["LLineH"] + L["LTitleH"] + L["LNavH"] + L["LSep1H"] + L["LSep2H"] + L["LSep3H"]
+          + L["LSep4H"])
+WIDE = 6 * L["LNavW"]
+
+FRAME, BAR, TITLE, ROW1, ROW2, NAV, NAV_OFF, MARK = ((52, 78, 120), (90, 120, 165), (31, 58, 104), (238, 242, 247),
+                                                     (221, 229, 239), (64, 96, 150), (170, 180, 195),
+                                                     (255, 255, 255))
+
+
+def picture_keys():
+    """Every key of a picture that the pages of the preview and of the client
+    program ask for: frames, separators, cell backgrounds, navigation and
+    the buttons of the function pages."""
+    keys = ["X0", "XB0", "XBMR1", "XBML1", "XBVC0", "XBVG0", "XBVA0", "XT001", "XW001", "XF001", "XU001",
+            "XD001", "XA021", "XA020", "XA011", "XA010"]
+    for l in "LMV":
+        keys += ["X%s%d" % (l, i) for i in range(1, 11)] + ["XB%sL0" % l, "XB%sR0" % l]
+    keys += ["XBLL%d" % n for n in range(1, 13)] + ["XBLR%d" % n for n in range(1, 13)]
+    for i in range(1, 7):
+        for s in range(3):
+            keys += ["%s%d%d" % (p, i, s) for p in ("XLN", "XTN", "XWN", "XFN", "XUN", "XAN", "XDN", "XVN",
+                                                    "XBN")]
+    for c in range(1, 13):
+        keys += ["%s%02d%s" % (p, c, s) for p in ("XT", "XX", "XW") for s in "01"]
+    return sorted(set(keys))
+
+
+def arrow(kind, x, y, w, h):
+    """The glyph of navigation column kind (1 back, 2 up, 3 down, 4 menu,
+    5 query, 6 visualisation) in a w x h box."""
+    cx, cy = x - w / 2.0, y - h / 2.0
+    if kind == 1:
+        return abs(cy) < 3 and -14 < cx < 14 or (-16 < cx < -4 and abs(cy) < cx + 16)
+    if kind in (2, 3):
+        d = cy if kind == 2 else -cy
+        return abs(cx) < 3 and -14 < d < 14 or (-14 < d < -2 and abs(cx) < d + 14)
+    if kind == 4:
+        return -14 < cx < 14 and any(abs(cy - o) < 2 for o in (-8, 0, 8))
+    if kind == 5:
+        return abs(math.hypot(cx + 2, cy + 2) - 8) < 2 or (cx > 3 and cy > 3 and abs(cx - cy) < 2.5 and cx < 12)
+    return (abs(cx) < 14 and abs(cy) < 10) and not (abs(cx) < 11 and abs(cy) < 7) or (abs(cx) < 6 and abs(cy) < 3)
+
+
+def key_picture(key):
+    """Size and pixels of the picture of a key."""
+    lw, nw, nh = L["LBLeftW"], L["LNavW"], L["LNavH"]
+    if key == "X0":
+        return L["LSpace"], 1, lambda x, y: ROW1
+    if len(key) == 3 and key[1] in "LMV" or key in ("XL10", "XM10", "XV10"):
+        n = int(key[2:])
+        if n in (1, 6):
+            return lw, PAGE_H, lambda x, y: BAR if x in (0, lw - 1) else FRAME
+        return WIDE, 10, lambda x, y: BAR if y in (0, 9) else FRAME
+    if key.startswith("XB") and key[-2:] in ("L0", "R0") and key[2] in "LMV":
+        w = 5 * nw if key[-2] == "L" else nw
+        return w, L["LTitleH"], lambda x, y: TITLE
+    if key.startswith("XBLL") or key.startswith("XBLR"):
+        n = int(key[4:])
+        w = WIDE if key[3] == "L" else nw
+        colour = ROW1 if n % 2 else ROW2
+        return w, L["LLineH"], lambda x, y: BAR if y == L["LLineH"] - 1 else colour
+    if key in ("XBML1", "XBMR1"):
+        return (5 * nw if key == "XBML1" else nw), L["MStatH"], lambda x, y: (255, 248, 220)
+    if key == "XB0":
+        return nw, L["LLineH"], lambda x, y: ROW1
+    if key[:2] == "XB" and key[-1] == "0":
+        return 5 * nw, L["LTitleH"], lambda x, y: TITLE
+    if len(key) == 5 and key[2] == "N":
+        kind, state = int(key[3]), key[4]
+        back = NAV if state == "1" else NAV_OFF
+        return nw, nh, lambda x, y: MARK if arrow(kind, x, y, nw, nh) else (BAR if y in (0, nh - 1) else back)
+    # Buttons of the function pages: "...1" (and the samples) lit, "...0" dim.
+    on = key.endswith("1")
+    return 64, 40, lambda x, y: FRAME if x in (0, 63) or y in (0, 39) else ((120, 170, 90) if on else NAV_OFF)
+
+
+def key_file(key):
+    return key.lower() + ".png"
+
+
 # Looks of the design: key, caption with folder path, file, shape.
 ICONS = [
     ("MENU_ITEM", "Men\u00fc\\Eintrag", "menu_item.gif", "arrow"),
@@ -122,6 +233,11 @@ def client_file():
     ]
     lines.append("100|SYS_BACK|Zur\u00fcck|back.gif|image/gif")
     lines.append("100|SYS_HOME|Start|menu_folder.gif|image/gif")
+    for key in picture_keys():
+        lines.append("|".join(["100", key, "Rahmen\\" + key, key_file(key), "image/png"]))
+    # The extended timer's page shows four of the timer pictures by key.
+    for key in ("XZ002", "XZ003", "XZ005", "XZ101"):
+        lines.append("|".join(["100", key, "Rahmen\\" + key, key + ".gif", "image/gif"]))
     for key, caption, file, _ in ICONS:
         lines.append("|".join(["101", key, caption, file, "image/gif"]))
     for name in TIMER:
@@ -150,10 +266,29 @@ def client_file():
         "700|1|Standard|Arial|12|0|Arial|12|0",
         "700|2|Titel|Arial|16|1|Arial|16|1",
         # 701: caption, role, font number, colour
-        "701|Systemschriften\\Titelzeile|Titel1|2|0",
+        "700|3|Klein|Arial|10|0|Arial|10|0",
+        # 701: caption, role, font number, colour (red in the lowest byte)
+        "701|Systemschriften\\Titelzeile|Titel1|2|16777215",
         "701|Systemschriften\\Text|Text1|1|0",
+        "701|Systemschriften\\Untertitel|Titel2|1|15132390",
+        "701|Systemschriften\\Zeile 1|Line1|1|0",
+        "701|Systemschriften\\Zeile 2|Line2|3|6697728",
+        "701|Systemschriften\\Zeitschaltuhr|Timer|1|0",
+        "701|Systemschriften\\Datum|Date|1|0",
+        "701|Systemschriften\\Urlaub|Urlaub|1|0",
+        "701|Systemschriften\\Feiertage|FT|1|0",
+        "701|Systemschriften\\Meldung 1|Meld1|1|0",
+        "701|Systemschriften\\Meldung 2|Meld2|3|6697728",
+        "701|Systemschriften\\Buddy 1|Buddy1|1|0",
+        "701|Systemschriften\\Buddy 2|Buddy2|3|6697728",
+        "701|Systemschriften\\Kameraarchiv 1|CamArch1|3|0",
+        "701|Systemschriften\\Kameraarchiv 2|CamArch2|3|6697728",
+        "701|Systemschriften\\Wert|Wert|2|0",
         "600|client.css|text/css|Darstellung",
         "800|F1|Hilfe",
+    ]
+    lines += ["800|%s|%s" % (k, v) for k, v in LAYOUT]
+    lines += [
         "900|1|Bitte w\u00e4hlen",
         "900|2|Zur\u00fcck",
     ]
@@ -173,6 +308,10 @@ def main():
     for name in TIMER:
         with open(os.path.join(ico, name + ".gif"), "wb") as f:
             f.write(draw_icon(name, 32, "clock"))
+    for key in picture_keys():
+        w, h, pixel = key_picture(key)
+        with open(os.path.join(ico, key_file(key)), "wb") as f:
+            f.write(png(w, h, pixel))
     with open(os.path.join(files, "client.css"), "w", newline="\r\n") as f:
         f.write("body { font-family: Arial, sans-serif; background: #ffffff; }\n")
 

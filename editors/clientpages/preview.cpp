@@ -332,6 +332,10 @@ std::string TQz2Preview::pageStart() const
            "<body bgcolor=\"#" + HtmlEscape(v_.BodyBG) + "\" topmargin=0 leftmargin=0 marginwidth=0 marginheight=0>";
 }
 
+// Texts are escaped: the site is opened from disk in the user's browser, and
+// a text that came in with someone else's package must not bring script or
+// mark-up into it. The clients never show mark-up either: display texts reach
+// the server with '<' '>' as '[' ']'.
 std::string TQz2Preview::fontSpan(const std::string& text, int role) const
 {
     if (text.empty())

@@ -4,34 +4,16 @@
 // pages say, element boxes sit where their lines put them, texts read back,
 // rows and column spans follow the frame style, and the zip unpacked by
 // Info-ZIP crawls the same. One browser start for all of it.
+#include "browser/cdp.h"
 #include "preview/previewfixture.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <cstdlib>
 #include <set>
 
 namespace qztest {
 namespace {
 
-std::string Chromium()
-{
-    for (const char* c : {"/usr/bin/chromium", "/usr/lib/chromium/chromium"})
-        if (qz::FileExists(c))
-            return c;
-    return {};
-}
-
-const char* kFacts = R"JS((() => {
-  const links = [], clicks = [];
-  for (const a of document.querySelectorAll('a[href]'))
-    if (!a.getAttribute('href').startsWith('javascript:')) links.push(a.href);
-  for (const d of document.querySelectorAll('[onclick]')) {
-    const m = /^doClick\('([^']*)'\)$/.exec(d.getAttribute('onclick'));
-    clicks.push(m ? m[1] : '?' + d.getAttribute('onclick'));
-    if (m && !m[1].startsWith('javascript:') && m[1] != '#') links.push(new URL(m[1], location.href).href);
-  }
+const std::string kFacts = std::string("(() => { const links = [], clicks = [];") + kPageLinks + R"JS(
   const imgs = [...document.images].filter(i => i.getAttribute('src')).map(i => [i.getAttribute('src'), i.naturalWidth]);
   return {links, clicks, imgs};
 })())JS";
@@ -63,20 +45,11 @@ protected:
     }
     void Crawl(const std::string& start)
     {
-        commands.append(QJsonObject{{"crawl", QString::fromStdString(start)}, {"facts", kFacts}});
+        commands.append(
+            QJsonObject{{"crawl", QString::fromStdString(start)}, {"facts", QString::fromStdString(kFacts)}});
     }
     // Runs the commands in one browser; one result per command.
-    QJsonArray Run()
-    {
-        const std::string in = dir + "commands.json", out = dir + "result.json";
-        WriteText(in, QJsonDocument(commands).toJson().toStdString());
-        const std::string cmd = "QZ_CDP_PROFILE='" + dir + "profile' /usr/bin/python3 '" + QZ_TEST_DIR +
-                                "/cdp.py' '" + Chromium() + "' '" + in + "' '" + out + "' '" + www + "'";
-        EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
-        const QJsonArray result = QJsonDocument::fromJson(QByteArray::fromStdString(ReadText(out))).array();
-        EXPECT_EQ(result.size(), commands.size());
-        return result;
-    }
+    QJsonArray Run() { return RunCdp(commands, dir, www); }
     static std::string Str(const QJsonValue& v) { return v.toString().toStdString(); }
     static std::string Tail(const QJsonValue& v)
     {

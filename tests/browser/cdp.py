@@ -25,6 +25,7 @@ import json
 import os
 import subprocess
 import sys
+import tempfile
 import time
 
 
@@ -38,11 +39,16 @@ class Browser:
         self.next_id = 0
         self.events = []
         self.base = "file:"
+        profile = os.environ.get("QZ_CDP_PROFILE") or tempfile.mkdtemp(prefix="qzcdp")
+        flags = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run", "--no-default-browser-check",
+                 "--disable-background-networking", "--disable-component-update", "--disable-sync",
+                 "--remote-debugging-pipe", "--hide-scrollbars", "--window-size=1024,768",
+                 "--user-data-dir=" + profile]
+        # The sandbox refuses to start for root only.
+        if os.geteuid() == 0:
+            flags.append("--no-sandbox")
         self.proc = subprocess.Popen(
-            [exe, "--headless", "--no-sandbox", "--disable-gpu", "--remote-debugging-pipe",
-             "--no-first-run", "--no-default-browser-check", "--allow-file-access-from-files",
-             "--hide-scrollbars", "--window-size=1024,768", "--user-data-dir=" + os.environ.get("QZ_CDP_PROFILE", "/tmp/qzcdp"),
-             "about:blank"],
+            [exe] + flags + ["about:blank"],
             close_fds=False, stdin=subprocess.DEVNULL,
             stdout=subprocess.DEVNULL, stderr=open(os.environ.get("QZ_CDP_LOG", os.devnull), "w"),
             preexec_fn=lambda: (os.dup2(self.to_r, 3), os.dup2(self.from_w, 4)))
@@ -51,7 +57,7 @@ class Browser:
         targets = self.call("Target.getTargets")["targetInfos"]
         page = [t for t in targets if t["type"] == "page"][0]
         self.session = self.call("Target.attachToTarget", {"targetId": page["targetId"], "flatten": True})["sessionId"]
-        for domain in ("Page.enable", "Runtime.enable"):
+        for domain in ("Page.enable", "Runtime.enable", "Log.enable"):
             self.call(domain, session=True)
 
     def read_message(self, timeout=20.0):
@@ -90,11 +96,28 @@ class Browser:
             self.events.append(self.read_message(end - time.time()))
         raise TimeoutError(name)
 
+    ERRORS = ("Runtime.exceptionThrown", "Runtime.consoleAPICalled", "Log.entryAdded")
+
+    @staticmethod
+    def error_text(e):
+        """The text of a script error, of console.error or of a console error
+        entry (a resource that failed to load); None for anything else."""
+        m, p = e.get("method"), e.get("params", {})
+        if m == "Runtime.exceptionThrown":
+            d = p["exceptionDetails"]
+            return d.get("exception", {}).get("description", "") or d.get("text", "")
+        if m == "Runtime.consoleAPICalled" and p.get("type") == "error":
+            return " ".join(str(a.get("value", a.get("description", ""))) for a in p.get("args", []))
+        if m == "Log.entryAdded" and p["entry"].get("level") == "error":
+            # The browser's own request for a site icon is no fault of a page.
+            if p["entry"].get("url", "").endswith("/favicon.ico"):
+                return None
+            return p["entry"].get("text", "") + " " + p["entry"].get("url", "")
+        return None
+
     def errors(self):
-        out = [e["params"]["exceptionDetails"].get("exception", {}).get("description", "")
-               or e["params"]["exceptionDetails"].get("text", "")
-               for e in self.events if e.get("method") == "Runtime.exceptionThrown"]
-        self.events = [e for e in self.events if e.get("method") != "Runtime.exceptionThrown"]
+        out = [t for t in (self.error_text(e) for e in self.events) if t is not None]
+        self.events = [e for e in self.events if e.get("method") not in self.ERRORS]
         return out
 
     def eval(self, expr):

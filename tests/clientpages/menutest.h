@@ -29,6 +29,14 @@ protected:
         if (p.ClientCount() == 0) {
             ASSERT_EQ(p.AddClient(nullptr, "standard"), 0);
         }
+        RemoveDemoPages();
+    }
+    // The cases build their own menu and query trees: the demo's go.
+    void RemoveDemoPages()
+    {
+        for (int i = 0; i < p.LineCount(); ++i)
+            if (p.IDIndex.GetType(i) == qz::menu::kItemLine || p.IDIndex.GetType(i) == 12201)
+                p.DeleteLine(i, false);
     }
     // A second client of a copy of the shipped design.
     void AddSecondClient(const std::string& name = "zweite")

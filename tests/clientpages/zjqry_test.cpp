@@ -104,6 +104,7 @@ protected:
         if (p.ClientCount() == 0) {
             ASSERT_EQ(p.AddClient(nullptr, "standard"), 0);
         }
+        RemoveDemoPages();
         AddSecondClient("andere");
     }
     // The query items added since line `from`, in table order.

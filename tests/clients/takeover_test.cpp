@@ -7,6 +7,7 @@
 #include "core/project/clientfields.h"
 
 #include <QComboBox>
+#include <QImage>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <gif_lib.h>
@@ -214,14 +215,22 @@ TEST(ShippedDesign, CompleteWithDecodablePictures)
     EXPECT_EQ(records[0].Get(2), "1.1");
     EXPECT_EQ(records[1].record, 1);
     std::vector<std::string> pictures(std::begin(kTimerPictures), std::end(kTimerPictures));
+    std::vector<std::string> framePictures;
     for (const auto& r : records)
         if (r.record == 101 || r.record == 100)
-            pictures.push_back(r.Get(4));
+            (r.Get(5) == "image/png" ? framePictures : pictures).push_back(r.Get(4));
     for (const auto& r : records) {
         if (r.record == 600) {
             EXPECT_TRUE(FileExists(folder + "files/" + r.Get(2))) << r.Get(2);
         }
     }
+    // The frames, separators and buttons of the pages: PNG at their own sizes.
+    EXPECT_GT(framePictures.size(), 100u);
+    for (const auto& name : framePictures) {
+        const QImage image(QString::fromStdString(folder + "ico/" + name), "PNG");
+        EXPECT_FALSE(image.isNull()) << name;
+    }
+    // The icons: GIF, 32 pixels.
     for (const auto& name : pictures) {
         int error = 0;
         GifFileType* gif = DGifOpenFileName((folder + "ico/" + name).c_str(), &error);

@@ -12,6 +12,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <map>
 
 using namespace qz;
 
@@ -71,6 +72,36 @@ TEST_F(MainWindowCompile, DemoProjectChecksCleanAndTransfers)
     EXPECT_EQ(lines[2].rfind("# stamm-datei:", 0), 0u);
     EXPECT_EQ(lines[3].rfind("# generiert am", 0), 0u);
     EXPECT_TRUE(FolderExists(dir + "tdaten/dat/isdn"));
+    // Every main editor of the demo has an example that reaches the server.
+    std::map<std::string, int> records;
+    for (const std::string& l : lines)
+        if (!l.empty() && l[0] != '#')
+            ++records[l.substr(0, l.find('|'))];
+    const std::pair<const char*, int> least[] = {
+        {"4000", 12}, // bus objects
+        {"1070", 1},  // time switch
+        {"1071", 2},  // its commands
+        {"4012", 1},  // scene
+        {"4013", 3},  // its actors
+        {"1040", 1},  // camera
+        {"4100", 1},  // data archive
+        {"4101", 2},  // its items
+        {"8014", 2},  // menu pages
+        {"8017", 6},  // menu items
+        {"8022", 5},  // their functions
+        {"8020", 3},  // their commands
+        {"8029", 2},  // query pages
+        {"8030", 3},  // query items
+        {"8005", 1},  // user
+        {"8013", 1},  // with start pages
+        {"6001", 2},  // logic blocks
+        {"6003", 3},  // wired inputs
+        {"6004", 1},  // an output to a bus object
+        {"8065", 30}, // layout keys of the design
+        {"8074", 15}, // font roles
+    };
+    for (const auto& [kind, n] : least)
+        EXPECT_GE(records[kind], n) << "records " << kind;
 }
 
 TEST_F(MainWindowCompile, ErrorsFillTheListAndStopTheTransfer)

@@ -11,6 +11,11 @@ Usage: client_server.py --port 0 [--scenario S] [--log FILE] [--version V]
                         [--portal-port 0 --portal-addr ADDR]
 Prints "PORT <n>" (and "PORTAL <n>") on stdout once it listens.
 
+With --stamm <tdaten folder> it serves, instead of its own design, the
+compiled master data of a project (stamm.dat and the icons below dat/ico/)
+as the first client of that project sees it: its users, fonts, layout keys,
+menu pages and pictures.
+
 Scenarios: normal, gzip, gzipflags, badmagic, error, oversized-first,
 silent, keepopen, close-early, endless.
 
@@ -248,6 +253,101 @@ def enc(s):
     return s.encode("cp1252")
 
 
+STAMM = None
+
+
+def stamm_fields(line):
+    """The fields of one master-data record, quotes taken off."""
+    out = []
+    for f in line.split("|"):
+        out.append(f[1:-1] if len(f) >= 2 and f[0] == '"' and f[-1] == '"' else f)
+    return out
+
+
+def load_stamm(folder):
+    """What the server keeps of the compiled master data for client 1; the
+    layout keys go out in upper case, as the server sends them."""
+    text = open(os.path.join(folder, "stamm.dat"), "rb").read().decode("cp1252")
+    d = {"bgi": "0", "users": {}, "start": {}, "fonts": {}, "sysfonts": [], "paras": [], "pics": {}, "pages": {},
+         "items": [], "functions": {}, "commands": set()}
+    for line in text.split("\r\n"):
+        if not line or line.startswith("#"):
+            continue
+        f = stamm_fields(line)
+        kind = f[0]
+        if kind == "8005":
+            d["users"][f[2]] = {"number": f[1], "alias": f[3], "password": f[4].encode("cp1252")}
+        elif kind == "8013" and f[1] == "1":
+            d["start"][f[2]] = {"lst": f[3], "qry": f[4], "vis": f[5], "go": f[6]}
+        elif kind == "8044" and f[1] == "1":
+            d["fonts"][f[2]] = (f[3], f[4], f[5])
+        elif kind == "8074" and f[1] == "1":
+            d["sysfonts"].append((f[2], f[3], f[4]))
+        elif kind == "8065" and f[1] == "1":
+            d["paras"].append((f[2].upper(), f[3]))
+        elif kind == "8012" and f[1] == "1":
+            d["bgi"] = f[6]
+        elif kind == "8021" and f[1] == "1":
+            client, _, name = f[3].partition("/")
+            d["pics"][f[2].lower()] = os.path.join(folder, "dat", "ico", client, name)
+        elif kind == "8014":
+            d["pages"][f[1]] = (f[2], f[10], f[6])
+        elif kind == "8017":
+            d["items"].append({"page": f[1], "id": f[2], "txt1": f[3], "ico": f[7], "txt2": f[11]})
+        elif kind == "8022":
+            d["functions"][f[1]] = (f[2], f[3] if len(f) > 3 else "0")
+        elif kind == "8020":
+            d["commands"].add(f[1])
+    return d
+
+
+def stamm_user(user):
+    """Number, alias and start pages of a user of the master data."""
+    u = STAMM["users"][user]
+    return u, STAMM["start"].get(u["number"], {"lst": "0", "qry": "0", "vis": "0", "go": "0"})
+
+
+def stamm_command(cmd, pairs):
+    """The replies of --stamm mode; None for a command it leaves to the
+    built-in design."""
+    if cmd == "login":
+        u, start = stamm_user(STATE["user"])
+        return enc('<QZ><HASH ico="s-i" bg="s-b" font="s-f" para="s-p"/><VIS bgi="%s" fv="0"/>'
+                   '<USR txt="%s" lst="%s" qry="%s" vis="%s" go="%s"/></QZ>'
+                   % (STAMM["bgi"], u["alias"], start["lst"], start["qry"], start["vis"], start["go"]))
+    if cmd == "getfont":
+        fonts = "".join('<FONT id="%s" name="%s" size="%s" bold="%s"/>' % (n, name, size, bold)
+                        for n, (name, size, bold) in STAMM["fonts"].items())
+        sysfonts = ""
+        for key, n, colour in STAMM["sysfonts"]:
+            name, size, bold = STAMM["fonts"].get(n, ("", "0", "0"))
+            # The record holds RRGGBB in hex; the wire the number 0xRRGGBB.
+            sysfonts += ('<FONT key="%s" name="%s" size="%s" bold="%s" color="%d"/>'
+                         % (key, name, size, bold, int(colour or "0", 16)))
+        return enc("<QZ><FONTS>%s</FONTS><SYSFONTS>%s</SYSFONTS></QZ>" % (fonts, sysfonts))
+    if cmd == "getattr":
+        return enc("<QZ><PARAS>" + "".join('<P key="%s" val="%s"/>' % kv for kv in STAMM["paras"])
+                   + "</PARAS></QZ>")
+    if cmd == "gl":
+        lid = qget(pairs, "id", b"0").decode()
+        frm = int(qget(pairs, "frm", b"1"))
+        cnt = int(qget(pairs, "cnt", b"4"))
+        title, subtitle, logo = STAMM["pages"].get(lid, ("Leer", "", ""))
+        lines = []
+        for it in STAMM["items"]:
+            if it["page"] != lid:
+                continue
+            code, target = STAMM["functions"].get(it["id"], ("0", "0"))
+            lines.append((int(it["id"]), int(code), int(target) if code == "1" else 0, it["txt1"], it["txt2"],
+                          it["ico"], 1 if it["id"] in STAMM["commands"] else 0, 1))
+        pgdn = 1 if frm - 1 + cnt < len(lines) else 0
+        return enc('<QZ><PAG txt1="%s" txt2="%s" ico="%s" qanz="0" pgdn="%d" pop="0"/><LINES>%s</LINES></QZ>'
+                   % (title, subtitle, logo, pgdn, line_tags(lines, frm, cnt)))
+    if cmd == "glu":
+        return b"<QZ></QZ>"
+    return None
+
+
 def line_tags(lines, frm, cnt):
     out = []
     for (i, t, p, a, b, ico, h, c) in lines[frm - 1:frm - 1 + cnt]:
@@ -286,7 +386,7 @@ def reply_for(path, query):
                 STATE["counter"] = 0
             log("REQ init user=%s cid=%s ref=%s" % (user, qget(pairs, "cid").decode("cp1252"),
                                                     qget(pairs, "ref").decode("cp1252")))
-            if user not in USERS:
+            if user not in (STAMM["users"] if STAMM else USERS):
                 return b"<QZ><ERROR>Unbekannter Benutzer</ERROR></QZ>", "init-unknown"
             return (b"<QZ><TAN>" + STATE["tan"] + b"</TAN><HND>" + STATE["hnd"] + b"</HND><POS>"
                     + str(STATE["pos"]).encode() + b"</POS></QZ>"), "init"
@@ -296,7 +396,7 @@ def reply_for(path, query):
             return b"<QZ><ERROR>Kein Code</ERROR></QZ>", "bad"
         q, _, code = query.rpartition(b"&code=")
         with LOCK:
-            pw = USERS.get(STATE["user"], b"")
+            pw = password_of(STATE["user"])
             want = code_for(pw, STATE["tan"], STATE["counter"] + 1, q, STATE["pos"])
             if qget(pairs, "hnd") != STATE["hnd"] or code != want:
                 log("BAD code %s counter=%d" % (q.decode("latin-1"), STATE["counter"] + 1))
@@ -313,7 +413,7 @@ def reply_for(path, query):
         # the meantime may have raised it by one.
         q, _, code = query.rpartition(b"&code=")
         with LOCK:
-            pw = USERS.get(STATE["user"], b"")
+            pw = password_of(STATE["user"])
             ok = any(code == code_for(pw, STATE["tan"], c, q, STATE["pos"])
                      for c in (STATE["counter"], STATE["counter"] - 1))
         log("PIC %s %s %s" % (path, name, "OK" if ok else "BAD"))
@@ -326,7 +426,7 @@ def reply_for(path, query):
     if path in ("guicama", "guigraf"):
         q, _, code = query.rpartition(b"&code=")
         with LOCK:
-            want = code_for(USERS.get(STATE["user"], b""), STATE["tan"], STATE["counter"], q, STATE["pos"])
+            want = code_for(password_of(STATE["user"]), STATE["tan"], STATE["counter"], q, STATE["pos"])
         ok = code == want
         log("PIC %s %s %s" % (path, name, "OK" if ok else "BAD"))
         return (png(4, 4, (9, 9, 9)) if ok else b""), "pic"
@@ -334,11 +434,26 @@ def reply_for(path, query):
         log("PIC %s %s BADHND" % (path, name))
         return b"", "pic"
     log("PIC %s %s" % (path, name))
+    if STAMM is not None:
+        file = STAMM["pics"].get(name.lower())
+        if file and os.path.isfile(file):
+            return open(file, "rb").read(), "pic"
+        return b"Nicht gefunden", "pic"
     spec = PICTURES.get(name)
     return (png(*spec) if spec else b"Nicht gefunden"), "pic"
 
 
+def password_of(user):
+    if STAMM is not None:
+        return STAMM["users"].get(user, {}).get("password", b"")
+    return USERS.get(user, b"")
+
+
 def command(cmd, pairs):
+    if STAMM is not None:
+        reply = stamm_command(cmd, pairs)
+        if reply is not None:
+            return reply
     ver = ARGS.version
     if cmd == "login":
         user = STATE["user"]
@@ -620,7 +735,11 @@ def main():
     ap.add_argument("--cam-delay", type=float, default=0.0)
     ap.add_argument("--slow-camera", type=float, default=1.5)
     ap.add_argument("--gif-delay", type=int, default=2)
+    ap.add_argument("--stamm", default="")
     ARGS = ap.parse_args()
+    global STAMM
+    if ARGS.stamm:
+        STAMM = load_stamm(ARGS.stamm)
     STATE["pos"] = ARGS.pos
     cam = Server(("127.0.0.1", 0), CameraHandler)
     CAMERA["port"] = cam.server_address[1]

@@ -50,10 +50,14 @@ TEST(PreviewText, ColoursAndEscapes)
     EXPECT_EQ(qz::HtmlEscape("Zur\xfc" "ck \x80"), "Zur\xfc" "ck \x80");
 }
 
-// A list page byte for byte: frame style 0, one picture column.
+// A list page byte for byte: frame style 0, one picture column, the second
+// title line in a role that has no system font.
 TEST_F(PreviewTest, EmptyPageIsWrittenByteForByte)
 {
     Design(0, 1);
+    for (int i = 0; i < p.LineCount(); ++i)
+        if (const qz::TQz2Line l(p.GetLine(i)); l.IsType(17502) && l.GetStr(5) == "Titel2")
+            p.DeleteLine(i, false);
     TQz2Preview preview;
     preview.Run(startMenu, 0, 0, 0, 0);
     auto img = [](const std::string& key, int w, int h) {
@@ -64,7 +68,7 @@ TEST_F(PreviewTest, EmptyPageIsWrittenByteForByte)
         "location.href=pLink;}</script></head><body bgcolor=\"#ffffff\" topmargin=0 leftmargin=0"
         " marginwidth=0 marginheight=0>"
         "<table align=center border=0 cellspacing=0 cellpadding=0><tr><td colspan=5 align=center bgcolor=#c0c0ff>"
-        "<span style=\"font-family:Arial;color:#000000;font-size:16pt;font-weight:bold;\">Titel Leer</span><br>"
+        "<span style=\"font-family:Arial;color:#FFFFFF;font-size:16pt;font-weight:bold;\">Titel Leer</span><br>"
         "<span style=\"font-family:;color:#;font-size:0pt;\">Unter</span></td><td bgcolor=#c0c0ff>"
         "<img src=\"img/icon_0.png\" border=0 width=60 height=44></td></tr>";
     for (int r = 1; r <= 4; ++r) {

@@ -193,9 +193,14 @@ protected:
         AddMenuItem(12201, 2, startQuery, "Abfrage Uhr", 1);
 
         // Two visualisation pages with the demo's background on the first.
+        int plan = 0;
+        for (int i = 0; i < p.LineCount(); ++i)
+            if (const qz::TQz2Line l(p.GetLine(i)); l.IsType(18101) && l.GetStr(5) == "GRUND_EG")
+                plan = l.GetInt(2);
         visuA = p.NewID();
         visuB = p.NewID();
-        p.AddLine("18001|" + S(visuA) + "|" + client + "|Seite A|41|Seite A \xe4 \x80|Erdgeschoss|" + S(icons[1]),
+        p.AddLine("18001|" + S(visuA) + "|" + client + "|Seite A|" + S(plan) + "|Seite A \xe4 \x80|Erdgeschoss|" +
+                      S(icons[1]),
                   true);
         p.AddLine("18001|" + S(visuB) + "|" + client + "|Seite B|0|Seite B|Keller|" + S(icons[2]), true);
         // Page A: a text to page B, a symbol to a timer page, a box to a camera

@@ -24,6 +24,7 @@
 #include "forms/syncclient.h"
 #include "forms/templatelist.h"
 #include "forms/usedby.h"
+#include "core/line/qz2line.h"
 #include "core/menu/menuline.h"
 #include "editors/clientpages/formmenu.h"
 #include "editors/objects/formbefehle.h"
@@ -316,12 +317,17 @@ TEST_F(ScreensTest, EveryShellWindowOnTheDemoProject)
     }
     {
         // The designer with the demo's living room open, and its dialogs.
+        int living = 0;
+        for (int i = 0; i < Project().LineCount(); ++i)
+            if (const TQz2Line l(Project().GetLine(i)); l.IsType(18001) && l.GetPathName(4) == "Wohnzimmer")
+                living = l.GetInt(2);
+        ASSERT_GT(living, 0);
         TFVisu designer(&main);
-        designer.Setup(42, 0);
+        designer.Setup(living, 0);
         EXPECT_FALSE(designer.CanvasImage().isNull());
         Shoot(&designer, "visu");
         TFVisuPage page(&main);
-        page.LoadLine(Project().IDIndex.FindTypeID(18001, 42), nullptr);
+        page.LoadLine(Project().IDIndex.FindTypeID(18001, living), nullptr);
         Shoot(&page, "visupage");
         TFUserGrp groups(&main);
         std::array<int, 16> counters{};
@@ -330,13 +336,13 @@ TEST_F(ScreensTest, EveryShellWindowOnTheDemoProject)
         groups.Setup(counters, 2);
         Shoot(&groups, "visuug");
         TFGet get(&main);
-        get.SetupPages(0, 42);
+        get.SetupPages(0, living);
         Shoot(&get, "getvisu");
         TFMonth month(&main);
         month.SetMonth(4);
         Shoot(&month, "getmonth");
         TFVisuConvert convert(&main);
-        convert.Setup(42);
+        convert.Setup(living);
         Shoot(&convert, "visuconvert");
         // The looks editor of each kind and the condition dialogs.
         for (int kind = 1; kind <= 3; ++kind) {

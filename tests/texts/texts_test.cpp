@@ -13,6 +13,7 @@
 #include "editors/visu/formtext.h"
 #include "forms/treehelpers.h"
 #include "forms/validators.h"
+#include "platform/strings.h"
 #include "shell/launchers.h"
 #include "shell/shellfixture.h"
 
@@ -51,11 +52,12 @@ protected:
                 return *it;
         return nullptr;
     }
+    // The telephone remote commands (the demo has commands of its own).
     std::vector<std::string> LiveCommands() const
     {
         std::vector<std::string> v;
         for (int c = 0; c < p.CommandCount(); ++c)
-            if (!p.GetCommandLine(c).empty())
+            if (qz::StartsWith(p.GetCommandLine(c), "21003|"))
                 v.push_back(p.GetCommandLine(c));
         return v;
     }

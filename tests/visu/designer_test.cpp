@@ -38,20 +38,30 @@ protected:
     void SetUp() override
     {
         VisuTest::SetUp();
+        plan = DemoId(18101, "Erdgeschoss");
+        living = DemoId(18001, "Wohnzimmer");
+        kitchen = DemoId(18001, "K\xFC" "che");
+        sleeping = DemoId(18001, "Schlafzimmer");
+        lamp = DemoId(18002, "Licht Decke");
+        camera = DemoId(18007, "Kamera Garten");
+        upstairs = DemoId(18002, "Ins Obergeschoss");
         // The image manager answers with the demo's background until the
         // real one is there.
-        qz::RegisterLinePicker(18101, [](QWidget*, int, int, const std::string&) { return 41; });
+        qz::RegisterLinePicker(18101, [this](QWidget*, int, int, const std::string&) { return plan; });
         // The cases start from the demo's pages without icons, and its two
         // plain pages without a background.
-        for (const int page : {42, 43, 44}) {
+        for (const int page : {living, kitchen, sleeping}) {
             const int at = p.IDIndex.FindTypeID(18001, page);
             qz::TQz2Line l(p.GetLine(at));
             l.SetStr(8, "0");
-            if (page != 42)
+            if (page != living)
                 l.SetStr(5, "0");
             p.SetLine(at, l.GetText());
         }
     }
+
+    // The demo's background, pages and elements the cases work on.
+    int plan = 0, living = 0, kitchen = 0, sleeping = 0, lamp = 0, camera = 0, upstairs = 0;
 
     std::string LineOf(int type, int id) { return p.GetLine(p.IDIndex.FindTypeID(type, id)); }
 
@@ -132,7 +142,7 @@ protected:
 
 TEST_F(DesignerTest, OpensTheDemoWithItsTreeAndShowsTheRememberedPage)
 {
-    p.SetPropertyInt("visu1", 42);
+    p.SetPropertyInt("visu1", living);
     RunDesigner(0, 0, [&](TFVisu& f) {
         EXPECT_EQ(f.tabVisu->count(), p.ClientCount());
         EXPECT_EQ(f.tabVisu->tabText(0).toStdString(), "Standard-Client (800x600)");
@@ -141,7 +151,7 @@ TEST_F(DesignerTest, OpensTheDemoWithItsTreeAndShowsTheRememberedPage)
                                                                 "    Wohnzimmer", "  Obergeschoss", "    Schlafzimmer",
                                                                 "  Testseite"}));
         ASSERT_TRUE(qz::NodeItem(f.tvData->currentItem()));
-        EXPECT_EQ(qz::NodeItem(f.tvData->currentItem())->id, 42);
+        EXPECT_EQ(qz::NodeItem(f.tvData->currentItem())->id, living);
         EXPECT_TRUE(f.pnEditor->isEnabled());
         EXPECT_EQ(f.Model().elements.size(), 7u);
         EXPECT_EQ(f.CanvasImage().size(), QSize(800, 600));
@@ -151,12 +161,12 @@ TEST_F(DesignerTest, OpensTheDemoWithItsTreeAndShowsTheRememberedPage)
         f.tvData->setCurrentItem(FolderNamed(f.tvData, "Obergeschoss"));
         EXPECT_FALSE(f.pnEditor->isEnabled());
         EXPECT_EQ(f.RememberedPage(0), -1);
-        f.tvData->setCurrentItem(NodeOf(f.tvData, 44));
-        EXPECT_EQ(f.Model().pageId, 44);
+        f.tvData->setCurrentItem(NodeOf(f.tvData, sleeping));
+        EXPECT_EQ(f.Model().pageId, sleeping);
         f.mnuToolbarBottom->trigger();
         f.mnuObjectbarRight->trigger();
     });
-    EXPECT_EQ(p.GetPropertyInt("visu1"), 44);
+    EXPECT_EQ(p.GetPropertyInt("visu1"), sleeping);
     EXPECT_EQ(p.GetPropertyIntDef("visu.clidx", -1), 0);
     EXPECT_EQ(qz::App().Settings.ReadString("visu.toolbar.visible", ""), "2");
     EXPECT_EQ(qz::App().Settings.ReadString("visu.objectbar.visible", ""), "2");
@@ -167,16 +177,16 @@ TEST_F(DesignerTest, OpensTheDemoWithItsTreeAndShowsTheRememberedPage)
     RunDesigner(0, 0, [&](TFVisu& f) {
         EXPECT_TRUE(f.mnuToolbarBottom->isChecked());
         EXPECT_TRUE(f.mnuObjectbarRight->isChecked());
-        EXPECT_EQ(qz::NodeItem(f.tvData->currentItem())->id, 44);
+        EXPECT_EQ(qz::NodeItem(f.tvData->currentItem())->id, sleeping);
     });
 }
 
 TEST_F(DesignerTest, SwitchingDesignsComesBackToTheLastPageOfEach)
 {
     const int flur = AddSecondClient();
-    RunDesigner(42, 0, [&](TFVisu& f) {
+    RunDesigner(living, 0, [&](TFVisu& f) {
         ASSERT_EQ(f.tabVisu->count(), 2);
-        EXPECT_EQ(qz::NodeItem(f.tvData->currentItem())->id, 42);
+        EXPECT_EQ(qz::NodeItem(f.tvData->currentItem())->id, living);
         f.mnuCopyClick();
         EXPECT_NE(f.TreeClipboard().node, nullptr);
         f.tabVisu->setCurrentIndex(1);
@@ -189,11 +199,11 @@ TEST_F(DesignerTest, SwitchingDesignsComesBackToTheLastPageOfEach)
         EXPECT_EQ(f.Model().pageId, flur);
         EXPECT_EQ(f.CanvasImage().size(), QSize(800, 600));
         f.tabVisu->setCurrentIndex(0);
-        EXPECT_EQ(qz::NodeItem(f.tvData->currentItem())->id, 42);
+        EXPECT_EQ(qz::NodeItem(f.tvData->currentItem())->id, living);
         f.tabVisu->setCurrentIndex(1);
         EXPECT_EQ(qz::NodeItem(f.tvData->currentItem())->id, flur);
     });
-    EXPECT_EQ(p.GetPropertyInt("visu1"), 42);
+    EXPECT_EQ(p.GetPropertyInt("visu1"), living);
     EXPECT_EQ(p.GetPropertyInt("visu2"), flur);
     EXPECT_EQ(p.GetPropertyInt("visu.clidx"), 1);
     // Page 0 and design 0: the design that was current, at its page.
@@ -227,7 +237,7 @@ TEST_F(DesignerTest, NewPageNeedsTitleIconAndBackgroundAndGoesIntoTheFolder)
             f.tbNew->click();
             ASSERT_EQ(pageDialogs, 1);
             const int id = qz::NodeItem(f.tvData->currentItem())->id;
-            EXPECT_EQ(LineOf(18001, id), "18001|" + Id(id) + "|" + client + "|Erdgeschoss\\Bad|41|Bad|OG 2|" +
+            EXPECT_EQ(LineOf(18001, id), "18001|" + Id(id) + "|" + client + "|Erdgeschoss\\Bad|" + Id(plan) + "|Bad|OG 2|" +
                                              Id(p.GetImageEntry17308(0)) + "|1");
             EXPECT_EQ(f.Model().pageId, id);
             // Cancelled: no page line stays behind.
@@ -260,7 +270,7 @@ TEST_F(DesignerTest, NewPageNeedsTitleIconAndBackgroundAndGoesIntoTheFolder)
 TEST_F(DesignerTest, PagePropertiesStoreTheLineStretchedAndRenameTheNode)
 {
     RunDesigner(
-        44, 0,
+        sleeping, 0,
         [&](TFVisu& f) {
             f.tbDetail->click();
             EXPECT_EQ(f.tvData->currentItem()->text(0), "Ruhe");
@@ -281,16 +291,17 @@ TEST_F(DesignerTest, PagePropertiesStoreTheLineStretchedAndRenameTheNode)
             page->btnOk->click();
             return 1;
         });
-    EXPECT_EQ(LineOf(18001, 44), "18001|44|Standard|Obergeschoss\\Ruhe|41|Ruhe||10|1");
+    EXPECT_EQ(LineOf(18001, sleeping),
+              "18001|" + Id(sleeping) + "|Standard|Obergeschoss\\Ruhe|" + Id(plan) + "|Ruhe||10|1");
 }
 
 TEST_F(DesignerTest, TreeOperationsOnTheProjectLines)
 {
-    // Element 48 has a command, camera 50 a camera command; page 42 is a template.
-    p.AddCommand("18004|48|42|1|0|0|0", true);
-    p.AddCommand("18003|50|2|1|42|0|0|0", true);
-    p.AddLine("18201|0|" + client + "|42", true);
-    p.AddLine("18011|0|44|0|Grund|||||||||||||||", true);
+    // The lamp has a command, the camera a camera command; the living room is a template.
+    p.AddCommand("18004|" + Id(lamp) + "|" + Id(living) + "|1|0|0|0", true);
+    p.AddCommand("18003|" + Id(camera) + "|2|1|" + Id(living) + "|0|0|0", true);
+    p.AddLine("18201|0|" + client + "|" + Id(living), true);
+    p.AddLine("18011|0|" + Id(sleeping) + "|0|Grund|||||||||||||||", true);
     const int commands = p.CommandCount();
     auto elementsOf = [&](int page) {
         std::vector<std::string> out;
@@ -311,7 +322,7 @@ TEST_F(DesignerTest, TreeOperationsOnTheProjectLines)
         int withCommand = 0;
         for (const std::string& e : copied) {
             const qz::TQz2Line l(e);
-            EXPECT_GT(l.GetInt(2), 63);
+            EXPECT_GT(l.GetInt(2), page); // above every ID of the demo
             for (const std::string& c : commandsOf(l.GetInt(2))) {
                 ++withCommand;
                 const qz::TQz2Line cmd(c);
@@ -329,12 +340,13 @@ TEST_F(DesignerTest, TreeOperationsOnTheProjectLines)
         EXPECT_EQ(entries[0]->text(), "Wohnzimmer");
         entries[0]->trigger();
         const int fromTemplate = qz::NodeItem(f.tvData->currentItem())->id;
-        EXPECT_EQ(LineOf(18001, fromTemplate), "18001|" + Id(fromTemplate) + "|Standard|Wohnzimmer|41|Wohnzimmer||0|1");
+        EXPECT_EQ(LineOf(18001, fromTemplate), "18001|" + Id(fromTemplate) + "|Standard|Wohnzimmer|" + Id(plan) +
+                                                  "|Wohnzimmer||0|1");
         checkCopy(fromTemplate);
-        EXPECT_EQ(commandsOf(48).size(), 1u); // the template keeps its own
+        EXPECT_EQ(commandsOf(lamp).size(), 1u); // the template keeps its own
 
         // Duplicate, beside the page.
-        f.tvData->setCurrentItem(NodeOf(f.tvData, 42));
+        f.tvData->setCurrentItem(NodeOf(f.tvData, living));
         f.mnuDuplicateClick();
         int duplicate = 0;
         for (QTreeWidgetItemIterator it(f.tvData); *it; ++it)
@@ -345,33 +357,36 @@ TEST_F(DesignerTest, TreeOperationsOnTheProjectLines)
         checkCopy(duplicate);
 
         // Cut and paste into another folder.
-        f.tvData->setCurrentItem(NodeOf(f.tvData, 44));
+        f.tvData->setCurrentItem(NodeOf(f.tvData, sleeping));
         f.mnuCutClick();
         f.tvData->setCurrentItem(FolderNamed(f.tvData, "Erdgeschoss"));
         f.PopupTreePopup();
         EXPECT_TRUE(f.mnuPaste->isEnabled());
         f.mnuPasteClick();
-        EXPECT_EQ(LineOf(18001, 44), "18001|44|Standard|Erdgeschoss\\Schlafzimmer|0|Schlafzimmer||0|1");
+        EXPECT_EQ(LineOf(18001, sleeping),
+                  "18001|" + Id(sleeping) + "|Standard|Erdgeschoss\\Schlafzimmer|0|Schlafzimmer||0|1");
 
-        // Refused while an element links the page (element 49 jumps to 43).
-        const std::string kitchen = LineOf(18001, 43);
-        f.tvData->setCurrentItem(NodeOf(f.tvData, 43));
+        // Refused while an element links the page (the living room's jumps to the kitchen).
+        const std::string kitchenLine = LineOf(18001, kitchen);
+        f.tvData->setCurrentItem(NodeOf(f.tvData, kitchen));
         ui.messageAnswers.assign(4, qz::MsgResult::Yes);
         f.tbDeleteClick();
-        EXPECT_EQ(LineOf(18001, 43), kitchen);
-        EXPECT_NE(NodeOf(f.tvData, 43), nullptr);
+        EXPECT_EQ(LineOf(18001, kitchen), kitchenLine);
+        EXPECT_NE(NodeOf(f.tvData, kitchen), nullptr);
 
-        // A page nobody uses goes with its elements, commands and layer names.
-        f.tvData->setCurrentItem(NodeOf(f.tvData, 44));
+        // A page nobody uses goes with its elements, commands and layer names
+        // (once the kitchen's way upstairs is gone).
+        p.DeleteLine(p.IDIndex.FindTypeID(18002, upstairs), true);
+        f.tvData->setCurrentItem(NodeOf(f.tvData, sleeping));
         f.tbDeleteClick();
-        EXPECT_EQ(NodeOf(f.tvData, 44), nullptr);
-        EXPECT_LT(p.IDIndex.FindTypeID(18001, 44), 0);
-        EXPECT_TRUE(elementsOf(44).empty()); // 18011 included
+        EXPECT_EQ(NodeOf(f.tvData, sleeping), nullptr);
+        EXPECT_LT(p.IDIndex.FindTypeID(18001, sleeping), 0);
+        EXPECT_TRUE(elementsOf(sleeping).empty()); // 18011 included
 
         // The template page itself is used by its template line.
-        f.tvData->setCurrentItem(NodeOf(f.tvData, 42));
+        f.tvData->setCurrentItem(NodeOf(f.tvData, living));
         f.tbDeleteClick();
-        EXPECT_GE(p.IDIndex.FindTypeID(18001, 42), 0);
+        EXPECT_GE(p.IDIndex.FindTypeID(18001, living), 0);
 
         // Save as template adds one entry.
         f.tvData->setCurrentItem(NodeOf(f.tvData, fromTemplate));
@@ -383,7 +398,7 @@ TEST_F(DesignerTest, TreeOperationsOnTheProjectLines)
 
 TEST_F(DesignerTest, AGridSizeBelowOneIsRefused)
 {
-    RunDesigner(42, 0, [&](TFVisu& f) {
+    RunDesigner(living, 0, [&](TFVisu& f) {
         for (const char* typed : {"0", "-5", "abc"}) {
             ui.inputAnswers = {typed};
             f.mnuRasterSize->trigger();
@@ -418,7 +433,7 @@ TEST_F(DesignerTest, TheLibraryPanelFollowsItsSetting)
 
 TEST_F(DesignerTest, PageDialogTitleFollowsTheCaptionUntilChangedByHand)
 {
-    const int index = p.IDIndex.FindTypeID(18001, 42);
+    const int index = p.IDIndex.FindTypeID(18001, living);
     ui.onModal = [](QDialog&) { return 0; };
     TFVisuPage f;
     f.LoadLine(index, nullptr);
@@ -431,7 +446,7 @@ TEST_F(DesignerTest, PageDialogTitleFollowsTheCaptionUntilChangedByHand)
     QTest::keyClicks(f.editCaption, "3");
     EXPECT_EQ(f.editTitel1->text(), "Eigen");
     // A line stored with stretch 0 comes back stretched.
-    EXPECT_EQ(f.BuildLine(), "18001|42|Standard|Wohnzimmer23|41|Eigen||0|1");
+    EXPECT_EQ(f.BuildLine(), "18001|" + Id(living) + "|Standard|Wohnzimmer23|" + Id(plan) + "|Eigen||0|1");
     f.btnOk->click();
     EXPECT_TRUE(Shown("visupage.msg_no_icon"));
     EXPECT_FALSE(f.Chosen());
@@ -475,7 +490,7 @@ TEST_F(DesignerTest, TreePickerReturnsThePageOrNothing)
         int expected;
     };
     const std::vector<Case> cases = {
-        {"OK on the preselected page", 44, [](qz::TFGet& g) { g.btnOk->click(); }, 44},
+        {"OK on the preselected page", sleeping, [](qz::TFGet& g) { g.btnOk->click(); }, sleeping},
         {"a double click on a folder chooses nothing",
          0,
          [](qz::TFGet& g) {
@@ -487,14 +502,14 @@ TEST_F(DesignerTest, TreePickerReturnsThePageOrNothing)
          0},
         {"a page in a folder, by double click",
          9999,
-         [](qz::TFGet& g) {
+         [this](qz::TFGet& g) {
              EXPECT_EQ(g.tvData->currentItem(), qz::TreeRoot(g.tvData));
-             QTreeWidgetItem* page = NodeOf(g.tvData, 43);
+             QTreeWidgetItem* page = NodeOf(g.tvData, kitchen);
              g.tvData->setCurrentItem(page);
              emit g.tvData->itemDoubleClicked(page, 0);
          },
-         43},
-        {"cancel", 42, [](qz::TFGet& g) { g.btnCancel->click(); }, 0},
+         kitchen},
+        {"cancel", living, [](qz::TFGet& g) { g.btnCancel->click(); }, 0},
     };
     for (const Case& c : cases) {
         ui.onModal = [&](QDialog& d) {
@@ -513,9 +528,9 @@ TEST_F(DesignerTest, TreePickerReturnsThePageOrNothing)
         g.btnOk->click();
         return 1;
     };
-    std::vector<int> values{42, 0};
+    std::vector<int> values{living, 0};
     EXPECT_TRUE(qz::Picker(qz::picker::kVisuPage)(nullptr, values));
-    EXPECT_EQ(values[0], 42);
+    EXPECT_EQ(values[0], living);
 }
 
 TEST_F(DesignerTest, TreePickerOnADesignWithoutPagesShowsOnlyTheRoot)
@@ -530,7 +545,7 @@ TEST_F(DesignerTest, TreePickerOnADesignWithoutPagesShowsOnlyTheRoot)
         g.btnOk->click();
         return g.result();
     };
-    EXPECT_EQ(qz::PickVisuPage(nullptr, 1, 42), 0);
+    EXPECT_EQ(qz::PickVisuPage(nullptr, 1, living), 0);
 }
 
 TEST_F(DesignerTest, TelephoneEntriesStayInLineOrder)
@@ -575,10 +590,10 @@ TEST_F(DesignerTest, MonthPickerCountsFromZero)
 TEST_F(DesignerTest, ConversionDialogListsThePageElements)
 {
     RunDesigner(
-        43, 0, [&](TFVisu& f) { f.mnuConvert->trigger(); },
+        kitchen, 0, [&](TFVisu& f) { f.mnuConvert->trigger(); },
         [&](QDialog& d) {
             auto& c = dynamic_cast<qz::TFVisuConvert&>(d);
-            EXPECT_EQ(c.lvItems->topLevelItemCount(), 5);
+            EXPECT_EQ(c.lvItems->topLevelItemCount(), 6);
             EXPECT_EQ(c.lvItems->topLevelItem(0)->text(0), "Titel");
             EXPECT_EQ(c.lvItems->topLevelItem(0)->text(2), "Ja");
             c.btnCancel->click();

@@ -36,6 +36,18 @@ protected:
     }
 
     std::string Id(int id) const { return std::to_string(id); }
+    // ID of the demo's line of that type whose caption (the last segment of
+    // field 4) is the text; 0 when there is none.
+    int DemoId(int type, const std::string& caption) const
+    {
+        for (int i = 0; i < p.LineCount(); ++i) {
+            const qz::TQz2Line l(p.GetLine(i));
+            if (l.GetInt(1) == type && l.GetPathName(4) == caption)
+                return l.GetInt(2);
+        }
+        ADD_FAILURE() << "the demo has no " << type << " " << caption;
+        return 0;
+    }
     // Adds an element line "type|id|page|rest"; returns the new ID.
     int AddElement(int type, const std::string& rest)
     {

@@ -268,7 +268,8 @@ TEST_F(MouseTest, FormatCommandsTakeTheirDialogsAnswers)
 
 TEST_F(MouseTest, ThePopupFollowsWhatLiesUnderTheMouseAndOpensTheLinkedPage)
 {
-    const int link = AddElement(18006, "Link|150|100|20|20|1|0|0|0|0||1|42");
+    const int living = DemoId(18001, "Wohnzimmer");
+    const int link = AddElement(18006, "Link|150|100|20|20|1|0|0|0|0||1|" + Id(living));
     RunCanvas([&](TFVisu& f) {
         Press(f, QPoint(155, 105), {}, Qt::RightButton);
         Release(f, QPoint(155, 105), {}, Qt::RightButton);
@@ -291,12 +292,12 @@ TEST_F(MouseTest, ThePopupFollowsWhatLiesUnderTheMouseAndOpensTheLinkedPage)
         EXPECT_FALSE(f.miZOrder->menuAction()->isVisible());
         EXPECT_TRUE(f.mnuPasteItem->isEnabled());
         EXPECT_FALSE(f.mnuCutItem->isEnabled());
-        // Back over the link: "go to" opens page 42.
+        // Back over the link: "go to" opens the living room.
         Press(f, QPoint(155, 105), {}, Qt::RightButton);
         Release(f, QPoint(155, 105), {}, Qt::RightButton);
         f.popItem->hide();
         f.mnuGotoPage->trigger();
-        EXPECT_EQ(f.Model().pageId, 42);
+        EXPECT_EQ(f.Model().pageId, living);
     });
 }
 
