@@ -24,16 +24,17 @@ std::map<int, TLinePickFn>& byType()
 
 bool IsPickerName(std::string_view name)
 {
-    return std::find(std::begin(picker::kAll), std::end(picker::kAll), name) != std::end(picker::kAll);
+    return std::any_of(std::begin(picker::kAll), std::end(picker::kAll),
+                       [name](TPickerName p) { return p.View() == name; });
 }
 
-void RegisterPicker(std::string_view name, TPickFn fn)
+void RegisterPicker(TPickerName name, TPickFn fn)
 {
-    if (!IsPickerName(name))
-        throw std::logic_error("unknown picker " + std::string(name));
+    if (!IsPickerName(name.View()))
+        throw std::logic_error("unknown picker " + name.Str());
     if (fn)
-        named()[std::string(name)] = std::move(fn);
-    else if (auto it = named().find(name); it != named().end())
+        named()[name.Str()] = std::move(fn);
+    else if (auto it = named().find(name.View()); it != named().end())
         named().erase(it);
 }
 
@@ -45,9 +46,9 @@ void RegisterLinePicker(int lineType, TLinePickFn fn)
         byType().erase(lineType);
 }
 
-const TPickFn* FindPicker(std::string_view name)
+const TPickFn* FindPicker(TPickerName name)
 {
-    auto it = named().find(name);
+    auto it = named().find(name.View());
     return it == named().end() ? nullptr : &it->second;
 }
 
@@ -57,11 +58,11 @@ const TLinePickFn* FindLinePicker(int lineType)
     return it == byType().end() ? nullptr : &it->second;
 }
 
-const TPickFn& Picker(std::string_view name)
+const TPickFn& Picker(TPickerName name)
 {
     if (const TPickFn* f = FindPicker(name))
         return *f;
-    throw std::logic_error("no picker registered for " + std::string(name));
+    throw std::logic_error("no picker registered for " + name.Str());
 }
 
 const TLinePickFn& LinePicker(int lineType)

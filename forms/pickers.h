@@ -5,6 +5,8 @@
 // the launchers of the others. Names are the constants below, never typed
 // at a call: an unknown name is a programming error (Picker throws), not a
 // button that silently does nothing.
+#include "forms/registryname.h"
+
 #include <functional>
 #include <string>
 #include <string_view>
@@ -14,56 +16,58 @@ class QWidget;
 
 namespace qz {
 
+using TPickerName = TRegistryName<struct TPickerNameTag>;
+
 namespace picker {
 // values in/out as listed; see objectslauncher.h for the conventions.
-inline constexpr std::string_view kCommObject = "PickCommObject";           // {id, format, lineType}
-inline constexpr std::string_view kText14 = "PickText14";                   // {id}
-inline constexpr std::string_view kMailRecipientGroup = "PickMailRecipientGroup";
-inline constexpr std::string_view kSmsRecipientGroup = "PickSmsRecipientGroup";
-inline constexpr std::string_view kCallRecipientGroup = "PickCallRecipientGroup";
-inline constexpr std::string_view kMailAlarm = "PickMailAlarm";
-inline constexpr std::string_view kSmsAlarm = "PickSmsAlarm";
-inline constexpr std::string_view kTelephoneAlarm = "PickTelephoneAlarm";
-inline constexpr std::string_view kCameraArchive = "PickCameraArchive";
-inline constexpr std::string_view kDataArchive = "PickDataArchive";
-inline constexpr std::string_view kSequence = "PickSequence";
-inline constexpr std::string_view kScene = "PickScene";
-inline constexpr std::string_view kWakeOnLanTarget = "PickWakeOnLanTarget";
-inline constexpr std::string_view kIPBiConnection = "PickIPBiConnection";
-inline constexpr std::string_view kIPSendTelegram = "PickIPSendTelegram";
-inline constexpr std::string_view kVisuPage = "PickVisuPage";               // {page id, client position}
-inline constexpr std::string_view kMessageArchiveItem = "PickMessageArchiveItem"; // {archive, item}
-inline constexpr std::string_view kDataArchiveMailOutput = "PickDataArchiveMailOutput"; // {source, output}
-inline constexpr std::string_view kMessageArchiveMailOutput = "PickMessageArchiveMailOutput";
-inline constexpr std::string_view kStatusReportMailOutput = "PickStatusReportMailOutput";
-inline constexpr std::string_view kCameraMailOutput = "PickCameraMailOutput";
-inline constexpr std::string_view kDataArchiveFtpOutput = "PickDataArchiveFtpOutput";
-inline constexpr std::string_view kMessageArchiveFtpOutput = "PickMessageArchiveFtpOutput";
-inline constexpr std::string_view kStatusReportFtpOutput = "PickStatusReportFtpOutput";
-inline constexpr std::string_view kCameraFtpOutput = "PickCameraFtpOutput";
-inline constexpr std::string_view kSystemListMailOutput = "PickSystemListMailOutput"; // {list 0/1/2, output}
-inline constexpr std::string_view kSystemListFtpOutput = "PickSystemListFtpOutput";
-inline constexpr std::string_view kBusLogMailOutput = "PickBusLogMailOutput";         // {output}
-inline constexpr std::string_view kBusLogFtpOutput = "PickBusLogFtpOutput";
+inline constexpr TPickerName kCommObject{"PickCommObject"};           // {id, format, lineType}
+inline constexpr TPickerName kText14{"PickText14"};                   // {id}
+inline constexpr TPickerName kMailRecipientGroup{"PickMailRecipientGroup"};
+inline constexpr TPickerName kSmsRecipientGroup{"PickSmsRecipientGroup"};
+inline constexpr TPickerName kCallRecipientGroup{"PickCallRecipientGroup"};
+inline constexpr TPickerName kMailAlarm{"PickMailAlarm"};
+inline constexpr TPickerName kSmsAlarm{"PickSmsAlarm"};
+inline constexpr TPickerName kTelephoneAlarm{"PickTelephoneAlarm"};
+inline constexpr TPickerName kCameraArchive{"PickCameraArchive"};
+inline constexpr TPickerName kDataArchive{"PickDataArchive"};
+inline constexpr TPickerName kSequence{"PickSequence"};
+inline constexpr TPickerName kScene{"PickScene"};
+inline constexpr TPickerName kWakeOnLanTarget{"PickWakeOnLanTarget"};
+inline constexpr TPickerName kIPBiConnection{"PickIPBiConnection"};
+inline constexpr TPickerName kIPSendTelegram{"PickIPSendTelegram"};
+inline constexpr TPickerName kVisuPage{"PickVisuPage"};               // {page id, client position}
+inline constexpr TPickerName kMessageArchiveItem{"PickMessageArchiveItem"}; // {archive, item}
+inline constexpr TPickerName kDataArchiveMailOutput{"PickDataArchiveMailOutput"}; // {source, output}
+inline constexpr TPickerName kMessageArchiveMailOutput{"PickMessageArchiveMailOutput"};
+inline constexpr TPickerName kStatusReportMailOutput{"PickStatusReportMailOutput"};
+inline constexpr TPickerName kCameraMailOutput{"PickCameraMailOutput"};
+inline constexpr TPickerName kDataArchiveFtpOutput{"PickDataArchiveFtpOutput"};
+inline constexpr TPickerName kMessageArchiveFtpOutput{"PickMessageArchiveFtpOutput"};
+inline constexpr TPickerName kStatusReportFtpOutput{"PickStatusReportFtpOutput"};
+inline constexpr TPickerName kCameraFtpOutput{"PickCameraFtpOutput"};
+inline constexpr TPickerName kSystemListMailOutput{"PickSystemListMailOutput"}; // {list 0/1/2, output}
+inline constexpr TPickerName kSystemListFtpOutput{"PickSystemListFtpOutput"};
+inline constexpr TPickerName kBusLogMailOutput{"PickBusLogMailOutput"};         // {output}
+inline constexpr TPickerName kBusLogFtpOutput{"PickBusLogFtpOutput"};
 // The element dialog's pickers of looks, fonts, cameras, timers and archives.
-inline constexpr std::string_view kIcon = "PickIcon";                       // {id, client position}
-inline constexpr std::string_view kIconOfSize = "PickIconOfSize";           // {id, client position, width, height}
-inline constexpr std::string_view kDynamicIcon = "PickDynamicIcon";         // {id, client position}
-inline constexpr std::string_view kDynamicText = "PickDynamicText";         // {id, client position}
-inline constexpr std::string_view kDynamicBox = "PickDynamicBox";           // {id, client position}
-inline constexpr std::string_view kFont = "PickFont";                       // {id, client position}
-inline constexpr std::string_view kCamera = "PickCamera";                   // {id}
-inline constexpr std::string_view kTimer = "PickTimer";                     // {id}
-inline constexpr std::string_view kVacationCalendar = "PickVacationCalendar"; // {id}
-inline constexpr std::string_view kExtendedTimer = "PickExtendedTimer";     // {id}
-inline constexpr std::string_view kMonth = "PickMonth";                     // {month 1-12}
-inline constexpr std::string_view kMessageArchive = "PickMessageArchive";   // {id}
-inline constexpr std::string_view kAgfeoDisplay = "PickAgfeoEntry";         // {id}: a telephone-system display
+inline constexpr TPickerName kIcon{"PickIcon"};                       // {id, client position}
+inline constexpr TPickerName kIconOfSize{"PickIconOfSize"};           // {id, client position, width, height}
+inline constexpr TPickerName kDynamicIcon{"PickDynamicIcon"};         // {id, client position}
+inline constexpr TPickerName kDynamicText{"PickDynamicText"};         // {id, client position}
+inline constexpr TPickerName kDynamicBox{"PickDynamicBox"};           // {id, client position}
+inline constexpr TPickerName kFont{"PickFont"};                       // {id, client position}
+inline constexpr TPickerName kCamera{"PickCamera"};                   // {id}
+inline constexpr TPickerName kTimer{"PickTimer"};                     // {id}
+inline constexpr TPickerName kVacationCalendar{"PickVacationCalendar"}; // {id}
+inline constexpr TPickerName kExtendedTimer{"PickExtendedTimer"};     // {id}
+inline constexpr TPickerName kMonth{"PickMonth"};                     // {month 1-12}
+inline constexpr TPickerName kMessageArchive{"PickMessageArchive"};   // {id}
+inline constexpr TPickerName kAgfeoDisplay{"PickAgfeoEntry"};         // {id}: a telephone-system display
 // The image manager: {ID to preselect, client position[, max width, max
 // height]} in, the chosen ID in values[0] out (kIcon and kIconOfSize too).
-inline constexpr std::string_view kBackground = "PickBackground";
+inline constexpr TPickerName kBackground{"PickBackground"};
 
-inline constexpr std::string_view kAll[] = {
+inline constexpr TPickerName kAll[] = {
     kCommObject, kText14, kMailRecipientGroup, kSmsRecipientGroup, kCallRecipientGroup, kMailAlarm, kSmsAlarm,
     kTelephoneAlarm, kCameraArchive, kDataArchive, kSequence, kScene, kWakeOnLanTarget, kIPBiConnection,
     kIPSendTelegram, kVisuPage, kMessageArchiveItem, kDataArchiveMailOutput, kMessageArchiveMailOutput,
@@ -89,13 +93,13 @@ using TPickFn = std::function<bool(QWidget* owner, std::vector<int>& values)>;
 using TLinePickFn = std::function<int(QWidget* owner, int current, int slot, const std::string& format)>;
 
 // Registers (replaces; an empty function removes) a picker.
-void RegisterPicker(std::string_view name, TPickFn fn);
+void RegisterPicker(TPickerName name, TPickFn fn);
 void RegisterLinePicker(int lineType, TLinePickFn fn);
 // Must exist: throws std::logic_error naming the picker otherwise.
-const TPickFn& Picker(std::string_view name);
+const TPickFn& Picker(TPickerName name);
 const TLinePickFn& LinePicker(int lineType);
 // May not exist: nullptr then.
-const TPickFn* FindPicker(std::string_view name);
+const TPickFn* FindPicker(TPickerName name);
 const TLinePickFn* FindLinePicker(int lineType);
 bool IsPickerName(std::string_view name);
 

@@ -1,4 +1,9 @@
 #include "shell/editorwiring.h"
+#include "editors/clientpages/formnames.h"
+#include "editors/logic/formnames.h"
+#include "editors/messages/formnames.h"
+#include "editors/objects/formnames.h"
+#include "editors/visu/formnames.h"
 
 #include "compiler/qz2export.h"
 #include "compiler/transfer/transferdialog.h"
@@ -66,7 +71,7 @@ std::vector<int>& sized(std::vector<int>& v, size_t n)
 }
 
 // An ID picker by name: values[0] in, the chosen ID out.
-void idPicker(std::string_view name, std::function<int(QWidget*, int)> pick)
+void idPicker(TPickerName name, std::function<int(QWidget*, int)> pick)
 {
     RegisterPicker(name, [pick = std::move(pick)](QWidget* owner, std::vector<int>& v) {
         const int id = pick(owner, sized(v, 1)[0]);
@@ -121,7 +126,7 @@ void registerLauncherPickers()
         return true;
     });
     // Backgrounds and icons of a client slot: {ID, slot[, max width, max height]}.
-    auto imagePicker = [](std::string_view name, std::function<int(QWidget*, const std::vector<int>&)> pick) {
+    auto imagePicker = [](TPickerName name, std::function<int(QWidget*, const std::vector<int>&)> pick) {
         RegisterPicker(name, [pick = std::move(pick)](QWidget* o, std::vector<int>& v) {
             const int id = pick(o, sized(v, 4));
             if (id <= 0)
@@ -136,7 +141,7 @@ void registerLauncherPickers()
         return PickIconOfSize(o, v[1], v[0], v[2] == 0 ? -1 : v[2], v[3] == 0 ? -1 : v[3]);
     });
     using Pair = std::function<bool(QWidget*, int&, int&)>;
-    auto pairPicker = [](std::string_view name, Pair pick) {
+    auto pairPicker = [](TPickerName name, Pair pick) {
         RegisterPicker(name, [pick = std::move(pick)](QWidget* o, std::vector<int>& v) {
             return pick(o, sized(v, 2)[0], v[1]);
         });
@@ -163,7 +168,7 @@ void registerLauncherPickers()
     RegisterPicker(kBusLogFtpOutput, [busFtp](QWidget* o, std::vector<int>& v) { return busFtp(o, sized(v, 1)[0]); });
     // The element dialog's pickers: {current, client position, ...}; its
     // icons come from the image manager's pickers above.
-    auto slotIdPicker = [](std::string_view name, std::function<int(QWidget*, int id, int slot)> pick) {
+    auto slotIdPicker = [](TPickerName name, std::function<int(QWidget*, int id, int slot)> pick) {
         RegisterPicker(name, [pick = std::move(pick)](QWidget* o, std::vector<int>& v) {
             const int id = pick(o, sized(v, 2)[0], v[1]);
             if (id <= 0)
@@ -263,13 +268,13 @@ void InstallEditorWindows()
     RegisterSettingsEditors();
     ConnectQuickEntryToProject();
 
-    RegisterEditor("TFKObjekt", [](const TEditorRequest& r) {
+    RegisterEditor(form::kKObjekt, [](const TEditorRequest& r) {
         TEditorResult res;
         res.id = RunObjectsEditor(r.owner, r.pick, argAt(r, 0), argAt(r, 1, -1), argAt(r, 2, -1), r.readOnly);
         res.chosen = res.id > 0;
         return res;
     });
-    RegisterEditor("TFBefehle", [](const TEditorRequest& r) {
+    RegisterEditor(form::kBefehle, [](const TEditorRequest& r) {
         TEditorResult res;
         std::string line = r.setup == "LoadLineText" && !r.texts.empty() ? RunCommandEditorOnLine(r.owner, r.texts[0])
                                                                          : RunCommandEditor(r.owner, argAt(r, 0, -1));
@@ -279,7 +284,7 @@ void InstallEditorWindows()
         return res;
     });
     // Search: line type, caption field, count n, then n searchable fields.
-    RegisterEditor("TFSuchen", [](const TEditorRequest& r) {
+    RegisterEditor(form::kSuchen, [](const TEditorRequest& r) {
         TEditorResult res;
         const int n = argAt(r, 2);
         std::vector<int> fields;
@@ -289,18 +294,18 @@ void InstallEditorWindows()
         res.chosen = res.id > 0;
         return res;
     });
-    RegisterEditor("TFChooseClient", [](const TEditorRequest& r) {
+    RegisterEditor(form::kChooseClient, [](const TEditorRequest& r) {
         TEditorResult res;
         res.chosen = RunChooseClient(r.owner, res.texts);
         return res;
     });
     // System text lists, the placeholder picker, 14-byte texts and the
     // telephone remote control: {ID} where they take one.
-    RegisterEditor("TFTexte", [](const TEditorRequest& r) {
+    RegisterEditor(form::kTexte, [](const TEditorRequest& r) {
         RunSystemTextEditor(r.owner);
         return TEditorResult{};
     });
-    RegisterEditor("TFTxtFormat", [](const TEditorRequest& r) {
+    RegisterEditor(form::kTxtFormat, [](const TEditorRequest& r) {
         TEditorResult res;
         const int mode = r.setup == "SetupHexFormats" ? 2 : r.setup == "SetupProjectClients" ? 3 : 1;
         std::string value;
@@ -309,23 +314,23 @@ void InstallEditorWindows()
             res.texts = {value};
         return res;
     });
-    RegisterEditor("TFTextBs14", [](const TEditorRequest& r) {
+    RegisterEditor(form::kTextBs14, [](const TEditorRequest& r) {
         TEditorResult res;
         res.id = RunText14Editor(r.owner, r.pick, argAt(r, 0));
         res.chosen = res.id > 0;
         return res;
     });
-    RegisterEditor("TFTelefon", [](const TEditorRequest& r) {
+    RegisterEditor(form::kTelefon, [](const TEditorRequest& r) {
         RunTelephoneEditor(r.owner, argAt(r, 0));
         return TEditorResult{};
     });
     RegisterObjectsModule();
-    RegisterListLogicModule();
+    RegisterListLogicModule(PickLogicBlockOutput);
     RegisterAutomationModule();
     registerLauncherPickers();
 
     // IP telegrams and bidirectional connections with their block dialogs.
-    for (auto [form, kind] : {std::pair{"TFIPBiObjSend", 1}, {"TFIPBiObjRecv", 2}, {"TFIPReg", 3}})
+    for (auto [form, kind] : {std::pair{form::kIPBiObjSend, 1}, {form::kIPBiObjRecv, 2}, {form::kIPReg, 3}})
         RegisterEditor(form, [k = kind](const TEditorRequest& r) {
             TEditorResult res;
             std::string line = RunIPBlockDialog(r.owner, k, argAt(r, 0, -1));
@@ -334,16 +339,16 @@ void InstallEditorWindows()
                 res.texts = {std::move(line)};
             return res;
         });
-    RegisterEditor("TFIPEmpfang", [](const TEditorRequest& r) {
+    RegisterEditor(form::kIPEmpfang, [](const TEditorRequest& r) {
         RunIPReceiveEditor(r.owner, argAt(r, 0));
         return TEditorResult{};
     });
-    RegisterEditor("TFIPSenden", [](const TEditorRequest& r) {
+    RegisterEditor(form::kIPSenden, [](const TEditorRequest& r) {
         TEditorResult res;
         res.id = RunIPSendEditor(r.owner, r.pick, argAt(r, 0), res.chosen);
         return res;
     });
-    RegisterEditor("TFIPBi", [](const TEditorRequest& r) {
+    RegisterEditor(form::kIPBi, [](const TEditorRequest& r) {
         TEditorResult res;
         res.id = RunIPBiEditor(r.owner, r.pick, argAt(r, 0), res.chosen);
         return res;
@@ -351,16 +356,16 @@ void InstallEditorWindows()
     IPLaunchers() = {EditIPSendBlock, EditIPReceiveBlock, EditIPRegisterEntry, PickHexCode};
     // SNMP values, Wake-on-LAN targets (also the picker of command type 14)
     // and the telephone-system menu.
-    RegisterEditor("TFSnmpMib", [](const TEditorRequest& r) {
+    RegisterEditor(form::kSnmpMib, [](const TEditorRequest& r) {
         RunSnmpMibEditor(r.owner, argAt(r, 0));
         return TEditorResult{};
     });
-    RegisterEditor("TFWakeOnLAN", [](const TEditorRequest& r) {
+    RegisterEditor(form::kWakeOnLAN, [](const TEditorRequest& r) {
         TEditorResult res;
         res.id = RunWakeOnLanEditor(r.owner, r.pick, argAt(r, 0), res.chosen);
         return res;
     });
-    RegisterEditor("TFAgfeo", [](const TEditorRequest& r) {
+    RegisterEditor(form::kAgfeo, [](const TEditorRequest& r) {
         RunAgfeoEditor(r.owner, argAt(r, 0));
         return TEditorResult{};
     });
@@ -370,18 +375,18 @@ void InstallEditorWindows()
     };
 
     // Fonts and system fonts of a client: {font ID, design index}.
-    RegisterEditor("TFSchriften", [](const TEditorRequest& r) {
+    RegisterEditor(form::kSchriften, [](const TEditorRequest& r) {
         TEditorResult res;
         res.id = RunFontEditor(r.owner, r.pick, argAt(r, 0), argAt(r, 1));
         res.chosen = res.id > 0;
         return res;
     });
-    RegisterEditor("TFSchriftSys", [](const TEditorRequest& r) {
+    RegisterEditor(form::kSchriftSys, [](const TEditorRequest& r) {
         RunSystemFontEditor(r.owner, argAt(r, 0), argAt(r, 1));
         return TEditorResult{};
     });
     // The element dialog: {page ID, design, line index, left, top, width, height}.
-    RegisterEditor("TFVisuItem", [](const TEditorRequest& r) {
+    RegisterEditor(form::kVisuItem, [](const TEditorRequest& r) {
         TEditorResult res;
         std::string line = RunVisuItemDialog(r.owner, r.setup, r.args);
         res.chosen = !line.empty();
@@ -391,7 +396,7 @@ void InstallEditorWindows()
     });
     SetFontPickerHook([](QWidget* owner, int fontId, int design) { return PickFont(owner, fontId, design, true); });
     // Looks of a client: {design index, look ID}; the set-up names the kind.
-    RegisterEditor("TFOptik", [](const TEditorRequest& r) {
+    RegisterEditor(form::kOptik, [](const TEditorRequest& r) {
         const int kind = r.setup == "SetupDynamicIcons" ? 2 : r.setup == "SetupDynamicBoxes" ? 3 : 1;
         TEditorResult res;
         std::string key;
@@ -402,18 +407,18 @@ void InstallEditorWindows()
 
     // The designer {page ID, design index}, the tree picker and the month
     // picker.
-    RegisterEditor("TFVisu", [](const TEditorRequest& r) {
+    RegisterEditor(form::kVisu, [](const TEditorRequest& r) {
         RunVisuEditor(r.owner, argAt(r, 0), argAt(r, 1), [](QWidget* form) { FVisu = form; });
         return TEditorResult{};
     });
-    RegisterEditor("TFGet", [](const TEditorRequest& r) {
+    RegisterEditor(form::kGet, [](const TEditorRequest& r) {
         TEditorResult res;
         res.id = r.setup == "SetupAgfeoEntries" ? RunAgfeoEntryPicker(r.owner, argAt(r, 0))
                                                 : RunPagePicker(r.owner, argAt(r, 0), argAt(r, 1));
         res.chosen = res.id > 0;
         return res;
     });
-    RegisterEditor("TFMonth", [](const TEditorRequest& r) {
+    RegisterEditor(form::kMonth, [](const TEditorRequest& r) {
         TEditorResult res;
         int month = argAt(r, 0, -1);
         res.chosen = RunMonthPicker(r.owner, month);
@@ -423,12 +428,12 @@ void InstallEditorWindows()
 
     // The image manager and its new-image dialog (results: texts caption,
     // unique ID, file; id width, output height, owner format).
-    RegisterEditor("TFImage", [](const TEditorRequest& r) {
+    RegisterEditor(form::kImage, [](const TEditorRequest& r) {
         TEditorResult res;
         res.id = RunImageManager(r.owner, r.pick, r.setup, r.args, res.chosen);
         return res;
     });
-    RegisterEditor("TFImageNew", [](const TEditorRequest& r) {
+    RegisterEditor(form::kImageNew, [](const TEditorRequest& r) {
         TEditorResult res;
         TNewImageAnswer a;
         res.chosen = RunNewImageDialog(r.owner, r.args, a);
@@ -458,7 +463,7 @@ void InstallEditorWindows()
 
     // Recipient groups and alarms: {ID to preselect}, the chosen ID back.
     RegisterMessagesModule(
-        [](const std::string& form, TListEditorRun run) {
+        [](TFormName form, TListEditorRun run) {
             RegisterEditor(form, [run](const TEditorRequest& r) {
                 TEditorResult res;
                 res.id = run(r.owner, r.pick, argAt(r, 0), res.chosen);
@@ -467,7 +472,7 @@ void InstallEditorWindows()
         },
         [](QWidget* owner, std::string& placeholder) { return PickPlaceholder(owner, placeholder); });
     // The client pages: the menu editor {ID to select}.
-    RegisterEditor("TFMenu", [](const TEditorRequest& r) {
+    RegisterEditor(form::kMenu, [](const TEditorRequest& r) {
         TEditorResult res;
         res.id = RunMenuEditor(r.owner, r.pick, argAt(r, 0), res.chosen);
         return res;
@@ -480,7 +485,7 @@ void InstallEditorWindows()
     // Cameras, camera archives, data and message archives: the chosen
     // object, and for the output and item pickers its owner and the row.
     RegisterArchivesModule(
-        [](const std::string& form, TArchiveRun run) {
+        [](TFormName form, TArchiveRun run) {
             RegisterEditor(form, [run](const TEditorRequest& r) {
                 const TArchiveResult a = run(r.owner, r.pick, r.args);
                 TEditorResult res;

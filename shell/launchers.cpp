@@ -1,5 +1,10 @@
 #include "shell/launchers.h"
-#include "shell/editorforms.h"
+#include "editors/clientpages/formnames.h"
+#include "editors/logic/formnames.h"
+#include "editors/messages/formnames.h"
+#include "editors/objects/formnames.h"
+#include "editors/visu/formnames.h"
+#include "shell/settings/formnames.h"
 
 #include "core/app/qz2app.h"
 #include "core/project/qz2project.h"
@@ -18,26 +23,10 @@ QWidget* FVisu = nullptr;
 
 namespace {
 
-std::map<std::string, TEditorRunner>& registry()
-{
-    static std::map<std::string, TEditorRunner> r;
-    return r;
-}
-
-// An editor that is not built yet asks nothing and changes nothing: one
-// message says so.
-bool built(const char* form)
-{
-    if (IsEditorRegistered(form))
-        return true;
-    App().ShowMsg("msg.not_built");
-    return false;
-}
-
-TEditorResult run(QWidget* owner, const char* form, bool pick, std::vector<int> args,
+TEditorResult run(QWidget* owner, TFormName form, bool pick, std::vector<int> args,
                   const char* setup = "Setup", bool readOnly = false, std::vector<std::string> texts = {})
 {
-    if (!built(form))
+    if (!EditorBuilt(form))
         return {};
     TEditorRequest req;
     req.owner = owner;
@@ -97,48 +86,7 @@ bool checkFtp()
     return checkService(Project().FtpFlag, "msg.no_ftp");
 }
 
-std::string lineDialog(QWidget* owner, const char* form, std::vector<int> args, const char* setup = "LoadLine")
-{
-    const TEditorResult r = run(owner, form, false, std::move(args), setup);
-    return r.chosen && !r.texts.empty() ? r.texts[0] : std::string();
-}
-
 } // namespace
-
-void RegisterEditor(const std::string& form, TEditorRunner runner)
-{
-    if (runner)
-        registry()[form] = std::move(runner);
-    else
-        registry().erase(form);
-}
-
-bool IsEditorRegistered(const std::string& form)
-{
-    return registry().count(form) > 0;
-}
-
-std::vector<std::string> RegisteredEditorForms()
-{
-    std::vector<std::string> forms;
-    for (const auto& [form, runner] : registry())
-        forms.push_back(form);
-    return forms;
-}
-
-TEditorResult RunEditor(const TEditorRequest& request)
-{
-    auto it = registry().find(request.form);
-    if (it == registry().end())
-        return {};
-    return it->second(request);
-}
-
-TNestingCounters& NestingCounters()
-{
-    static TNestingCounters c;
-    return c;
-}
 
 // --- Checks ----------------------------------------------------------------
 
@@ -172,7 +120,7 @@ int PickCommObjectEx(int id, int format, int lineType, bool pick)
         return 0;
     NestingScope scope(counter);
     // Created without owner: it may outlive the window that asked for it.
-    const TEditorResult r = run(nullptr, "TFKObjekt", pick, {id, format, lineType}, "Setup", scope.ReadOnly());
+    const TEditorResult r = run(nullptr, form::kKObjekt, pick, {id, format, lineType}, "Setup", scope.ReadOnly());
     return idOf(r);
 }
 void ShowCommObjectEditor(int id)
@@ -194,13 +142,13 @@ int PickCommObjectOfType(int id, int format, int lineType)
 
 int PickSequenceEx(QWidget* owner, int id, bool pick)
 {
-    if (!built("TFSequenz"))
+    if (!EditorBuilt(form::kSequenz))
         return 0;
     uint8_t& counter = NestingCounters().sequences;
     if (counter >= kMaxSequenceWindows)
         return 0;
     NestingScope scope(counter);
-    return idOf(run(owner, "TFSequenz", pick, {id}, "Setup", scope.ReadOnly()));
+    return idOf(run(owner, form::kSequenz, pick, {id}, "Setup", scope.ReadOnly()));
 }
 void ShowSequenceEditor(QWidget* owner, int id)
 {
@@ -213,7 +161,7 @@ int PickSequence(QWidget* owner, int id)
 
 bool PickLogicBlockOutputEx(QWidget* owner, int blockId, bool pick, int& outBlockId, int& outOutput)
 {
-    if (!built("TFLogik"))
+    if (!EditorBuilt(form::kLogik))
         return false;
     uint8_t& counter = NestingCounters().logicBlocks;
     if (counter >= kMaxLogicBlockWindows) {
@@ -221,7 +169,7 @@ bool PickLogicBlockOutputEx(QWidget* owner, int blockId, bool pick, int& outBloc
         return false;
     }
     NestingScope scope(counter);
-    const TEditorResult r = run(owner, "TFLogik", pick, {blockId, pick ? 1 : 0}, "Setup", scope.ReadOnly());
+    const TEditorResult r = run(owner, form::kLogik, pick, {blockId, pick ? 1 : 0}, "Setup", scope.ReadOnly());
     if (!r.chosen)
         return false;
     outBlockId = r.id;
@@ -242,12 +190,12 @@ bool PickLogicBlockOutput(QWidget* owner, int& blockId, int& output)
 
 void ShowProjectSettings(QWidget* owner, int pageCode)
 {
-    run(owner, "TFProject", false, {pageCode}, "LoadSettings");
+    run(owner, form::kProject, false, {pageCode}, "LoadSettings");
 }
 
 void ShowVisuEditor(QWidget* owner, int pageId, int designIndex)
 {
-    if (!built("TFVisu"))
+    if (!EditorBuilt(form::kVisu))
         return;
     if (!CheckClientsDefined())
         return;
@@ -256,21 +204,21 @@ void ShowVisuEditor(QWidget* owner, int pageId, int designIndex)
     struct Reset {
         ~Reset() { FVisu = nullptr; }
     } reset;
-    run(owner, "TFVisu", false, {pageId, designIndex});
+    run(owner, form::kVisu, false, {pageId, designIndex});
 }
 
 void ShowUserEditor(QWidget* owner, int id)
 {
-    run(owner, "TFBenutzer", false, {id});
+    run(owner, form::kBenutzer, false, {id});
 }
 void ShowTimerEditor(QWidget* owner, int id)
 {
-    run(owner, "TFTimer", false, {id});
+    run(owner, form::kTimer, false, {id});
 }
 
 void ShowSystemListEditor(QWidget* owner, int listKind, int outputKind)
 {
-    if (!built("TFSysList"))
+    if (!EditorBuilt(form::kSysList))
         return;
     const TQz2Project& p = Project();
     if (!p.EmailFlag && !p.FtpFlag && !p.HttpFlag) {
@@ -278,137 +226,137 @@ void ShowSystemListEditor(QWidget* owner, int listKind, int outputKind)
         return;
     }
     // args: list kind, output kind, e-mail, HTTP and FTP tabs allowed
-    run(owner, "TFSysList", false, {listKind, outputKind, 1, 1, 1});
+    run(owner, form::kSysList, false, {listKind, outputKind, 1, 1, 1});
 }
 
 void ShowSystemTextEditor(QWidget* owner)
 {
-    run(owner, "TFTexte", false, {}, "");
+    run(owner, form::kTexte, false, {}, "");
 }
 void ShowBackgroundEditor(QWidget* owner, int designIndex, int backgroundId)
 {
-    run(owner, "TFImage", false, {0, designIndex, backgroundId}, "SetupBackgrounds");
+    run(owner, form::kImage, false, {0, designIndex, backgroundId}, "SetupBackgrounds");
 }
 void ShowSystemIconEditor(QWidget* owner, int designIndex)
 {
-    run(owner, "TFImage", false, {designIndex}, "SetupSystemIcons");
+    run(owner, form::kImage, false, {designIndex}, "SetupSystemIcons");
 }
 void ShowIconEditor(QWidget* owner, int designIndex)
 {
-    run(owner, "TFImage", false, {designIndex, 0, -1, -1}, "SetupIcons");
+    run(owner, form::kImage, false, {designIndex, 0, -1, -1}, "SetupIcons");
 }
 void ShowIPReceiveEditor(QWidget* owner, int id)
 {
-    run(owner, "TFIPEmpfang", false, {id, 22000});
+    run(owner, form::kIPEmpfang, false, {id, 22000});
 }
 void ShowIPReceive14Editor(QWidget* owner, int id)
 {
-    run(owner, "TFIPEmpfang", false, {id, 22100});
+    run(owner, form::kIPEmpfang, false, {id, 22100});
 }
 void ShowIPSendEditor(QWidget* owner, int id)
 {
-    run(owner, "TFIPSenden", false, {id});
+    run(owner, form::kIPSenden, false, {id});
 }
 void ShowSystemFontEditor(QWidget* owner, int id, int designIndex)
 {
-    run(owner, "TFSchriftSys", false, {id, designIndex});
+    run(owner, form::kSchriftSys, false, {id, designIndex});
 }
 void ShowBusLogEditor(QWidget* owner)
 {
-    run(owner, "TFEibProt", false, {0, 1, 1, 1});
+    run(owner, form::kEibProt, false, {0, 1, 1, 1});
 }
 void ShowGraphicalLogicEditor(QWidget* owner, int pageId)
 {
-    run(owner, "TFLogikGui", false, {pageId});
+    run(owner, form::kLogikGui, false, {pageId});
 }
 void ShowSnmpMibEditor(QWidget* owner, int id)
 {
-    run(owner, "TFSnmpMib", false, {id});
+    run(owner, form::kSnmpMib, false, {id});
 }
 void ShowWakeOnLanEditor(QWidget* owner, int id)
 {
-    run(owner, "TFWakeOnLAN", false, {id});
+    run(owner, form::kWakeOnLAN, false, {id});
 }
 void ShowAgfeoEditor(QWidget* owner, int id)
 {
-    run(owner, "TFAgfeo", false, {id});
+    run(owner, form::kAgfeo, false, {id});
 }
 void ShowExtendedTimerEditor(QWidget* owner, int id)
 {
-    run(owner, "TFTimerEx", false, {id});
+    run(owner, form::kTimerEx, false, {id});
 }
 void ShowIPBiConnectionEditor(QWidget* owner, int id)
 {
-    run(owner, "TFIPBi", false, {id});
+    run(owner, form::kIPBi, false, {id});
 }
 
 // --- ID pickers -------------------------------------------------------------------
 
 int PickScene(QWidget* owner, int id, bool pick)
 {
-    return idOf(run(owner, "TFSzene", pick, {0, id}));
+    return idOf(run(owner, form::kSzene, pick, {0, id}));
 }
 int PickMenuItem(QWidget* owner, int id, bool pick)
 {
-    if (!built("TFMenu"))
+    if (!EditorBuilt(form::kMenu))
         return 0;
     if (!CheckClientsDefined())
         return 0;
-    return pickOnly(run(owner, "TFMenu", pick, {id}), pick);
+    return pickOnly(run(owner, form::kMenu, pick, {id}), pick);
 }
 int PickQueryPage(QWidget* owner, int id, bool pick)
 {
-    if (!built("TFQuery"))
+    if (!EditorBuilt(form::kQuery))
         return 0;
     if (!CheckClientsDefined())
         return 0;
-    return pickOnly(run(owner, "TFQuery", pick, {id}), pick);
+    return pickOnly(run(owner, form::kQuery, pick, {id}), pick);
 }
 int PickDataArchive(QWidget* owner, int id, bool pick)
 {
-    return pickOnly(run(owner, "TFArchiv", pick, {id, 0, 0, 1, 1, 1}), pick);
+    return pickOnly(run(owner, form::kArchiv, pick, {id, 0, 0, 1, 1, 1}), pick);
 }
 int PickStatusReport(QWidget* owner, int id, bool pick)
 {
-    return pickOnly(run(owner, "TFStatus", pick, {id, 0, 0, 1, 1, 1}), pick);
+    return pickOnly(run(owner, form::kStatus, pick, {id, 0, 0, 1, 1, 1}), pick);
 }
 int PickVacationCalendar(QWidget* owner, int id, bool pick)
 {
-    return pickOnly(run(owner, "TFUrlaub", pick, {id}), pick);
+    return pickOnly(run(owner, form::kUrlaub, pick, {id}), pick);
 }
 int PickTimer(QWidget* owner, int id)
 {
-    return idOf(run(owner, "TFTimer", true, {id}));
+    return idOf(run(owner, form::kTimer, true, {id}));
 }
 int PickCamera(QWidget* owner, int id, bool pick)
 {
-    return pickOnly(run(owner, "TFCamera", pick, {id, 1}), pick);
+    return pickOnly(run(owner, form::kCamera, pick, {id, 1}), pick);
 }
 int PickCameraArchive(QWidget* owner, int id, bool pick)
 {
-    return pickOnly(run(owner, "TFCamArchive", pick, {id}), pick);
+    return pickOnly(run(owner, form::kCamArchive, pick, {id}), pick);
 }
 int PickMonth(QWidget* owner, int month)
 {
     // The month list closes with OK when a month was confirmed.
-    const TEditorResult r = run(owner, "TFMonth", true, {month - 1}, "SetMonth");
+    const TEditorResult r = run(owner, form::kMonth, true, {month - 1}, "SetMonth");
     return r.chosen ? r.id : -1;
 }
 int PickVisuPage(QWidget* owner, int designIndex, int pageId)
 {
-    if (!built("TFGet"))
+    if (!EditorBuilt(form::kGet))
         return 0;
     if (!CheckClientsDefined())
         return 0;
-    return idOf(run(owner, "TFGet", true, {designIndex, pageId}, "SetupPages"));
+    return idOf(run(owner, form::kGet, true, {designIndex, pageId}, "SetupPages"));
 }
 int PickText14(QWidget* owner, int id, bool pick)
 {
-    return idOf(run(owner, "TFTextBs14", pick, {id}));
+    return idOf(run(owner, form::kTextBs14, pick, {id}));
 }
 int PickBackground(QWidget* owner, int designIndex, int backgroundId)
 {
-    return idOf(run(owner, "TFImage", true, {0, designIndex, backgroundId}, "SetupBackgrounds"), -1);
+    return idOf(run(owner, form::kImage, true, {0, designIndex, backgroundId}, "SetupBackgrounds"), -1);
 }
 int PickIcon(QWidget* owner, int designIndex, int iconId)
 {
@@ -416,19 +364,19 @@ int PickIcon(QWidget* owner, int designIndex, int iconId)
 }
 int PickIconOfSize(QWidget* owner, int designIndex, int iconId, int maxWidth, int maxHeight)
 {
-    return idOf(run(owner, "TFImage", true, {designIndex, iconId, maxWidth, maxHeight}, "SetupIcons"), -1);
+    return idOf(run(owner, form::kImage, true, {designIndex, iconId, maxWidth, maxHeight}, "SetupIcons"), -1);
 }
 int PickDynamicIcon(QWidget* owner, int designIndex, int id, bool pick)
 {
-    return pickOnly(run(owner, "TFOptik", pick, {designIndex, id}, "SetupDynamicIcons"), pick, -1);
+    return pickOnly(run(owner, form::kOptik, pick, {designIndex, id}, "SetupDynamicIcons"), pick, -1);
 }
 int PickDynamicText(QWidget* owner, int designIndex, int id, bool pick)
 {
-    return idOf(run(owner, "TFOptik", pick, {designIndex, id}, "SetupDynamicTexts"), -1);
+    return idOf(run(owner, form::kOptik, pick, {designIndex, id}, "SetupDynamicTexts"), -1);
 }
 int PickDynamicTextWithName(QWidget* owner, int designIndex, int id, bool pick, std::string& name)
 {
-    const TEditorResult r = run(owner, "TFOptik", pick, {designIndex, id}, "SetupDynamicTexts");
+    const TEditorResult r = run(owner, form::kOptik, pick, {designIndex, id}, "SetupDynamicTexts");
     if (!r.chosen)
         return -1;
     if (!r.texts.empty())
@@ -437,59 +385,59 @@ int PickDynamicTextWithName(QWidget* owner, int designIndex, int id, bool pick, 
 }
 int PickDynamicBox(QWidget* owner, int designIndex, int id, bool pick)
 {
-    return idOf(run(owner, "TFOptik", pick, {designIndex, id}, "SetupDynamicBoxes"), -1);
+    return idOf(run(owner, form::kOptik, pick, {designIndex, id}, "SetupDynamicBoxes"), -1);
 }
 int PickMessageArchive(QWidget* owner, int id, bool pick)
 {
-    return pickOnly(run(owner, "TFMeldung", pick, {id, 0, 1, 1, 1}), pick);
+    return pickOnly(run(owner, form::kMeldung, pick, {id, 0, 1, 1, 1}), pick);
 }
 int PickTelephoneFunction(QWidget* owner, int id, bool pick)
 {
-    return pickOnly(run(owner, "TFTelefon", pick, {id}), pick);
+    return pickOnly(run(owner, form::kTelefon, pick, {id}), pick);
 }
 int PickFont(QWidget* owner, int fontId, int designIndex, bool pick)
 {
-    return pickOnly(run(owner, "TFSchriften", pick, {fontId, designIndex}), pick);
+    return pickOnly(run(owner, form::kSchriften, pick, {fontId, designIndex}), pick);
 }
 int PickMailRecipientGroup(QWidget* owner, int id, bool pick)
 {
-    if (!built("TFEmpfMail"))
+    if (!EditorBuilt(form::kEmpfMail))
         return 0;
     if (!CheckEmailEnabled())
         return 0;
-    return pickOnly(run(owner, "TFEmpfMail", pick, {id}), pick);
+    return pickOnly(run(owner, form::kEmpfMail, pick, {id}), pick);
 }
 int PickCallRecipientGroup(QWidget* owner, int id, bool pick)
 {
-    return pickOnly(run(owner, "TFEmpfAnruf", pick, {id}), pick);
+    return pickOnly(run(owner, form::kEmpfAnruf, pick, {id}), pick);
 }
 int PickSmsRecipientGroup(QWidget* owner, int id, bool pick)
 {
-    if (!built("TFEmpfSMS"))
+    if (!EditorBuilt(form::kEmpfSMS))
         return 0;
     if (!CheckSmsEnabled())
         return 0;
-    return pickOnly(run(owner, "TFEmpfSMS", pick, {id}), pick);
+    return pickOnly(run(owner, form::kEmpfSMS, pick, {id}), pick);
 }
 int PickMailAlarm(QWidget* owner, int id, bool pick)
 {
-    if (!built("TFAlarmEMail"))
+    if (!EditorBuilt(form::kAlarmEMail))
         return 0;
     if (!CheckEmailEnabled())
         return 0;
-    return pickOnly(run(owner, "TFAlarmEMail", pick, {id}), pick);
+    return pickOnly(run(owner, form::kAlarmEMail, pick, {id}), pick);
 }
 int PickSmsAlarm(QWidget* owner, int id, bool pick)
 {
-    if (!built("TFAlarmSMS"))
+    if (!EditorBuilt(form::kAlarmSMS))
         return 0;
     if (!CheckSmsEnabled())
         return 0;
-    return pickOnly(run(owner, "TFAlarmSMS", pick, {id}), pick);
+    return pickOnly(run(owner, form::kAlarmSMS, pick, {id}), pick);
 }
 int PickTelephoneAlarm(QWidget* owner, int id, bool pick)
 {
-    return pickOnly(run(owner, "TFAlarmTelefon", pick, {id}), pick);
+    return pickOnly(run(owner, form::kAlarmTelefon, pick, {id}), pick);
 }
 int PickBySearch(QWidget* owner, int lineType, int captionField, const std::vector<std::string>& columnKeys,
                  const std::vector<int>& fields1, const std::vector<int>& fields2)
@@ -497,31 +445,31 @@ int PickBySearch(QWidget* owner, int lineType, int captionField, const std::vect
     std::vector<int> args{lineType, captionField, int(fields1.size())};
     args.insert(args.end(), fields1.begin(), fields1.end());
     args.insert(args.end(), fields2.begin(), fields2.end());
-    return idOf(run(owner, "TFSuchen", true, std::move(args), "Setup", false, columnKeys));
+    return idOf(run(owner, form::kSuchen, true, std::move(args), "Setup", false, columnKeys));
 }
 int PickPresenceSimulation(QWidget* owner, int id, bool pick)
 {
-    return pickOnly(run(owner, "TFAnwSim", pick, {0, id}), pick);
+    return pickOnly(run(owner, form::kAnwSim, pick, {0, id}), pick);
 }
 int PickWakeOnLanTarget(QWidget* owner, int id)
 {
-    return idOf(run(owner, "TFWakeOnLAN", true, {id}));
+    return idOf(run(owner, form::kWakeOnLAN, true, {id}));
 }
 int PickAgfeoEntry(QWidget* owner, int id)
 {
-    return idOf(run(owner, "TFGet", true, {id}, "SetupAgfeoEntries"));
+    return idOf(run(owner, form::kGet, true, {id}, "SetupAgfeoEntries"));
 }
 int PickExtendedTimer(QWidget* owner, int id)
 {
-    return idOf(run(owner, "TFTimerEx", true, {id}));
+    return idOf(run(owner, form::kTimerEx, true, {id}));
 }
 int PickIPBiConnection(QWidget* owner, int id)
 {
-    return idOf(run(owner, "TFIPBi", true, {id}));
+    return idOf(run(owner, form::kIPBi, true, {id}));
 }
 bool PickIPSendTelegram(QWidget* owner, int& id)
 {
-    const TEditorResult r = run(owner, "TFIPSenden", true, {id});
+    const TEditorResult r = run(owner, form::kIPSenden, true, {id});
     if (r.chosen)
         id = r.id;
     return r.chosen;
@@ -543,120 +491,120 @@ bool ownerOutput(const TEditorResult& r, int& ownerId, int& outputId)
 
 int PickDataArchiveMailOutput(QWidget* owner, int& archiveId, int& outputId)
 {
-    if (!built("TFArchiv"))
+    if (!EditorBuilt(form::kArchiv))
         return 1;
     if (!CheckEmailEnabled())
         return 1;
     // archive ID, mode 1 e-mail output, start page 1, only the e-mail tab
-    return ownerOutput(run(owner, "TFArchiv", true, {archiveId, 1, 1, 1, 0, 0}), archiveId, outputId) ? 0 : 1;
+    return ownerOutput(run(owner, form::kArchiv, true, {archiveId, 1, 1, 1, 0, 0}), archiveId, outputId) ? 0 : 1;
 }
 bool PickDataArchiveFtpOutput(QWidget* owner, int& archiveId, int& outputId)
 {
-    if (!built("TFArchiv"))
+    if (!EditorBuilt(form::kArchiv))
         return false;
     if (!CheckFtpEnabled())
         return false;
-    return ownerOutput(run(owner, "TFArchiv", true, {archiveId, 3, 3, 0, 0, 1}), archiveId, outputId);
+    return ownerOutput(run(owner, form::kArchiv, true, {archiveId, 3, 3, 0, 0, 1}), archiveId, outputId);
 }
 bool PickMessageArchiveMailOutput(QWidget* owner, int& archiveId, int& outputId)
 {
-    if (!built("TFMeldung"))
+    if (!EditorBuilt(form::kMeldung))
         return true;
     if (!CheckEmailEnabled())
         return true;
-    return !ownerOutput(run(owner, "TFMeldung", true, {archiveId, 1, 1, 0, 0}), archiveId, outputId);
+    return !ownerOutput(run(owner, form::kMeldung, true, {archiveId, 1, 1, 0, 0}), archiveId, outputId);
 }
 bool PickMessageArchiveFtpOutput(QWidget* owner, int& archiveId, int& outputId)
 {
-    if (!built("TFMeldung"))
+    if (!EditorBuilt(form::kMeldung))
         return false;
     if (!CheckFtpEnabled())
         return false;
-    return ownerOutput(run(owner, "TFMeldung", true, {archiveId, 4, 0, 0, 1}), archiveId, outputId);
+    return ownerOutput(run(owner, form::kMeldung, true, {archiveId, 4, 0, 0, 1}), archiveId, outputId);
 }
 bool PickMessageArchiveItem(QWidget* owner, int& archiveId, int& itemId)
 {
-    return ownerOutput(run(owner, "TFMeldung", true, {archiveId, 3, 0, 0, 0}), archiveId, itemId);
+    return ownerOutput(run(owner, form::kMeldung, true, {archiveId, 3, 0, 0, 0}), archiveId, itemId);
 }
 bool PickStatusReportMailOutput(QWidget* owner, int& reportId, int& outputId)
 {
-    if (!built("TFStatus"))
+    if (!EditorBuilt(form::kStatus))
         return false;
     if (!CheckEmailEnabled())
         return false;
-    return ownerOutput(run(owner, "TFStatus", true, {reportId, 1, 1, 1, 0, 0}), reportId, outputId);
+    return ownerOutput(run(owner, form::kStatus, true, {reportId, 1, 1, 1, 0, 0}), reportId, outputId);
 }
 bool PickStatusReportFtpOutput(QWidget* owner, int& reportId, int& outputId)
 {
-    if (!built("TFStatus"))
+    if (!EditorBuilt(form::kStatus))
         return false;
     if (!CheckFtpEnabled())
         return false;
-    return ownerOutput(run(owner, "TFStatus", true, {reportId, 3, 3, 0, 0, 1}), reportId, outputId);
+    return ownerOutput(run(owner, form::kStatus, true, {reportId, 3, 3, 0, 0, 1}), reportId, outputId);
 }
 int PickCameraMailOutput(QWidget* owner, int& cameraId, int& outputId)
 {
-    if (!built("TFCamera"))
+    if (!EditorBuilt(form::kCamera))
         return 1;
     if (!CheckEmailEnabled())
         return 1;
-    return ownerOutput(run(owner, "TFCamera", true, {cameraId, 2}), cameraId, outputId) ? 0 : 1;
+    return ownerOutput(run(owner, form::kCamera, true, {cameraId, 2}), cameraId, outputId) ? 0 : 1;
 }
 bool PickCameraFtpOutput(QWidget* owner, int& cameraId, int& outputId)
 {
-    if (!built("TFCamera"))
+    if (!EditorBuilt(form::kCamera))
         return false;
     if (!CheckFtpEnabled())
         return false;
-    return ownerOutput(run(owner, "TFCamera", true, {cameraId, 3}), cameraId, outputId);
+    return ownerOutput(run(owner, form::kCamera, true, {cameraId, 3}), cameraId, outputId);
 }
 bool PickSystemListMailOutput(QWidget* owner, int listKind, int& outputId)
 {
-    if (!built("TFSysList"))
+    if (!EditorBuilt(form::kSysList))
         return false;
     if (!CheckEmailEnabled())
         return false;
-    const TEditorResult r = run(owner, "TFSysList", true, {listKind, 1, 1, 0, 0});
+    const TEditorResult r = run(owner, form::kSysList, true, {listKind, 1, 1, 0, 0});
     if (r.chosen)
         outputId = r.output;
     return r.chosen;
 }
 bool PickSystemListFtpOutput(QWidget* owner, int listKind, int& outputId)
 {
-    if (!built("TFSysList"))
+    if (!EditorBuilt(form::kSysList))
         return false;
     if (!CheckFtpEnabled())
         return false;
-    const TEditorResult r = run(owner, "TFSysList", true, {listKind, 2, 0, 0, 1});
+    const TEditorResult r = run(owner, form::kSysList, true, {listKind, 2, 0, 0, 1});
     if (r.chosen)
         outputId = r.output;
     return r.chosen;
 }
 int PickBusLogMailOutput(QWidget* owner, int& outputId)
 {
-    if (!built("TFEibProt"))
+    if (!EditorBuilt(form::kEibProt))
         return 1;
     if (!CheckEmailEnabled())
         return 1;
-    const TEditorResult r = run(owner, "TFEibProt", true, {1, 1, 0, 0});
+    const TEditorResult r = run(owner, form::kEibProt, true, {1, 1, 0, 0});
     if (r.chosen)
         outputId = r.output;
     return r.chosen ? 0 : 1;
 }
 int PickBusLogFtpOutput(QWidget* owner, int& outputId)
 {
-    if (!built("TFEibProt"))
+    if (!EditorBuilt(form::kEibProt))
         return 1;
     if (!CheckFtpEnabled())
         return 1;
-    const TEditorResult r = run(owner, "TFEibProt", true, {2, 0, 0, 1});
+    const TEditorResult r = run(owner, form::kEibProt, true, {2, 0, 0, 1});
     if (r.chosen)
         outputId = r.output;
     return r.chosen ? 0 : 1;
 }
 bool PickLogicConnectionTarget(QWidget* owner, int& pageId, int& rowId)
 {
-    const TEditorResult r = run(owner, "TFLogikGuiKonn", true, {pageId, rowId});
+    const TEditorResult r = run(owner, form::kLogikGuiKonn, true, {pageId, rowId});
     if (r.chosen) {
         pageId = r.id;
         rowId = r.output;
@@ -666,7 +614,7 @@ bool PickLogicConnectionTarget(QWidget* owner, int& pageId, int& rowId)
 int PickClientDesign(QWidget* owner, std::string& path, std::string& folder, std::string& name,
                      std::string& description)
 {
-    const TEditorResult r = run(owner, "TFChooseClient", true, {}, "ScanDesigns");
+    const TEditorResult r = run(owner, form::kChooseClient, true, {}, "ScanDesigns");
     if (!r.chosen || r.texts.size() < 4)
         return 1;
     path = r.texts[0];
@@ -677,7 +625,7 @@ int PickClientDesign(QWidget* owner, std::string& path, std::string& folder, std
 }
 int PickPlaceholder(QWidget* owner, std::string& placeholder)
 {
-    const TEditorResult r = run(owner, "TFTxtFormat", true, {}, "SetupPlaceholders");
+    const TEditorResult r = run(owner, form::kTxtFormat, true, {}, "SetupPlaceholders");
     if (!r.chosen || r.texts.empty())
         return 1;
     placeholder = r.texts[0];
@@ -685,7 +633,7 @@ int PickPlaceholder(QWidget* owner, std::string& placeholder)
 }
 int PickHexCode(QWidget* owner, std::string& code)
 {
-    const TEditorResult r = run(owner, "TFTxtFormat", true, {}, "SetupHexFormats");
+    const TEditorResult r = run(owner, form::kTxtFormat, true, {}, "SetupHexFormats");
     if (!r.chosen || r.texts.empty())
         return 1;
     code = r.texts[0];
@@ -693,7 +641,7 @@ int PickHexCode(QWidget* owner, std::string& code)
 }
 bool PickProjectClient(QWidget* owner, std::string& caption, int& index)
 {
-    const TEditorResult r = run(owner, "TFTxtFormat", true, {}, "SetupProjectClients");
+    const TEditorResult r = run(owner, form::kTxtFormat, true, {}, "SetupProjectClients");
     if (!r.chosen || r.texts.empty())
         return false;
     caption = r.texts[0];
@@ -705,55 +653,55 @@ bool PickProjectClient(QWidget* owner, std::string& caption, int& index)
 
 std::string EditSceneActor(QWidget* owner, int lineIndex)
 {
-    return lineDialog(owner, "TFSzeneAktor", {lineIndex});
+    return RunLineEditor(owner, form::kSzeneAktor, {lineIndex});
 }
 std::string EditGateway(QWidget* owner, int lineIndex)
 {
-    return lineDialog(owner, "TFGateway", {lineIndex});
+    return RunLineEditor(owner, form::kGateway, {lineIndex});
 }
 std::string EditCommand(QWidget* owner, int commandIndex)
 {
-    return lineDialog(owner, "TFBefehle", {commandIndex});
+    return RunLineEditor(owner, form::kBefehle, {commandIndex});
 }
 std::string EditLogicInput(QWidget* owner, int lineIndex)
 {
-    return lineDialog(owner, "TFLogikEin", {lineIndex});
+    return RunLineEditor(owner, form::kLogikEin, {lineIndex});
 }
 std::string EditLogicOutput(QWidget* owner, int lineIndex)
 {
-    return lineDialog(owner, "TFLogikAus", {lineIndex});
+    return RunLineEditor(owner, form::kLogikAus, {lineIndex});
 }
 std::string EditIPSendBlock(QWidget* owner, int lineIndex)
 {
-    return lineDialog(owner, "TFIPBiObjSend", {lineIndex});
+    return RunLineEditor(owner, form::kIPBiObjSend, {lineIndex});
 }
 std::string EditIPReceiveBlock(QWidget* owner, int lineIndex)
 {
-    return lineDialog(owner, "TFIPBiObjRecv", {lineIndex});
+    return RunLineEditor(owner, form::kIPBiObjRecv, {lineIndex});
 }
 std::string EditIPRegisterEntry(QWidget* owner, int lineIndex)
 {
-    return lineDialog(owner, "TFIPReg", {lineIndex});
+    return RunLineEditor(owner, form::kIPReg, {lineIndex});
 }
 std::string EditVisuSymbolElement(QWidget* owner, int pageId, int designIndex, int lineIndex, int left, int top,
                                   int right, int bottom)
 {
-    return lineDialog(owner, "TFVisuItem", {pageId, designIndex, lineIndex, left, top, right, bottom}, "LoadSymbol");
+    return RunLineEditor(owner, form::kVisuItem, {pageId, designIndex, lineIndex, left, top, right, bottom}, "LoadSymbol");
 }
 std::string EditVisuTextElement(QWidget* owner, int pageId, int designIndex, int lineIndex, int left, int top,
                                 int right, int bottom)
 {
-    return lineDialog(owner, "TFVisuItem", {pageId, designIndex, lineIndex, left, top, right, bottom}, "LoadText");
+    return RunLineEditor(owner, form::kVisuItem, {pageId, designIndex, lineIndex, left, top, right, bottom}, "LoadText");
 }
 std::string EditVisuBoxElement(QWidget* owner, int pageId, int designIndex, int lineIndex, int left, int top,
                                int right, int bottom)
 {
-    return lineDialog(owner, "TFVisuItem", {pageId, designIndex, lineIndex, left, top, right, bottom}, "LoadBox");
+    return RunLineEditor(owner, form::kVisuItem, {pageId, designIndex, lineIndex, left, top, right, bottom}, "LoadBox");
 }
 std::string EditVisuCameraElement(QWidget* owner, int pageId, int designIndex, int lineIndex, int left, int top,
                                   int right, int bottom)
 {
-    return lineDialog(owner, "TFVisuItem", {pageId, designIndex, lineIndex, left, top, right, bottom}, "LoadCamera");
+    return RunLineEditor(owner, form::kVisuItem, {pageId, designIndex, lineIndex, left, top, right, bottom}, "LoadCamera");
 }
 
 // --- General input dialogs ------------------------------------------------------
@@ -780,11 +728,11 @@ bool AskInput(int kind, QWidget* owner, const std::string& caption, const std::s
 
 bool AskNewImage(QWidget* owner, int kind, int designIndex, int source, int width, int height, TNewImage& out)
 {
-    if (!IsEditorRegistered("TFImageNew"))
+    if (!IsEditorRegistered(form::kImageNew))
         return false;
     for (int attempt = 0; attempt < 3; ++attempt) {
         try {
-            const TEditorResult r = run(owner, "TFImageNew", false, {kind, designIndex, source, width, height});
+            const TEditorResult r = run(owner, form::kImageNew, false, {kind, designIndex, source, width, height});
             if (r.chosen && r.texts.size() >= 3) {
                 out.caption = r.texts[0];
                 out.uniqueId = r.texts[1];

@@ -5,12 +5,14 @@
 // its callers rely on.
 //
 // Each editor connects itself by registering a runner under its form's name
-// ("TFSzene", "TFKObjekt", ...). The runner creates the form with the owner,
+// (form::kSzene, form::kKObjekt, ...; forms/editorregistry.h). The runner creates the form with the owner,
 // shows tbOk exactly when req.pick is set, calls the set-up named by
 // req.setup with req.args / req.texts, shows the form modally (through
 // CurrentUi().ShowModal), reads the results when the chosen flag is 1 and
 // frees the form, also when an exception leaves. A launcher whose editor has
 // no runner yet opens nothing, says nothing and returns "nothing chosen".
+#include "forms/editorregistry.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -20,42 +22,6 @@ class QWidget;
 
 namespace qz {
 
-struct TEditorRequest {
-    QWidget* owner = nullptr;   // nullptr for the communication-object editor
-    std::string form;           // "TFSzene"
-    std::string setup = "Setup";// which set-up operation ("SetupBackgrounds", "LoadLine", ...)
-    bool pick = false;          // tbOk shown
-    bool readOnly = false;
-    std::vector<int> args;      // the set-up values in the order the launcher documents
-    std::vector<std::string> texts;
-};
-
-struct TEditorResult {
-    bool chosen = false;        // the editor's chosen flag was 1
-    int id = 0;                 // GetSelectedId
-    int output = 0;             // the selected output / item / row, or second value
-    int owner = 0;              // the owner selected in the editor (archives, cameras)
-    std::vector<std::string> texts; // text results (a built line, design texts, ...)
-};
-
-using TEditorRunner = std::function<TEditorResult(const TEditorRequest&)>;
-
-// Registers (or, with an empty runner, removes) the runner of a form.
-void RegisterEditor(const std::string& form, TEditorRunner runner);
-bool IsEditorRegistered(const std::string& form);
-// Runs the registered runner; without one: nothing chosen.
-TEditorResult RunEditor(const TEditorRequest& request);
-
-// Nesting counters of the three editors that may be open several times.
-struct TNestingCounters {
-    uint8_t commObjects = 0;
-    uint8_t sequences = 0;
-    uint8_t logicBlocks = 0;
-};
-TNestingCounters& NestingCounters();
-inline constexpr int kMaxCommObjectWindows = 2;
-inline constexpr int kMaxSequenceWindows = 3;
-inline constexpr int kMaxLogicBlockWindows = 2;
 
 // The visualisation designer while ShowVisuEditor shows it, else nullptr.
 extern QWidget* FVisu;

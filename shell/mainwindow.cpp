@@ -1,4 +1,5 @@
 #include "shell/mainwindow.h"
+#include "editors/objects/formnames.h"
 
 #include "core/app/qz2app.h"
 #include "forms/controls.h"
@@ -907,7 +908,7 @@ std::string TFMain::EditCommand(const std::string& line)
 {
     TEditorRequest req;
     req.owner = this;
-    req.form = "TFBefehle";
+    req.form = form::kBefehle;
     req.setup = "LoadLineText";
     req.texts = {line};
     const TEditorResult r = RunEditor(req);

@@ -1,4 +1,5 @@
 #include "shell/userquerywiring.h"
+#include "editors/clientpages/formnames.h"
 
 #include "editors/clientpages/formquery.h"
 #include "editors/clientpages/formuser.h"
@@ -23,14 +24,14 @@ std::string runIPLineDialog(QWidget* owner, int lineIndex)
 
 void RegisterUserQueryModule()
 {
-    RegisterEditor("TFBenutzer", [](const TEditorRequest& r) {
+    RegisterEditor(form::kBenutzer, [](const TEditorRequest& r) {
         TEditorResult res;
         res.id = RunUserEditor(r.owner, r.args.empty() ? 0 : r.args[0], r.pick, runIPLineDialog);
         res.chosen = res.id > 0;
         return res;
     });
     // The query page editor {ID to select}; in pick mode a page's ID.
-    RegisterEditor("TFQuery", [](const TEditorRequest& r) {
+    RegisterEditor(form::kQuery, [](const TEditorRequest& r) {
         TEditorResult res;
         res.id = RunQueryEditor(r.owner, r.pick, r.args.empty() ? 0 : r.args[0], res.chosen);
         return res;

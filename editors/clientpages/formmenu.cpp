@@ -108,7 +108,7 @@ std::string text(const QLineEdit* e) { return FromQ(e->text()); }
 
 // Picks through the registry: {current, slot} in, the ID out; 0 when
 // nothing was chosen.
-int pick(QWidget* owner, std::string_view name, int current, int slot = 0)
+int pick(QWidget* owner, TPickerName name, int current, int slot = 0)
 {
     std::vector<int> v{current, slot};
     return Picker(name)(owner, v) ? v[0] : 0;
@@ -121,7 +121,7 @@ constexpr int kIconSourceTypes[4] = {11002, 14010, 14020, 14030};
 struct TIdPage {
     int kind;
     int type;
-    std::string_view picker;
+    TPickerName picker;
 };
 constexpr TIdPage kIdPages[] = {{menu::kTimer, 14010, picker::kTimer},
                                 {menu::kVacation, 14020, picker::kVacationCalendar},
@@ -1137,9 +1137,9 @@ void TFMenu::pickTextSource()
             return;
         item_.textSource = v[0]; // the month 1 to 12
     } else {
-        const std::string_view names[5] = {picker::kCommObject, picker::kTimer, picker::kVacationCalendar, {},
+        const TPickerName names[5] = {picker::kCommObject, picker::kTimer, picker::kVacationCalendar, {},
                                            picker::kExtendedTimer};
-        if (k < 0 || k > 4 || names[k].empty())
+        if (k < 0 || k > 4 || names[k].Empty())
             return;
         const int id = pick(this, names[k], item_.textSource);
         if (id <= 0)
@@ -1154,7 +1154,7 @@ void TFMenu::pickIconSource()
 {
     if (!SelectedItem())
         return;
-    const std::string_view names[4] = {picker::kCommObject, picker::kTimer, picker::kVacationCalendar,
+    const TPickerName names[4] = {picker::kCommObject, picker::kTimer, picker::kVacationCalendar,
                                        picker::kExtendedTimer};
     const int k = item_.iconSourceKind;
     if (k < 0 || k > 3)
@@ -1172,7 +1172,7 @@ void TFMenu::pickKindTarget(int kind)
     if (!SelectedItem() || item_.kind != kind)
         return;
     TQz2Project& p = Project();
-    std::string_view name;
+    TPickerName name;
     int type = 0;
     for (const TIdPage& k : kIdPages)
         if (k.kind == kind) {
@@ -1185,7 +1185,7 @@ void TFMenu::pickKindTarget(int kind)
         name = picker::kCamera, type = 15000;
     else if (kind == menu::kGraph)
         name = picker::kDataArchive, type = 16200;
-    if (name.empty())
+    if (name.Empty())
         return;
     const int id = pick(this, name, item_.FieldInt(20));
     if (id <= 0)

@@ -1,4 +1,5 @@
 #include "editors/logic/automationmodule.h"
+#include "editors/logic/formnames.h"
 
 #include "editors/logic/formanwsim.h"
 #include "editors/logic/formsequenz.h"
@@ -7,7 +8,6 @@
 #include "editors/logic/formtimer.h"
 #include "editors/logic/formtimerex.h"
 #include "editors/logic/formurlaub.h"
-#include "shell/launchers.h"
 
 namespace qz {
 
@@ -31,13 +31,13 @@ TEditorRunner listEditor(size_t idArg)
 
 void RegisterAutomationModule()
 {
-    RegisterEditor("TFSequenz", listEditor<TFSequenz>(0));
-    RegisterEditor("TFSzene", listEditor<TFSzene>(1));
-    RegisterEditor("TFAnwSim", listEditor<TFAnwSim>(1));
-    RegisterEditor("TFTimer", listEditor<TFTimer>(0));
-    RegisterEditor("TFUrlaub", listEditor<TFUrlaub>(0));
-    RegisterEditor("TFTimerEx", listEditor<TFTimerEx>(0));
-    RegisterEditor("TFSzeneAktor", [](const TEditorRequest& r) {
+    RegisterEditor(form::kSequenz, listEditor<TFSequenz>(0));
+    RegisterEditor(form::kSzene, listEditor<TFSzene>(1));
+    RegisterEditor(form::kAnwSim, listEditor<TFAnwSim>(1));
+    RegisterEditor(form::kTimer, listEditor<TFTimer>(0));
+    RegisterEditor(form::kUrlaub, listEditor<TFUrlaub>(0));
+    RegisterEditor(form::kTimerEx, listEditor<TFTimerEx>(0));
+    RegisterEditor(form::kSzeneAktor, [](const TEditorRequest& r) {
         TFSzeneAktor dlg(r.owner);
         TEditorResult res;
         std::string line = dlg.Run(r.args.empty() ? -1 : r.args[0]);

@@ -1,4 +1,5 @@
 #include "editors/logic/formlogikgui.h"
+#include "editors/logic/formnames.h"
 
 #include "core/app/qz2app.h"
 #include "core/line/qz2line.h"
@@ -1414,14 +1415,14 @@ void RunGraphicalLogicEditor(QWidget* owner, int pageId)
     CurrentUi().ShowModal(form);
 }
 
-void RegisterLogicModule(const std::function<void(const std::string&, TEditorRunner)>& reg, TLogicInputAsker askInput)
+void RegisterLogicModule(const std::function<void(TFormName, TEditorRunner)>& reg, TLogicInputAsker askInput)
 {
     inputAsker() = std::move(askInput);
-    reg("TFLogikGui", [](const TEditorRequest& r) {
+    reg(form::kLogikGui, [](const TEditorRequest& r) {
         RunGraphicalLogicEditor(r.owner, r.args.empty() ? 0 : r.args[0]);
         return TEditorResult{};
     });
-    reg("TFLogikGuiKonn", [](const TEditorRequest& r) {
+    reg(form::kLogikGuiKonn, [](const TEditorRequest& r) {
         TFLogikGuiKonn dlg(r.owner);
         dlg.Setup(r.args.size() > 0 ? r.args[0] : 0, r.args.size() > 1 ? r.args[1] : 0);
         CurrentUi().ShowModal(dlg);

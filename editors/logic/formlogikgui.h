@@ -6,7 +6,7 @@
 #include "editors/logic/model/logiccanvas.h"
 #include "editors/logic/model/logicpage.h"
 #include "editors/logic/model/logicservices.h"
-#include "shell/launchers.h"
+#include "forms/editorregistry.h"
 
 #include <QDialog>
 #include <QImage>
@@ -191,7 +191,7 @@ private:
 using TLogicInputAsker = std::function<bool(int kind, QWidget* owner, const std::string& caption,
                                             const std::string& message, const std::string& initial,
                                             std::string& result, int maxLength, bool allowEmpty)>;
-void RegisterLogicModule(const std::function<void(const std::string&, TEditorRunner)>& reg, TLogicInputAsker askInput);
+void RegisterLogicModule(const std::function<void(TFormName, TEditorRunner)>& reg, TLogicInputAsker askInput);
 // Points the window's export, import, convert, overview and print entries
 // at the units that do them.
 void ConnectLogicGuiTools();

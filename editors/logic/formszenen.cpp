@@ -6,7 +6,7 @@
 #include "editors/logic/automationparts.h"
 #include "forms/controls.h"
 #include "platform/qt/qtext.h"
-#include "shell/launchers.h"
+#include "editors/logic/formnames.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -58,7 +58,7 @@ TFSzene::TFSzene(QWidget* owner)
     actors.subType = 19102;
     // The serial number is taken when the actor is added and kept by edits.
     actors.provisional = [](int sceneId) { return ProvisionalActorLine(sceneId, Project().NewUID()); };
-    actors.dialog = [](QWidget* o, int index) { return EditSceneActor(o, index); };
+    actors.dialog = [](QWidget* o, int index) { return RunLineEditor(o, form::kSzeneAktor, {index}); };
     actors.fillRow = [](QTreeWidgetItem* row, const TQz2Line& l, int) {
         row->setText(0, ToQ(Project().GetObjectCaption(l.GetIntDef(4, 0), 11002)));
         row->setText(1, ToQ(l.GetStr(5)));

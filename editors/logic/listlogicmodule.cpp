@@ -1,21 +1,23 @@
 #include "editors/logic/listlogicmodule.h"
+#include "editors/logic/formnames.h"
+#include "editors/objects/formnames.h"
 
 #include "editors/logic/formlogik.h"
 #include "editors/logic/logicoverview.h"
-#include "shell/launchers.h"
+#include "forms/editorregistry.h"
 
 namespace qz {
 
-void RegisterListLogicModule()
+void RegisterListLogicModule(std::function<bool(QWidget*, int& block, int& output)> pickBlockOutput)
 {
     // The print dialog is the real one unless a test answers it.
     SetPrintDialogRunner(nullptr);
-    SetListLogicLinks({[](QWidget* o, int i) { return EditLogicInput(o, i); },
-                       [](QWidget* o, int i) { return EditLogicOutput(o, i); },
-                       [](QWidget* o, int i) { return EditCommand(o, i); },
-                       [](QWidget* o, int& block, int& output) { return PickLogicBlockOutput(o, block, output); }});
+    SetListLogicLinks({[](QWidget* o, int i) { return RunLineEditor(o, form::kLogikEin, {i}); },
+                       [](QWidget* o, int i) { return RunLineEditor(o, form::kLogikAus, {i}); },
+                       [](QWidget* o, int i) { return RunLineEditor(o, form::kBefehle, {i}); },
+                       std::move(pickBlockOutput)});
     // {block ID, pick 1/0}; read-only comes from the launcher's nesting.
-    RegisterEditor("TFLogik", [](const TEditorRequest& r) {
+    RegisterEditor(form::kLogik, [](const TEditorRequest& r) {
         TEditorResult res;
         int block = 0, output = -1;
         res.chosen = RunListLogicEditor(r.owner, r.pick, r.args.empty() ? 0 : r.args[0], r.readOnly, block, output);
@@ -33,8 +35,8 @@ void RegisterListLogicModule()
             return res;
         };
     };
-    RegisterEditor("TFLogikEin", lineDialog(RunListLogicInputDialog));
-    RegisterEditor("TFLogikAus", lineDialog(RunListLogicOutputDialog));
+    RegisterEditor(form::kLogikEin, lineDialog(RunListLogicInputDialog));
+    RegisterEditor(form::kLogikAus, lineDialog(RunListLogicOutputDialog));
 }
 
 } // namespace qz

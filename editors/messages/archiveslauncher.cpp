@@ -1,4 +1,5 @@
 #include "editors/messages/archiveslauncher.h"
+#include "editors/messages/formnames.h"
 
 #include "editors/messages/formarchiv.h"
 #include "editors/messages/formeibprot.h"
@@ -50,39 +51,39 @@ bool PickArchivePlaceholder(QWidget* owner, std::string& placeholder)
 void RegisterArchivesModule(const TRegisterArchiveWindow& registerWindow, TArchivePlaceholderPicker placeholders)
 {
     placeholderPicker() = std::move(placeholders);
-    registerWindow("TFCamera", [](QWidget* o, bool pick, const std::vector<int>& a) {
+    registerWindow(form::kCamera, [](QWidget* o, bool pick, const std::vector<int>& a) {
         const int mode = arg(a, 1, 1);
         return runEditor<TFCamera>(
             o, pick || mode != 1, [&](TFCamera& f) { f.Setup(arg(a, 0), mode); },
             [](const TFCamera& f) { return f.GetSelectedOutputId(); });
     });
-    registerWindow("TFCamArchive", [](QWidget* o, bool pick, const std::vector<int>& a) {
+    registerWindow(form::kCamArchive, [](QWidget* o, bool pick, const std::vector<int>& a) {
         return runEditor<TFCamArchive>(
             o, pick, [&](TFCamArchive& f) { f.Setup(arg(a, 0)); }, [](const TFCamArchive&) { return 0; });
     });
-    registerWindow("TFArchiv", [](QWidget* o, bool pick, const std::vector<int>& a) {
+    registerWindow(form::kArchiv, [](QWidget* o, bool pick, const std::vector<int>& a) {
         return runEditor<TFArchiv>(
             o, pick,
             [&](TFArchiv& f) { f.Setup(arg(a, 0), arg(a, 1), arg(a, 4, 1), arg(a, 5, 1), arg(a, 3, 1), arg(a, 2)); },
             [](const TFArchiv& f) { return f.GetSelectedOutputId(); });
     });
-    registerWindow("TFMeldung", [](QWidget* o, bool pick, const std::vector<int>& a) {
+    registerWindow(form::kMeldung, [](QWidget* o, bool pick, const std::vector<int>& a) {
         return runEditor<TFMeldung>(
             o, pick, [&](TFMeldung& f) { f.Setup(arg(a, 0), arg(a, 1), arg(a, 4, 1), arg(a, 3, 1), arg(a, 2, 1)); },
             [](const TFMeldung& f) { return f.GetSelectedPickId(); });
     });
-    registerWindow("TFSysList", [](QWidget* o, bool pick, const std::vector<int>& a) {
+    registerWindow(form::kSysList, [](QWidget* o, bool pick, const std::vector<int>& a) {
         return runEditor<TFSysList>(
             o, pick, [&](TFSysList& f) { f.Setup(arg(a, 0, -1), arg(a, 1), arg(a, 2, 1), arg(a, 3, 1), arg(a, 4, 1)); },
             [](const TFSysList& f) { return f.GetSelectedOutputId(); });
     });
-    registerWindow("TFStatus", [](QWidget* o, bool pick, const std::vector<int>& a) {
+    registerWindow(form::kStatus, [](QWidget* o, bool pick, const std::vector<int>& a) {
         return runEditor<TFStatus>(
             o, pick,
             [&](TFStatus& f) { f.Setup(arg(a, 0), arg(a, 1), arg(a, 2), arg(a, 3, 1), arg(a, 4, 1), arg(a, 5, 1)); },
             [](const TFStatus& f) { return f.GetSelectedOutputId(); });
     });
-    registerWindow("TFEibProt", [](QWidget* o, bool pick, const std::vector<int>& a) {
+    registerWindow(form::kEibProt, [](QWidget* o, bool pick, const std::vector<int>& a) {
         return runEditor<TFEibProt>(
             o, pick, [&](TFEibProt& f) { f.Setup(arg(a, 0), arg(a, 1, 1), arg(a, 2, 1), arg(a, 3, 1)); },
             [](const TFEibProt& f) { return f.GetSelectedOutputId(); });

@@ -1,6 +1,7 @@
 #pragma once
 // Entry points of the camera, camera archive, data and message archive,
 // system list, status report and bus telegram log windows for the shell's launchers.
+#include "forms/editorregistry.h"
 #include <functional>
 #include <string>
 #include <vector>
@@ -21,7 +22,7 @@ struct TArchiveResult {
 // start page, e-mail, HTTP, FTP allowed}; TFStatus {id, mode, start page,
 // e-mail, HTTP, FTP allowed}; TFEibProt {pick kind, e-mail, HTTP, FTP allowed}.
 using TArchiveRun = std::function<TArchiveResult(QWidget* owner, bool pick, const std::vector<int>& args)>;
-using TRegisterArchiveWindow = std::function<void(const std::string& form, TArchiveRun run)>;
+using TRegisterArchiveWindow = std::function<void(TFormName form, TArchiveRun run)>;
 // 0 when a placeholder was chosen.
 using TArchivePlaceholderPicker = std::function<int(QWidget* owner, std::string& placeholder)>;
 

@@ -1,4 +1,5 @@
 #include "editors/messages/formalarm.h"
+#include "editors/messages/formnames.h"
 
 #include "core/app/qz2app.h"
 #include "core/input/validators.h"
@@ -24,8 +25,8 @@ namespace qz {
 namespace {
 
 const TAlarmTable kTables[2] = {
-    {"TFAlarmEMail", "FAlarmEMail", "alarmmail", 24000, 24001},
-    {"TFAlarmSMS", "FAlarmSMS", "alarmsms", 24100, 24101},
+    {form::kAlarmEMail, "FAlarmEMail", "alarmmail", 24000, 24001},
+    {form::kAlarmSMS, "FAlarmSMS", "alarmsms", 24100, 24101},
 };
 
 TPlaceholderPicker& placeholderPicker()

@@ -1,6 +1,7 @@
 #pragma once
 // Alarm e-mails and alarm SMS (one list editor per kind, fed by its table)
 // with their alarm texts, and the alarm text dialog both kinds share.
+#include "forms/editorregistry.h"
 #include "forms/linedialog.h"
 #include "forms/listeditor.h"
 
@@ -16,7 +17,7 @@ namespace qz {
 enum class TAlarmKind { Mail = 0, Sms = 1 };
 
 struct TAlarmTable {
-    const char* form;      // "TFAlarmEMail"
+    TFormName form;        // form::kAlarmEMail
     const char* formName;
     const char* section;   // "alarmmail"
     int alarmType, textType;

@@ -1,4 +1,5 @@
 #include "editors/messages/formempf.h"
+#include "editors/messages/formnames.h"
 
 #include "core/app/qz2app.h"
 #include "core/input/validators.h"
@@ -23,9 +24,9 @@ namespace qz {
 namespace {
 
 const TRecipientTable kTables[3] = {
-    {"TFEmpfMail", "FEmpfMail", "mailgrp", 23000, 23001, "FEmpfMailItem", "mailgrpitem", 5},
-    {"TFEmpfSMS", "FEmpfSMS", "smsgrp", 23100, 23101, "FEmpfSmsItem", "smsgrpitem", 6},
-    {"TFEmpfAnruf", "FEmpfAnruf", "telgrp", 23200, 23201, "FEmpfAnrufItem", "telgrpitem", 5},
+    {form::kEmpfMail, "FEmpfMail", "mailgrp", 23000, 23001, "FEmpfMailItem", "mailgrpitem", 5},
+    {form::kEmpfSMS, "FEmpfSMS", "smsgrp", 23100, 23101, "FEmpfSmsItem", "smsgrpitem", 6},
+    {form::kEmpfAnruf, "FEmpfAnruf", "telgrp", 23200, 23201, "FEmpfAnrufItem", "telgrpitem", 5},
 };
 
 TListEditorSpec specOf(TRecipientKind kind)

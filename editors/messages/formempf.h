@@ -2,6 +2,7 @@
 // The recipient groups of e-mails, SMS and calls: one list editor fed by
 // the table of its kind, the members of a group in a list on its page, each
 // member edited in the member dialog of its kind.
+#include "forms/editorregistry.h"
 #include "forms/linedialog.h"
 #include "forms/listeditor.h"
 
@@ -15,7 +16,7 @@ namespace qz {
 enum class TRecipientKind { Mail = 0, Sms = 1, Call = 2 };
 
 struct TRecipientTable {
-    const char* form;          // "TFEmpfMail"
+    TFormName form;            // form::kEmpfMail
     const char* formName;      // objectName
     const char* section;       // "mailgrp"
     int groupType, memberType;

@@ -1,4 +1,5 @@
 #include "editors/messages/messageslauncher.h"
+#include "editors/messages/formnames.h"
 
 #include "editors/messages/formalarm.h"
 #include "editors/messages/formalarmtel.h"
@@ -24,7 +25,7 @@ void RegisterMessagesModule(const TRegisterWindow& registerWindow,
         registerWindow(RecipientTable(k).form, runner<TFEmpf>(k));
     for (TAlarmKind k : {TAlarmKind::Mail, TAlarmKind::Sms})
         registerWindow(AlarmTable(k).form, runner<TFAlarm>(k));
-    registerWindow("TFAlarmTelefon", runner<TFAlarmTelefon>());
+    registerWindow(form::kAlarmTelefon, runner<TFAlarmTelefon>());
     SetPlaceholderPicker(std::move(placeholderPicker));
 }
 

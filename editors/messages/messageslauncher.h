@@ -1,5 +1,6 @@
 #pragma once
 // Entry points of the recipient and alarm windows for the shell's launchers.
+#include "forms/editorregistry.h"
 #include <functional>
 #include <string>
 
@@ -11,7 +12,7 @@ namespace qz {
 // result the selected ID.
 using TListEditorRun = std::function<int(QWidget* owner, bool pick, int id, bool& chosen)>;
 // How the shell registers a window under its form name.
-using TRegisterWindow = std::function<void(const std::string& form, TListEditorRun run)>;
+using TRegisterWindow = std::function<void(TFormName form, TListEditorRun run)>;
 
 // Registers TFEmpfMail, TFEmpfSMS, TFEmpfAnruf, TFAlarmEMail, TFAlarmSMS
 // and TFAlarmTelefon, and takes the placeholder picker the subject field uses

@@ -1,4 +1,5 @@
 #include "editors/objects/formbefehle.h"
+#include "forms/pickers.h"
 
 #include "core/app/qz2app.h"
 #include "forms/controls.h"
@@ -326,11 +327,11 @@ TFBefehle::TFBefehle(QWidget* owner) : QDialog(owner)
     // Switch.
     connect(btnCObj, &QPushButton::clicked, this, [this] {
         const int before = idOf(btnCObj);
-        pick(editCObj, btnCObj, 11002, "PickCommObject", -1);
+        pick(editCObj, btnCObj, 11002, picker::kCommObject, -1);
         if (idOf(btnCObj) != before)
             switchObjectChosen(false);
     });
-    connect(btnCObj2, &QPushButton::clicked, this, [this] { pick(editCObj2, btnCObj2, 11002, "PickCommObject", -1); });
+    connect(btnCObj2, &QPushButton::clicked, this, [this] { pick(editCObj2, btnCObj2, 11002, picker::kCommObject, -1); });
     connect(cbCmdTyp, &QComboBox::currentIndexChanged, this, [this] { switchOperationChanged(); });
     connect(editConst, &QLineEdit::textChanged, this, [this] {
         if (format_ != 10)
@@ -339,29 +340,29 @@ TFBefehle::TFBefehle(QWidget* owner) : QDialog(owner)
     // E-mail, FTP, archives, alarms, IP.
     connect(cbMailTyp, &QComboBox::currentIndexChanged, this, [this] { mailKindChanged(); });
     connect(btnMailSrc, &QPushButton::clicked, this, [this] { pickMailSource(); });
-    connect(btnMailGrp, &QPushButton::clicked, this, [this] { pick(editMailGrp, btnMailGrp, 23000, "PickMailRecipientGroup", -1); });
+    connect(btnMailGrp, &QPushButton::clicked, this, [this] { pick(editMailGrp, btnMailGrp, 23000, picker::kMailRecipientGroup, -1); });
     connect(cboFtpSrc, &QComboBox::currentIndexChanged, this, [this] { ftpKindChanged(); });
     connect(btnFtpSrc, &QPushButton::clicked, this, [this] { pickFtpSource(); });
-    connect(btnCamArchiv, &QPushButton::clicked, this, [this] { pick(editCamArchiv, btnCamArchiv, 16100, "PickCameraArchive", -1); });
+    connect(btnCamArchiv, &QPushButton::clicked, this, [this] { pick(editCamArchiv, btnCamArchiv, 16100, picker::kCameraArchive, -1); });
     connect(cbArchivTyp, &QComboBox::currentIndexChanged, this, [this] { archiveKindChanged(); });
     connect(btnArchiv, &QPushButton::clicked, this, [this] { pickArchive(); });
     connect(btnSeq, &QPushButton::clicked, this, [this] { pickSequence(); });
-    connect(btnScene, &QPushButton::clicked, this, [this] { pick(editScene, btnScene, 19101, "PickScene", -1); });
+    connect(btnScene, &QPushButton::clicked, this, [this] { pick(editScene, btnScene, 19101, picker::kScene, -1); });
     connect(btnVisuPage, &QPushButton::clicked, this, [this] { pickVisuPage(); });
     connect(cbAlarmTyp, &QComboBox::currentIndexChanged, this, [this] { alarmKindChanged(); });
     connect(btnAlarm, &QPushButton::clicked, this, [this] { pickAlarm(false); });
     connect(btnAlarmGrp, &QPushButton::clicked, this, [this] { pickAlarm(true); });
     connect(cbIPMode, &QComboBox::currentIndexChanged, this, [this] { ipModeChanged(); });
     connect(btnIPTarget, &QPushButton::clicked, this, [this] { pickIPTarget(); });
-    connect(btnWol, &QPushButton::clicked, this, [this] { pick(editWol, btnWol, 22650, "PickWakeOnLanTarget", -1); });
+    connect(btnWol, &QPushButton::clicked, this, [this] { pick(editWol, btnWol, 22650, picker::kWakeOnLanTarget, -1); });
     // 14-byte text.
-    connect(btnTxt14CObj, &QPushButton::clicked, this, [this] { pick(editTxt14CObj, btnTxt14CObj, 11002, "PickCommObject", 10); });
+    connect(btnTxt14CObj, &QPushButton::clicked, this, [this] { pick(editTxt14CObj, btnTxt14CObj, 11002, picker::kCommObject, 10); });
     connect(btnTxt14Mode, &QPushButton::clicked, this, [this] { setText14Mode(!text14Dynamic_); });
-    connect(btnTxt14, &QPushButton::clicked, this, [this] { pick(editTxt14, btnTxt14, 11101, "PickText14", -1); });
-    connect(btnTxt14Val, &QPushButton::clicked, this, [this] { pick(editTxt14Val, btnTxt14Val, 11002, "PickCommObject", -1); });
+    connect(btnTxt14, &QPushButton::clicked, this, [this] { pick(editTxt14, btnTxt14, 11101, picker::kText14, -1); });
+    connect(btnTxt14Val, &QPushButton::clicked, this, [this] { pick(editTxt14Val, btnTxt14Val, 11002, picker::kCommObject, -1); });
     // Dimming and SNMP.
-    connect(btnDimObj, &QPushButton::clicked, this, [this] { pick(editDimObj, btnDimObj, 11002, "PickCommObject", 13); });
-    connect(btnSnmpObj, &QPushButton::clicked, this, [this] { pick(editSnmpObj, btnSnmpObj, 11002, "PickCommObject", -1); });
+    connect(btnDimObj, &QPushButton::clicked, this, [this] { pick(editDimObj, btnDimObj, 11002, picker::kCommObject, 13); });
+    connect(btnSnmpObj, &QPushButton::clicked, this, [this] { pick(editSnmpObj, btnSnmpObj, 11002, picker::kCommObject, -1); });
     // Owner fields.
     connect(cbRandom, &QCheckBox::toggled, this, [this](bool on) { editRandom->setEnabled(on); });
     connect(editHour, &QLineEdit::textChanged, this, [this] { MarkEditIntAtLeast(editHour, 0); });
@@ -828,21 +829,21 @@ void TFBefehle::setText14Mode(bool dynamic)
 
 // --- Pickers ---------------------------------------------------------------------------
 
-void TFBefehle::pick(QLineEdit* caption, QObject* holder, int lineType, const std::string& picker, int format)
+void TFBefehle::pick(QLineEdit* caption, QObject* holder, int lineType, TPickerName name, int format)
 {
     std::vector<int> v{idOf(holder)};
-    if (picker == "PickCommObject")
+    if (name == picker::kCommObject)
         v = {idOf(holder), format, -1};
-    if (RunPicker(this, picker, v) && !v.empty() && v[0] > 0)
+    if (RunPicker(this, name, v) && !v.empty() && v[0] > 0)
         setId(caption, holder, v[0], lineType);
 }
 
 void TFBefehle::pickMailSource()
 {
-    static const char* const kPickers[8] = {"PickDataArchiveMailOutput", "PickMessageArchiveMailOutput",
-                                            "PickStatusReportMailOutput", "PickCameraMailOutput",
-                                            "PickSystemListMailOutput", "PickSystemListMailOutput",
-                                            "PickSystemListMailOutput", "PickBusLogMailOutput"};
+    static const TPickerName kPickers[8] = {picker::kDataArchiveMailOutput, picker::kMessageArchiveMailOutput,
+                                            picker::kStatusReportMailOutput, picker::kCameraMailOutput,
+                                            picker::kSystemListMailOutput, picker::kSystemListMailOutput,
+                                            picker::kSystemListMailOutput, picker::kBusLogMailOutput};
     const int k = clampKind(cbMailTyp->currentIndex(), 8);
     std::vector<int> v;
     if (k <= 3)
@@ -867,10 +868,10 @@ void TFBefehle::pickMailSource()
 
 void TFBefehle::pickFtpSource()
 {
-    static const char* const kPickers[8] = {"PickCameraFtpOutput", "PickSystemListFtpOutput",
-                                            "PickSystemListFtpOutput", "PickSystemListFtpOutput",
-                                            "PickBusLogFtpOutput", "PickDataArchiveFtpOutput",
-                                            "PickMessageArchiveFtpOutput", "PickStatusReportFtpOutput"};
+    static const TPickerName kPickers[8] = {picker::kCameraFtpOutput, picker::kSystemListFtpOutput,
+                                            picker::kSystemListFtpOutput, picker::kSystemListFtpOutput,
+                                            picker::kBusLogFtpOutput, picker::kDataArchiveFtpOutput,
+                                            picker::kMessageArchiveFtpOutput, picker::kStatusReportFtpOutput};
     const int k = clampKind(cboFtpSrc->currentIndex(), 8);
     std::vector<int> v;
     if (ftpHasOutput(k))
@@ -898,19 +899,19 @@ void TFBefehle::pickArchive()
 {
     if (cbArchivTyp->currentIndex() == 1) {
         std::vector<int> v{idOf(btnArchiv), idOf(editArchivItem)};
-        if (RunPicker(this, "PickMessageArchiveItem", v) && v.size() >= 2 && v[0] > 0) {
+        if (RunPicker(this, picker::kMessageArchiveItem, v) && v.size() >= 2 && v[0] > 0) {
             setId(editArchiv, btnArchiv, v[0], 16300);
             setId(editArchivItem, editArchivItem, v[1], 16301);
         }
     } else {
-        pick(editArchiv, btnArchiv, 16200, "PickDataArchive", -1);
+        pick(editArchiv, btnArchiv, 16200, picker::kDataArchive, -1);
     }
 }
 
 void TFBefehle::pickSequence()
 {
     std::vector<int> v{idOf(btnSeq)};
-    if (!RunPicker(this, "PickSequence", v) || v.empty() || v[0] <= 0)
+    if (!RunPicker(this, picker::kSequence, v) || v.empty() || v[0] <= 0)
         return;
     if (v[0] == ownerId_ && ownerType_ == 19002) {
         App().ShowMsg("cmd.err_seqrestart");
@@ -922,15 +923,15 @@ void TFBefehle::pickSequence()
 void TFBefehle::pickVisuPage()
 {
     std::vector<int> v{idOf(btnVisuPage), cbVisuClient->currentIndex()};
-    if (RunPicker(this, "PickVisuPage", v) && !v.empty() && v[0] > 0)
+    if (RunPicker(this, picker::kVisuPage, v) && !v.empty() && v[0] > 0)
         setId(editVisuPage, btnVisuPage, v[0], 18001);
 }
 
 void TFBefehle::pickAlarm(bool group)
 {
-    static const char* const kAlarms[3] = {"PickMailAlarm", "PickSmsAlarm", "PickTelephoneAlarm"};
-    static const char* const kGroups[3] = {"PickMailRecipientGroup", "PickSmsRecipientGroup",
-                                           "PickCallRecipientGroup"};
+    static const TPickerName kAlarms[3] = {picker::kMailAlarm, picker::kSmsAlarm, picker::kTelephoneAlarm};
+    static const TPickerName kGroups[3] = {picker::kMailRecipientGroup, picker::kSmsRecipientGroup,
+                                           picker::kCallRecipientGroup};
     const int k = clampKind(cbAlarmTyp->currentIndex(), 3);
     if (group)
         pick(editAlarmGrp, btnAlarmGrp, kAlarmGroup[k], kGroups[k], -1);
@@ -941,9 +942,9 @@ void TFBefehle::pickAlarm(bool group)
 void TFBefehle::pickIPTarget()
 {
     if (cbIPMode->currentIndex() == 1)
-        pick(editIPTarget, btnIPTarget, 22700, "PickIPBiConnection", -1);
+        pick(editIPTarget, btnIPTarget, 22700, picker::kIPBiConnection, -1);
     else
-        pick(editIPTarget, btnIPTarget, 22500, "PickIPSendTelegram", -1);
+        pick(editIPTarget, btnIPTarget, 22500, picker::kIPSendTelegram, -1);
 }
 
 // --- OK and the built line ---------------------------------------------------------------

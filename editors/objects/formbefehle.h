@@ -2,6 +2,7 @@
 // The command editor: the line dialog of one command line of the project's
 // command list. It never writes into the project; the caller stores the
 // line BuildLine returns.
+#include "forms/pickers.h"
 #include <QDialog>
 #include <string>
 #include <vector>
@@ -110,7 +111,7 @@ private:
     void ipModeChanged();
     void setText14Mode(bool dynamic);
     void fillLogicOutputs(int storedPosition);
-    void pick(QLineEdit* caption, QObject* holder, int lineType, const std::string& picker, int format);
+    void pick(QLineEdit* caption, QObject* holder, int lineType, TPickerName name, int format);
     void pickMailSource();
     void pickFtpSource();
     void pickArchive();

@@ -1,4 +1,5 @@
 #include "editors/objects/formkobjekte.h"
+#include "forms/pickers.h"
 
 #include "core/app/qz2app.h"
 #include "forms/controls.h"
@@ -1025,7 +1026,7 @@ void TFKObjekt::pickTarget()
     const bool watch = item->lineType == 11003;
     const int format = watch ? -1 : ObjectFormat(Project(), item->id);
     std::vector<int> v{WidgetTag(watch ? btnWatch : btnZentral), format, 11002};
-    if (RunPicker(this, "PickCommObject", v) && v[0] > 0)
+    if (RunPicker(this, picker::kCommObject, v) && v[0] > 0)
         SetTarget(v[0]);
 }
 

@@ -40,10 +40,10 @@ bool pickCommObject(QWidget*, std::vector<int>& v)
 }
 } // namespace
 
-bool RunPicker(QWidget* owner, std::string_view name, std::vector<int>& values)
+bool RunPicker(QWidget* owner, TPickerName name, std::vector<int>& values)
 {
-    if (!IsPickerName(name))
-        throw std::logic_error("unknown picker " + std::string(name));
+    if (!IsPickerName(name.View()))
+        throw std::logic_error("unknown picker " + name.Str());
     if (const TPickFn* f = FindPicker(name))
         return (*f)(owner, values);
     // This module's own picker works also before the wiring is installed.

@@ -2,6 +2,7 @@
 // Entry points of the communication-object windows and the command editor,
 // for the shell's launchers, and the one seam through which these windows
 // open the pickers of other editors (the shell installs it).
+#include "forms/pickers.h"
 #include <functional>
 #include <string>
 #include <string_view>
@@ -38,7 +39,7 @@ int RunObjectSearch(QWidget* owner, int lineType, int pathField, const std::vect
 // A name that is not one of those constants is a programming error
 // (std::logic_error); a picker nobody registered belongs to an editor that
 // is not built yet and says so.
-bool RunPicker(QWidget* owner, std::string_view name, std::vector<int>& values);
+bool RunPicker(QWidget* owner, TPickerName name, std::vector<int>& values);
 
 // Registers what this module owns: the picker "PickCommObject" and the line
 // pickers of 11001 and 11002.

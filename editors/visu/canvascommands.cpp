@@ -492,7 +492,7 @@ void TFVisu::mnuVCenterClick()
 namespace {
 
 // A look picker of the design: the chosen ID, 0 for none.
-int pickLook(QWidget* owner, std::string_view name, int design)
+int pickLook(QWidget* owner, TPickerName name, int design)
 {
     std::vector<int> values{0, design};
     if (!Picker(name)(owner, values) || values.empty())

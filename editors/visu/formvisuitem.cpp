@@ -395,7 +395,7 @@ TFVisuItem::TFVisuItem(QWidget* owner) : QDialog(owner)
         QLineEdit** edit;
         QPushButton** button;
         const char *editName, *buttonName;
-        std::string_view picker;
+        TPickerName picker;
         int type;
         bool design;
     };
@@ -611,7 +611,7 @@ TFVisuItem::TFVisuItem(QWidget* owner) : QDialog(owner)
 
 // --- Helpers --------------------------------------------------------------------
 
-int TFVisuItem::pick(std::string_view name, std::vector<int> values)
+int TFVisuItem::pick(TPickerName name, std::vector<int> values)
 {
     if (!Picker(name)(this, values) || values.empty())
         return 0;

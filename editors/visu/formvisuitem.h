@@ -4,6 +4,7 @@
 // the title and the user groups. It reads the element line, hands the rebuilt
 // line back and writes none itself; the element's command lines change in the
 // project while it is open and are put back when it is cancelled.
+#include "forms/pickers.h"
 #include "core/visu/elementline.h"
 
 #include <QDialog>
@@ -142,7 +143,7 @@ private:
     void updateGraphControls();
     void copyObjectRange();
     void title1Edited();
-    int pick(std::string_view name, std::vector<int> values);
+    int pick(TPickerName name, std::vector<int> values);
     void setObject(QPushButton* button, QLineEdit* edit, int id, int type);
     int tag(const QPushButton* button) const;
     std::string caption(int id, int type) const;

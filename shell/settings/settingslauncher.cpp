@@ -1,4 +1,5 @@
 #include "shell/settings/settingslauncher.h"
+#include "shell/settings/formnames.h"
 
 #include "platform/ui.h"
 #include "shell/launchers.h"
@@ -25,11 +26,11 @@ std::string OpenGatewayDialog(QWidget* owner, int lineIndex)
 
 void RegisterSettingsEditors()
 {
-    RegisterEditor("TFProject", [](const TEditorRequest& req) {
+    RegisterEditor(form::kProject, [](const TEditorRequest& req) {
         OpenProjectSettings(req.owner, req.args.empty() ? 0 : req.args[0]);
         return TEditorResult{};
     });
-    RegisterEditor("TFGateway", [](const TEditorRequest& req) {
+    RegisterEditor(form::kGateway, [](const TEditorRequest& req) {
         TEditorResult r;
         const std::string line = OpenGatewayDialog(req.owner, req.args.empty() ? -1 : req.args[0]);
         r.chosen = !line.empty();

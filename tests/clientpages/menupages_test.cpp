@@ -27,7 +27,7 @@ protected:
         page = AddItem(0, 0, "Seite");
     }
     // The named picker answers `id` (0: cancelled).
-    void Answer(std::string_view name, int id)
+    void Answer(qz::TPickerName name, int id)
     {
         qz::RegisterPicker(name, [id](QWidget*, std::vector<int>& v) {
             if (id <= 0)
@@ -92,7 +92,7 @@ TEST_F(MenuPagesTest, SingleTargetPagesStoreThePickedObjectAndACancelNothing)
 {
     struct Case {
         int kind;
-        std::string_view picker;
+        qz::TPickerName picker;
         std::string line;
         QPushButton* TFMenu::*button;
     } cases[] = {{2, qz::picker::kTimer, "14010|%|Uhr|0", &TFMenu::btnTimer},

@@ -1,6 +1,7 @@
 // The three block dialogs through their launchers: a stored line loads and
 // comes back field for field, the OK checks run in their order, the kind
 // change clears the value objects but keeps the list object.
+#include "editors/objects/formnames.h"
 #include "editors/objects/ipblockdlg.h"
 #include "iptest.h"
 
@@ -144,7 +145,7 @@ TEST_F(BlockDialogTest, FixedTextWithCrLfIsStoredWithItsSuffix)
 // The hex-code picker is another window; scripted on top of the wiring.
 TEST_F(BlockDialogTest, HexCodeFromThePickerGoesInAtTheCursor)
 {
-    RegisterEditor("TFTxtFormat", [](const TEditorRequest& r) {
+    RegisterEditor(form::kTxtFormat, [](const TEditorRequest& r) {
         TEditorResult res;
         res.chosen = r.setup == "SetupHexFormats";
         res.texts = {"13"};
@@ -157,7 +158,7 @@ TEST_F(BlockDialogTest, HexCodeFromThePickerGoesInAtTheCursor)
         d.btnOk->click();
     });
     const std::string line = EditIPSendBlock(nullptr, i);
-    RegisterEditor("TFTxtFormat", nullptr);
+    RegisterEditor(form::kTxtFormat, nullptr);
     EXPECT_EQ(line, "22501|1|1|0||2|" + TextToHex("A\\x0D") + "|0|0");
 }
 

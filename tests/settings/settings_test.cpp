@@ -1,5 +1,6 @@
 // The project settings window and its record dialogs, driven by control
 // names on a real project made from the shipped template.
+#include "editors/visu/formnames.h"
 #include "core/app/qz2app.h"
 #include "forms/validators.h"
 #include "core/line/qz2line.h"
@@ -618,7 +619,7 @@ TEST_F(SettingsTest, AddAndRemoveAClientFromTheClientsPage)
 {
     using namespace qz;
     CopyFolderTreeSafe(std::string(QZ_SOURCE_DIR) + "/dist/designs", tmp.path() + "/designs");
-    RegisterEditor("TFChooseClient", [](const TEditorRequest&) {
+    RegisterEditor(form::kChooseClient, [](const TEditorRequest&) {
         TEditorResult r;
         r.chosen = true;
         const TQz2Project& p = Project();
@@ -643,7 +644,7 @@ TEST_F(SettingsTest, AddAndRemoveAClientFromTheClientsPage)
     form->btnDelClientClick();
     EXPECT_EQ(form->lvClients->topLevelItemCount(), 0);
     EXPECT_EQ(Project().ClientCount(), 0);
-    RegisterEditor("TFChooseClient", nullptr);
+    RegisterEditor(form::kChooseClient, nullptr);
 }
 
 } // namespace

@@ -1,5 +1,10 @@
 // Launcher guards and result conventions, the input box, the settings
 // dialog and the about box.
+#include "editors/objects/formnames.h"
+#include "editors/logic/formnames.h"
+#include "editors/messages/formnames.h"
+#include "editors/clientpages/formnames.h"
+#include "editors/visu/formnames.h"
 #include "shell/formabout.h"
 #include "shell/formallgemein.h"
 #include "shell/forminputbox.h"
@@ -20,13 +25,13 @@ protected:
     std::vector<TEditorRequest> requests;
     void TearDown() override
     {
-        for (const char* f : {"TFKObjekt", "TFSequenz", "TFLogik", "TFArchiv", "TFMeldung", "TFStatus", "TFMenu",
-                              "TFImage", "TFImageNew", "TFSysList"})
+        for (TFormName f : {form::kKObjekt, form::kSequenz, form::kLogik, form::kArchiv, form::kMeldung, form::kStatus, form::kMenu,
+                              form::kImage, form::kImageNew, form::kSysList})
             RegisterEditor(f, nullptr);
         ShellTest::TearDown();
     }
     // An editor that records its request and answers chosen with id 42.
-    void Register(const char* form, std::function<void(const TEditorRequest&)> inside = {})
+    void Register(TFormName form, std::function<void(const TEditorRequest&)> inside = {})
     {
         RegisterEditor(form, [this, inside](const TEditorRequest& r) {
             requests.push_back(r);
@@ -59,7 +64,7 @@ TEST_F(LauncherTest, UnregisteredEditorOpensNothingAndSaysNothing)
 TEST_F(LauncherTest, CommObjectNestingTwoWindowsSecondReadOnly)
 {
     int inner = -1;
-    Register("TFKObjekt", [&](const TEditorRequest& r) {
+    Register(form::kKObjekt, [&](const TEditorRequest& r) {
         if (!r.readOnly)
             inner = PickCommObject(0); // a picker from inside the editor
         else
@@ -80,7 +85,7 @@ TEST_F(LauncherTest, CommObjectNestingTwoWindowsSecondReadOnly)
 TEST_F(LauncherTest, SequenceThreeWindowsAndCounterAfterException)
 {
     int depth = 0;
-    Register("TFSequenz", [&](const TEditorRequest&) {
+    Register(form::kSequenz, [&](const TEditorRequest&) {
         ++depth;
         if (depth < 4)
             PickSequence(nullptr, 0);
@@ -90,7 +95,7 @@ TEST_F(LauncherTest, SequenceThreeWindowsAndCounterAfterException)
     EXPECT_TRUE(requests[2].readOnly);
     EXPECT_EQ(NestingCounters().sequences, 0);
 
-    RegisterEditor("TFSequenz", [](const TEditorRequest&) -> TEditorResult { throw std::runtime_error("x"); });
+    RegisterEditor(form::kSequenz, [](const TEditorRequest&) -> TEditorResult { throw std::runtime_error("x"); });
     EXPECT_THROW(ShowSequenceEditor(nullptr, 0), std::runtime_error);
     EXPECT_EQ(NestingCounters().sequences, 0);
 }
@@ -98,7 +103,7 @@ TEST_F(LauncherTest, SequenceThreeWindowsAndCounterAfterException)
 TEST_F(LauncherTest, LogicBlockThirdWindowShowsBuiltInText)
 {
     bool third = true;
-    Register("TFLogik", [&](const TEditorRequest& r) {
+    Register(form::kLogik, [&](const TEditorRequest& r) {
         if (!r.readOnly) {
             int b = 0, o = 0;
             PickLogicBlockOutput(nullptr, b, o);
@@ -117,9 +122,9 @@ TEST_F(LauncherTest, LogicBlockThirdWindowShowsBuiltInText)
 
 TEST_F(LauncherTest, ServiceChecksAndTheirRefusedResults)
 {
-    Register("TFArchiv");
-    Register("TFMeldung");
-    Register("TFStatus");
+    Register(form::kArchiv);
+    Register(form::kMeldung);
+    Register(form::kStatus);
     int a = 1, o = 2;
     ui.messageAnswers = {MsgResult::No, MsgResult::No, MsgResult::No};
     EXPECT_EQ(PickDataArchiveMailOutput(nullptr, a, o), 1);
@@ -141,8 +146,8 @@ TEST_F(LauncherTest, ServiceChecksAndTheirRefusedResults)
 
 TEST_F(LauncherTest, ClientAccessAndPickOnly)
 {
-    Register("TFMenu");
-    Register("TFSysList");
+    Register(form::kMenu);
+    Register(form::kSysList);
     EXPECT_EQ(PickMenuItem(nullptr, 3, true), 0);
     EXPECT_TRUE(Shown("msg.no_client"));
     Project().ClientLines.push_back("10005|1|Design");
@@ -161,7 +166,7 @@ TEST_F(LauncherTest, ClientAccessAndPickOnly)
 
 TEST_F(LauncherTest, AskNewImageTriesThreeTimes)
 {
-    RegisterEditor("TFImageNew", [](const TEditorRequest&) -> TEditorResult { throw std::runtime_error("kein"); });
+    RegisterEditor(form::kImageNew, [](const TEditorRequest&) -> TEditorResult { throw std::runtime_error("kein"); });
     TNewImage img;
     EXPECT_FALSE(AskNewImage(nullptr, 1, 0, 1, 0, 0, img));
     ASSERT_EQ(Messages().size(), 3u);

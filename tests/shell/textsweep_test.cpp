@@ -322,7 +322,7 @@ protected:
         });
         guard.start();
         qz::TEditorRequest r;
-        r.form = form;
+        r.form = qz::TFormName(form);
         r.args = {0};
         qz::RunEditor(r);
         ui.onModal = nullptr;

@@ -5,7 +5,7 @@
 #include "core/app/edition.h"
 #include "core/line/qz2line.h"
 #include "forms/controls.h"
-#include "shell/editorforms.h"
+#include "forms/editorregistry.h"
 #include "shell/launchers.h"
 #include "shell/mainwindow.h"
 #include "shell/editorbar.h"
@@ -115,7 +115,7 @@ protected:
         };
         TEditorRequest req;
         req.owner = owner;
-        req.form = form;
+        req.form = TFormName(form);
         req.pick = pick;
         RunEditor(req);
         ui.onModal = nullptr;

@@ -1,6 +1,12 @@
 // The program's start-up wiring as a user gets it: every picker the code can
 // ask for is registered, every editor-bar entry and every "..." opens its
 // window or says that its editor is not built yet, and nothing else.
+#include "editors/clientpages/formnames.h"
+#include "editors/logic/formnames.h"
+#include "editors/messages/formnames.h"
+#include "editors/objects/formnames.h"
+#include "editors/visu/formnames.h"
+#include "shell/settings/formnames.h"
 #include "core/app/edition.h"
 #include "core/line/qz2line.h"
 #include "editors/objects/formbefehle.h"
@@ -39,20 +45,23 @@ std::string sourceText(const fs::path& p)
     return std::string(std::istreambuf_iterator<char>(f), {});
 }
 
-// Every string literal that names a picker in the windows' sources.
-std::set<std::string> pickerNamesInCode()
+// Every registry name made from a literal outside the names headers: the
+// registries take only the headers' constants, so there should be none.
+std::vector<std::string> namesMadeOutsideTheHeaders()
 {
-    std::set<std::string> names;
-    const std::regex literal("\"(Pick[A-Za-z0-9]+)\"");
-    for (const char* dir : {"editors", "forms"})
+    std::vector<std::string> found;
+    const std::regex made(R"(T(?:Picker|Form)Name\s*[{(]\s*")");
+    for (const char* dir : {"editors", "forms", "shell", "compiler", "core", "client"})
         for (const auto& e : fs::recursive_directory_iterator(fs::path(QZ_SOURCE_DIR) / dir)) {
-            if (e.path().extension() != ".cpp" || e.path().filename() == "pickers.cpp")
+            const auto ext = e.path().extension();
+            if ((ext != ".cpp" && ext != ".h") || e.path().filename() == "pickers.h"
+                || e.path().filename() == "formnames.h")
                 continue;
             const std::string text = sourceText(e.path());
-            for (auto it = std::sregex_iterator(text.begin(), text.end(), literal); it != std::sregex_iterator(); ++it)
-                names.insert((*it)[1]);
+            if (std::regex_search(text, made))
+                found.push_back(e.path().string());
         }
-    return names;
+    return found;
 }
 
 // The line types the exchange writer can make a reference of, and those the
@@ -180,26 +189,33 @@ protected:
     }
 };
 
-TEST_F(WiringTest, EveryPickerAndReferenceTypeTheCodeNamesIsRegistered)
+TEST_F(WiringTest, EveryPickerFormAndReferenceTypeTheCodeNamesIsRegistered)
 {
-    const std::set<std::string> names = pickerNamesInCode();
-    ASSERT_GT(names.size(), 20u) << "the forms' picker names were not found";
-    for (const std::string& n : names) {
-        EXPECT_TRUE(IsPickerName(n)) << n << " is used but is no constant of forms/pickers.h";
-        EXPECT_NE(FindPicker(n), nullptr) << n;
-    }
-    for (std::string_view n : picker::kAll)
-        EXPECT_NO_THROW(Picker(n)) << n;
+    EXPECT_EQ(namesMadeOutsideTheHeaders(), std::vector<std::string>{});
+    for (TPickerName n : picker::kAll)
+        EXPECT_NO_THROW(Picker(n)) << n.View();
+    std::set<TFormName> forms;
+    for (const auto& list : {std::vector<TFormName>(std::begin(form::kObjectsForms), std::end(form::kObjectsForms)),
+                             std::vector<TFormName>(std::begin(form::kVisuForms), std::end(form::kVisuForms)),
+                             std::vector<TFormName>(std::begin(form::kLogicForms), std::end(form::kLogicForms)),
+                             std::vector<TFormName>(std::begin(form::kClientPagesForms), std::end(form::kClientPagesForms)),
+                             std::vector<TFormName>(std::begin(form::kMessagesForms), std::end(form::kMessagesForms)),
+                             std::vector<TFormName>(std::begin(form::kSettingsForms), std::end(form::kSettingsForms))})
+        for (TFormName f : list) {
+            EXPECT_TRUE(forms.insert(f).second) << f.View() << " is named twice";
+            EXPECT_TRUE(IsEditorRegistered(f)) << f.View() << " has a constant but no window";
+        }
+    EXPECT_GT(forms.size(), 50u);
     const std::set<int> types = referenceTypesInCode();
     for (int t : {11101, 14030, 22500, 22700, 23100, 23200, 24000, 24100, 24200, 20300, 18010, 16202, 16203, 15001})
         EXPECT_TRUE(types.count(t)) << t;
     for (int t : types)
         EXPECT_NE(FindLinePicker(t), nullptr) << "no picker for reference type " << t;
     // A name nobody declared is a programming error, never a silent button.
-    EXPECT_THROW(Picker("PickNothing"), std::logic_error);
-    EXPECT_EQ(FindPicker("PickNothing"), nullptr);
+    EXPECT_THROW(Picker(TPickerName("PickNothing")), std::logic_error);
+    EXPECT_EQ(FindPicker(TPickerName("PickNothing")), nullptr);
     std::vector<int> v{0};
-    EXPECT_THROW(RunPicker(nullptr, "PickNothing", v), std::logic_error);
+    EXPECT_THROW(RunPicker(nullptr, TPickerName("PickNothing"), v), std::logic_error);
     EXPECT_THROW(LinePicker(99999), std::logic_error);
 }
 
@@ -266,7 +282,7 @@ TEST_F(WiringTest, EveryDotsButtonOfTheCommandEditorOpensAWindowOrSaysNotBuilt)
     });
     // As the owner editors will open it: through the launcher, on a new line.
     TEditorRequest req;
-    req.form = "TFBefehle";
+    req.form = form::kBefehle;
     req.setup = "LoadLineText";
     req.texts = {"14011|5|1|0"};
     RunEditor(req);
