@@ -117,6 +117,14 @@ bool IsEditorRegistered(const std::string& form)
     return registry().count(form) > 0;
 }
 
+std::vector<std::string> RegisteredEditors()
+{
+    std::vector<std::string> forms;
+    for (const auto& [form, runner] : registry())
+        forms.push_back(form);
+    return forms;
+}
+
 TEditorResult RunEditor(const TEditorRequest& request)
 {
     auto it = registry().find(request.form);

@@ -43,6 +43,8 @@ using TEditorRunner = std::function<TEditorResult(const TEditorRequest&)>;
 // Registers (or, with an empty runner, removes) the runner of a form.
 void RegisterEditor(const std::string& form, TEditorRunner runner);
 bool IsEditorRegistered(const std::string& form);
+// The form names with a runner, sorted.
+std::vector<std::string> RegisteredEditors();
 // Runs the registered runner; without one: nothing chosen.
 TEditorResult RunEditor(const TEditorRequest& request);
 
