@@ -203,7 +203,8 @@ TFHelp::~TFHelp()
 void TFHelp::FormCreate(const std::string& page, uint16_t port)
 {
     MarkControl(this, "FHelp");
-    resize(575, 330);
+    // A first size in which a help page reads without scrolling sideways.
+    resize(900, 680);
     appPath_ = ProgramFolder();
 
     WebBrowser1 = new THelpBrowser(this);

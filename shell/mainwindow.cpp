@@ -704,6 +704,10 @@ void TFMain::mnuDelWinPosClick()
 {
     App().Settings.DeleteKeysContaining(".left");
     App().Settings.DeleteKeysContaining(".top");
+    // Pane widths too, so that a pane squeezed to nothing comes back: the
+    // keys that end in these names (the '=' ends the key).
+    for (const char* pane : {".tree=", ".outbar.width=", ".tree.bsheight="})
+        App().Settings.DeleteKeysContaining(pane);
 }
 
 void TFMain::mnuSettingsClick()

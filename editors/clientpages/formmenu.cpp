@@ -757,6 +757,9 @@ void TFMenu::Setup(int id)
         for (int s = 0; s < clientCount(); ++s)
             bar->addTab(ToQ(p.Clients[size_t(s)].caption.empty() ? TQz2Line(p.ClientLines[size_t(s)]).GetStr(3)
                                                                  : p.Clients[size_t(s)].caption));
+        // A tab bar filled while hidden does not tell its layout; without
+        // this the strip keeps the height it had with no tabs: none.
+        bar->updateGeometry();
         loading_ = false;
     }
     const int tab = pcData->indexOf(tsUser);

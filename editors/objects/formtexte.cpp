@@ -53,6 +53,10 @@ TFTexte::TFTexte(QWidget* owner) : QDialog(owner)
     tcData = NewControl<QTabBar>(this, "tcData", CtrlKind::TabControl);
     for (int k = 0; k < kTabCount; ++k)
         tcData->addTab(QString());
+    // Every tab shows whole: the window is at least as wide as the tabs.
+    tcData->setUsesScrollButtons(false);
+    tcData->setElideMode(Qt::ElideNone);
+    tcData->setExpanding(false);
     lvData = NewControl<QTreeWidget>(this, "lvData", CtrlKind::ListView);
     lvData->setColumnCount(2);
     lvData->setRootIsDecorated(false);

@@ -475,6 +475,8 @@ void TFVisu::Setup(int pageId, int designIndex)
             caption = TQz2Line(p.ClientLines[size_t(k)]).GetStr(3);
         tabVisu->addTab(ToQ(caption));
     }
+    // Filled while hidden: the layout learns the strip's height only so.
+    tabVisu->updateGeometry();
     if (pageId == 0 && designIndex == 0)
         designIndex = p.GetPropertyIntDef("visu.clidx", 0);
     // A stored index that names no tab leaves the first one.

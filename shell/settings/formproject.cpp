@@ -26,6 +26,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QShowEvent>
 #include <QSplitter>
 #include <QStyle>
@@ -103,17 +104,23 @@ TFProject::TFProject(QWidget* owner) : QDialog(owner)
     tvData->setHeaderHidden(true);
     tvData->setColumnCount(1);
     tvData->setSortingEnabled(false);
-    pnPages = new QWidget(splitter);
+    // A page taller or wider than the window scrolls.
+    auto* pageScroll = new QScrollArea(splitter);
+    pageScroll->setObjectName("sbPages");
+    pageScroll->setWidgetResizable(true);
+    pageScroll->setFrameShape(QFrame::NoFrame);
+    pnPages = new QWidget;
     pnPages->setObjectName("pnPages");
     auto* pageLayout = new QVBoxLayout(pnPages);
+    pageScroll->setWidget(pnPages);
     splitter->addWidget(tvData);
-    splitter->addWidget(pnPages);
+    splitter->addWidget(pageScroll);
     splitter->setStretchFactor(1, 1);
     layout->addWidget(splitter, 1);
     resize(860, 600);
     // The designed split; a stored ".tree" width replaces it.
     tvData->setMinimumWidth(160);
-    pnPages->setMinimumWidth(320);
+    pageScroll->setMinimumWidth(320);
     splitter->setChildrenCollapsible(false);
     tvData->resize(220, tvData->height());
     splitter->setSizes({220, 640});

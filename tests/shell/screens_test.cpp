@@ -90,8 +90,9 @@ std::vector<std::string> EmptyTexts(QWidget* form)
     for (QObject* o : form->findChildren<QObject*>()) {
         if (o->objectName().isEmpty() || !KindTakesText(ControlKind(o)))
             continue;
-        // Qt's own parts (the scroll buttons of a tab bar) are not ours to name.
-        if (o->parent() && qobject_cast<QTabBar*>(o->parent()))
+        // Qt's own parts (the scroll buttons of a tab bar, a tool bar's
+        // arrow for what does not fit) are not ours to name.
+        if ((o->parent() && qobject_cast<QTabBar*>(o->parent())) || o->objectName().startsWith("qt_"))
             continue;
         if (auto* a = qobject_cast<QAction*>(o)) {
             if (!a->isSeparator() && a->isVisible())
