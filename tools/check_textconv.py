@@ -30,15 +30,15 @@ ALLOWED = [
      "object names are ASCII component names set in code; they serve as help keys"),
     ("", r"setObjectName\(QString::from(Latin1|Utf8|StdString)\(",
      "object names are ASCII component names set in code"),
-    ("client/bench/bench_visu.cpp", r"readAllStandardOutput\(\)\.toStdString\(\)",
+    ("bench/client/bench_visu.cpp", r"readAllStandardOutput\(\)\.toStdString\(\)",
      "a peer's output is bytes (QByteArray), copied as they are"),
     ("help/helpwindow.cpp", r"editSearch->text\(\)\.toUtf8\(\)",
      "the help pages are UTF-8 HTML; the search text is matched against them as UTF-8"),
     ("help/helpwindow.cpp", r"ToQ\(cp1252\)\.toUtf8\(\)",
      "language texts go into a UTF-8 help page; they pass ToQ first"),
-    ("help/helpwindow.cpp", r"name\.host\(\)\.toStdString\(\), port, path\.toStdString\(\)",
+    ("help/helpwindow.cpp", r"url\.host\(\)\.toStdString\(\)|p = path\.toStdString\(\)",
      "host and fully encoded URL path are ASCII"),
-    ("help/helpwindow.cpp", r"QByteArray::fromStdString\(r\.body\)",
+    ("help/helpwindow.cpp", r"QByteArray::fromStdString\(result\.body\)",
      "a downloaded page is bytes for the browser, not text"),
 ]
 
