@@ -84,7 +84,7 @@ void VisuPage(TVisu& v, int count)
 void BM_DrawVisu200(benchmark::State& state)
 {
     QTemporaryDir dir;
-    auto f = Window(PathFromQ(dir.path()) + "/", 25);
+    auto f = Window(qz::PathFromQ(dir.path()) + "/", 25);
     VisuPage(f->S.Visu, static_cast<int>(state.range(0)));
     f->PageKind = 3;
     for (auto _ : state) {
@@ -112,7 +112,7 @@ void BM_ListPage500FromReply(benchmark::State& state)
 {
     QTemporaryDir dir;
     const int lines = static_cast<int>(state.range(0));
-    auto f = Window(PathFromQ(dir.path()) + "/", lines);
+    auto f = Window(qz::PathFromQ(dir.path()) + "/", lines);
     const std::string reply = LongListReply(lines);
     f->PageKind = 1;
     for (auto _ : state) {
@@ -128,7 +128,7 @@ BENCHMARK(BM_ListPage500FromReply)->Arg(125)->Arg(250)->Arg(500)->Unit(benchmark
 void BM_ListPage500Parts(benchmark::State& state)
 {
     QTemporaryDir dir;
-    auto f = Window(PathFromQ(dir.path()) + "/", 500);
+    auto f = Window(qz::PathFromQ(dir.path()) + "/", 500);
     const std::string reply = LongListReply(500);
     f->PageKind = 1;
     readGl(reply, f->S.List, 500);
@@ -166,7 +166,7 @@ void CameraRun()
     const size_t p = out.find("PORT ");
     const int port = p == std::string::npos ? 0 : std::atoi(out.c_str() + p + 5);
     QTemporaryDir dir;
-    auto f = std::make_unique<TForm1>(std::vector<std::string>{}, PathFromQ(dir.path()) + "/");
+    auto f = std::make_unique<TForm1>(std::vector<std::string>{}, qz::PathFromQ(dir.path()) + "/");
     TLoginChoice c;
     c.Entry.ID = "B1";
     c.Entry.Addr = "127.0.0.1";
@@ -231,7 +231,7 @@ int main(int argc, char** argv)
     double ms[3] = {};
     const int sizes[3] = {125, 250, 500};
     for (int i = 0; i < 3; ++i) {
-        auto f = Window(PathFromQ(dir.path()) + "/", sizes[i]);
+        auto f = Window(qz::PathFromQ(dir.path()) + "/", sizes[i]);
         const std::string reply = LongListReply(sizes[i]);
         f->PageKind = 1;
         const auto t0 = std::chrono::steady_clock::now();

@@ -45,7 +45,7 @@ void writePictures()
     for (int k = 0; k < kPictures; ++k) {
         QImage img(32, 32, QImage::Format_RGB32);
         img.fill(qRgb(k % 256, (k * 7) % 256, (k * 13) % 256));
-        img.save(PathToQ(ico + "p" + S(k) + ".png"));
+        img.save(qz::PathToQ(ico + "p" + S(k) + ".png"));
     }
 }
 
