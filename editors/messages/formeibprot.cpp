@@ -209,8 +209,10 @@ void TFEibProt::loadLog()
         cbUseUnknown->setChecked(l.GetStr(8) == "1");
     }
     applyProt();
-    // Taken once; it reaches the line with the next store.
-    if (unique_ < 1)
+    // Taken once; it reaches the line with the next store. Without a line
+    // yet, the store that makes it takes the number, so that a window closed
+    // unchanged uses up none.
+    if (unique_ < 1 && lineIndex_ >= 0)
         unique_ = p.NewUID();
     cbUseCObjCaption->setChecked(p.ObjectCaptionsFlag);
     FillOutputs();
@@ -227,6 +229,8 @@ void TFEibProt::applyProt()
 void TFEibProt::storeSettings()
 {
     TQz2Project& p = Project();
+    if (unique_ < 1)
+        unique_ = p.NewUID();
     TQz2Line l = TQz2Line::CreateWithType(16600);
     l.AddInt(0);
     l.AddStr(FromQ(editBufSize->text()));

@@ -260,6 +260,10 @@ const std::map<std::string, std::string> kUnconfirmed = {
     {"TFQuery", "query pages of a client; needs an adapter"},
     {"TFSchriftSys", "system fonts of a client: no text field on the demo"},
     {"TFTelefon", "OK does not close it on the demo; needs an adapter"},
+    // Fixed trees: the settings fields sit on the page of the node chosen in
+    // the tree, which the sweep does not choose.
+    {"TFEibProt", "bus log: its fields show on the chosen node's page; needs an adapter"},
+    {"TFSysList", "system lists: their fields show on the chosen list's page; needs an adapter"},
     {"TFTexte", "system text lists: no text field before a list is chosen; needs an adapter"},
     {"TFVisu", "the designer: element texts go through the element dialog"},
 };

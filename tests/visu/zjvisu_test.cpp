@@ -635,7 +635,9 @@ TEST_F(ZjvisuTest, APageMovesThroughTheImportDialogToAClientOfAnotherProject)
                 EXPECT_EQ(b, Id(page)) << caption << ": on the target page";
             } else if (f == groupField && a != "0") {
                 EXPECT_EQ(b, newGroup) << caption << ": one new group";
-            } else if (mapped.count(a) && a != "0") {
+            } else if (mapped.count(a) && a != "0" && f > 8) {
+                // Fields 5 to 8 are the element's corners, never a reference,
+                // even where a coordinate equals a mapped ID.
                 EXPECT_EQ(b, mapped[a]) << caption << " field " << f;
             } else {
                 EXPECT_EQ(b, a) << caption << " field " << f;
