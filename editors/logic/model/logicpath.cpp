@@ -1,0 +1,171 @@
+// The grid search behind FindFreePath: nodes are the grid columns crossed
+// with the grid rows and the two stub rows; a node inside a zone is closed,
+// a vertical step is closed by a reserved vertical segment within 5 pixels
+// (as the column search tests it), a horizontal step by a reserved leg or
+// return row on the same line. Crossing a leg at right angles is allowed.
+#include "editors/logic/model/logicpath.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <queue>
+
+namespace qz {
+
+namespace {
+
+// A bend weighs more than any detour on one page: fewest bends first.
+constexpr int kBend = 10000;
+
+bool spanOverlaps(const std::vector<TLineItem>& segs, int a, int b)
+{
+    for (const TLineItem& h : segs)
+        if (h.From <= b && a <= h.To)
+            return true;
+    return false;
+}
+
+} // namespace
+
+bool LegCrossesZone(const std::vector<TPathZone>& zones, QPoint a, QPoint b, int exempt)
+{
+    const int xlo = std::min(a.x(), b.x()), xhi = std::max(a.x(), b.x());
+    const int ylo = std::min(a.y(), b.y()), yhi = std::max(a.y(), b.y());
+    for (const TPathZone& z : zones) {
+        if (z.Item == exempt)
+            continue;
+        if (yhi < z.Top || ylo > z.Bottom)
+            continue;
+        if (xhi < 10 * z.Col0 || xlo > 10 * z.Col1 + 9)
+            continue;
+        return true;
+    }
+    return false;
+}
+
+std::vector<QPoint> FindFreePath(const TPathQuery& q)
+{
+    const QPoint s = q.S, e = q.E;
+    const int endX = e.x() + 2;
+    const int ncol = q.PageWidth >= 6 ? (q.PageWidth - 6) / 10 + 1 : 0;
+    std::vector<int> ys;
+    for (int y = 5; y <= q.PageHeight - 1; y += 10)
+        ys.push_back(y);
+    for (int y : {s.y(), e.y()})
+        if (y >= 0 && y < q.PageHeight)
+            ys.push_back(y);
+    std::sort(ys.begin(), ys.end());
+    ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+    const int nrow = int(ys.size());
+    const int c0 = (s.x() + 10) / 10;
+    const int ce = endX >= 5 ? (endX - 5) / 10 : -1;
+    const auto rowOf = [&](int y) {
+        auto it = std::lower_bound(ys.begin(), ys.end(), y);
+        return it != ys.end() && *it == y ? int(it - ys.begin()) : -1;
+    };
+    const int is = rowOf(s.y()), ie = rowOf(e.y());
+    if (ncol == 0 || nrow == 0 || c0 >= ncol || ce < 0 || ce >= ncol || is < 0 || ie < 0)
+        return {};
+    // The two stub legs are fixed.
+    if (spanOverlaps(q.Horz->Of(s.y()), s.x(), 10 * c0 + 5) || spanOverlaps(q.Horz->Of(e.y()), 10 * ce + 5, endX))
+        return {};
+
+    const auto at = [nrow](int c, int i) { return size_t(c) * size_t(nrow) + size_t(i); };
+    const size_t n = size_t(ncol) * size_t(nrow);
+    std::vector<uint8_t> closed(n, 0), vStep(n, 0), hStep(n, 0); // steps: to i + 1, to c + 1
+    const auto firstRow = [&](int y) { return int(std::lower_bound(ys.begin(), ys.end(), y) - ys.begin()); };
+    const auto lastRow = [&](int y) { return int(std::upper_bound(ys.begin(), ys.end(), y) - ys.begin()) - 1; };
+    for (const TPathZone& z : *q.Zones) {
+        const int i0 = firstRow(z.Top), i1 = lastRow(z.Bottom);
+        for (int c = std::max(z.Col0, 0); c <= std::min(z.Col1, ncol - 1); ++c)
+            for (int i = i0; i <= i1; ++i)
+                closed[at(c, i)] = 1;
+    }
+    for (int c = 0; c < ncol; ++c)
+        for (const TLineItem& v : q.Vert->Of(c)) {
+            // Steps i..i+1 with ys[i] <= To + 5 and ys[i + 1] >= From - 5.
+            const int a = std::max(firstRow(v.From - 5) - 1, 0), b = std::min(lastRow(v.To + 5), nrow - 2);
+            for (int i = a; i <= b; ++i)
+                vStep[at(c, i)] = 1;
+        }
+    const auto closeSpan = [&](int i, int from, int to) {
+        // Steps c..c+1 cover 10c + 5 .. 10c + 15.
+        const int a = std::max(from - 15 <= 0 ? 0 : (from - 15 + 9) / 10, 0);
+        const int b = std::min(to < 5 ? -1 : (to - 5) / 10, ncol - 2);
+        for (int c = a; c <= b; ++c)
+            hStep[at(c, i)] = 1;
+    };
+    for (int i = 0; i < nrow; ++i) {
+        for (const TLineItem& h : q.Horz->Of(ys[size_t(i)]))
+            closeSpan(i, h.From, h.To);
+        if ((ys[size_t(i)] - 5) % 10 == 0)
+            for (const TLineItem& h : q.Rows->Of((ys[size_t(i)] - 5) / 10))
+                closeSpan(i, h.From, h.To);
+    }
+    if (closed[at(c0, is)] || closed[at(ce, ie)])
+        return {};
+
+    // States: node x 2 (arrived horizontally, vertically); one goal state.
+    const size_t goal = 2 * n;
+    std::vector<int> cost(goal + 1, INT32_MAX), from(goal + 1, -1);
+    using Item = std::pair<int, int>; // estimate, state
+    std::priority_queue<Item, std::vector<Item>, std::greater<Item>> open;
+    const auto estimate = [&](int c, int i) { return 10 * std::abs(c - ce) + std::abs(ys[size_t(i)] - e.y()); };
+    const auto push = [&](size_t state, int g, int h, int parent) {
+        if (g >= cost[state])
+            return;
+        cost[state] = g;
+        from[state] = parent;
+        open.push({g + h, int(state)});
+    };
+    push(2 * at(c0, is), 0, estimate(c0, is), -1);
+    while (!open.empty()) {
+        const auto [f, st] = open.top();
+        open.pop();
+        const size_t state = size_t(st);
+        if (state == goal)
+            break;
+        const int g = cost[state];
+        const size_t node = state / 2;
+        const bool vertical = state % 2 == 1;
+        const int c = int(node / size_t(nrow)), i = int(node % size_t(nrow));
+        if (f > g + estimate(c, i))
+            continue; // a stale entry
+        if (c == ce && i == ie)
+            push(goal, g + (vertical ? kBend : 0), 0, st);
+        const int hTurn = vertical ? kBend : 0, vTurn = vertical ? 0 : kBend;
+        if (c + 1 < ncol && !hStep[at(c, i)] && !closed[at(c + 1, i)])
+            push(2 * at(c + 1, i), g + 10 + hTurn, estimate(c + 1, i), st);
+        if (c > 0 && !hStep[at(c - 1, i)] && !closed[at(c - 1, i)])
+            push(2 * at(c - 1, i), g + 10 + hTurn, estimate(c - 1, i), st);
+        if (i + 1 < nrow && !vStep[at(c, i)] && !closed[at(c, i + 1)])
+            push(2 * at(c, i + 1) + 1, g + ys[size_t(i + 1)] - ys[size_t(i)] + vTurn, estimate(c, i + 1), st);
+        if (i > 0 && !vStep[at(c, i - 1)] && !closed[at(c, i - 1)])
+            push(2 * at(c, i - 1) + 1, g + ys[size_t(i)] - ys[size_t(i - 1)] + vTurn, estimate(c, i - 1), st);
+    }
+    if (from[goal] < 0)
+        return {};
+    std::vector<QPoint> nodes;
+    for (int st = from[goal]; st >= 0; st = from[size_t(st)]) {
+        const size_t node = size_t(st) / 2;
+        nodes.push_back(QPoint(10 * int(node / size_t(nrow)) + 5, ys[node % size_t(nrow)]));
+    }
+    std::reverse(nodes.begin(), nodes.end());
+    std::vector<QPoint> path{s};
+    nodes.push_back(QPoint(endX, e.y()));
+    for (const QPoint& pt : nodes) {
+        if (pt == path.back())
+            continue;
+        if (path.size() >= 2) {
+            const QPoint a = path[path.size() - 2], b = path.back();
+            if ((a.x() == b.x() && b.x() == pt.x()) || (a.y() == b.y() && b.y() == pt.y())) {
+                path.back() = pt;
+                continue;
+            }
+        }
+        path.push_back(pt);
+    }
+    return path;
+}
+
+} // namespace qz
