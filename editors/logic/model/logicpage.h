@@ -112,19 +112,28 @@ public:
     void SortConnections(TGuiDrawItem& item);
     void ReserveArea(const TGuiDrawItem& item);
     void ReserveColumns(int x, int y, int height, int width);
-    void DrawConnections(int itemIndex, LogicCanvas& c, int current, bool highlight, int connLineIndex,
-                         int markedOut, int markedIn);
-    void DrawConnection(LogicCanvas& c, QPoint s, QPoint e, int target, int source, bool highlight);
+    // The connections that leave the element's outputs, in drawing order,
+    // with their end points and whether they are drawn highlighted.
+    struct TPlannedConn {
+        QPoint S, E;
+        int Target = -1, Source = -1;
+        bool Hot = false;
+    };
+    void PlanConnections(int itemIndex, int current, bool highlight, int connLineIndex, int markedOut, int markedIn,
+                         std::vector<TPlannedConn>& out);
+    // The stub legs of every connection of this repaint.
+    std::vector<TPathStub> RouteStubs;
     // The route of one connection from the output stub s to the input point
     // e, given the elements and what earlier routes of this repaint have
     // reserved; it reserves its own legs. Reads nothing of the canvas or
     // the marks, so it can be called per connection.
-    TConnRoute RouteConnection(QPoint s, QPoint e, int target, int source);
+    // self: the connection's number among RouteStubs (-1: none).
+    TConnRoute RouteConnection(QPoint s, QPoint e, int target, int source, int self);
     void DrawRoute(LogicCanvas& c, const TConnRoute& route, bool highlight);
     int FindColumn(QPoint s, QPoint e, bool& isFree);
     int FindBackColumn(QPoint s, QPoint p) const;
     TConnRoute RouteBackward(QPoint s, QPoint e, int cx, int cy, int ttop, int tbottom, int n, int target,
-                             int source);
+                             int source, int self);
     // reserve false: only looks.
     bool FindRow(int x1, int x2, int cy, int d, int& r, bool reserve = true);
 
@@ -235,7 +244,8 @@ public:
 
 private:
     void reserveLeg(QPoint a, QPoint b);
-    bool freePathRoute(QPoint s, QPoint e, TConnRoute& route);
+    bool freePathRoute(QPoint s, QPoint e, int self, TConnRoute& route);
+    bool meetsStub(const std::vector<QPoint>& stroke, int self) const;
     void dragRow(int side, int x, int y, LogicCanvas& c);
     void deselectAll();
     void selectGroup(int group, bool on);

@@ -27,6 +27,23 @@ bool spanOverlaps(const std::vector<TLineItem>& segs, int a, int b)
 
 } // namespace
 
+void ConnectionStubs(QPoint s, QPoint e, int owner, std::vector<TPathStub>& out)
+{
+    out.push_back({s.y(), s.x(), 10 * ((s.x() + 10) / 10) + 5, owner});
+    const int endX = e.x() + 2;
+    out.push_back({e.y(), endX >= 5 ? 10 * ((endX - 5) / 10) + 5 : endX, endX, owner});
+}
+
+bool LegMeetsStub(const std::vector<TPathStub>& stubs, QPoint a, QPoint b, int self)
+{
+    const int xlo = std::min(a.x(), b.x()), xhi = std::max(a.x(), b.x());
+    const int ylo = std::min(a.y(), b.y()), yhi = std::max(a.y(), b.y());
+    for (const TPathStub& st : stubs)
+        if (st.Owner != self && ylo <= st.Y && st.Y <= yhi && st.From <= xhi && xlo <= st.To)
+            return true;
+    return false;
+}
+
 bool LegCrossesZone(const std::vector<TPathZone>& zones, QPoint a, QPoint b, int exempt)
 {
     const int xlo = std::min(a.x(), b.x()), xhi = std::max(a.x(), b.x());
@@ -67,7 +84,11 @@ std::vector<QPoint> FindFreePath(const TPathQuery& q)
     if (ncol == 0 || nrow == 0 || c0 >= ncol || ce < 0 || ce >= ncol || is < 0 || ie < 0)
         return {};
     // The two stub legs are fixed.
-    if (spanOverlaps(q.Horz->Of(s.y()), s.x(), 10 * c0 + 5) || spanOverlaps(q.Horz->Of(e.y()), 10 * ce + 5, endX))
+    static const std::vector<TPathStub> kNoStubs;
+    const std::vector<TPathStub>& stubs = q.Stubs ? *q.Stubs : kNoStubs;
+    if (spanOverlaps(q.Horz->Of(s.y()), s.x(), 10 * c0 + 5) || spanOverlaps(q.Horz->Of(e.y()), 10 * ce + 5, endX)
+        || LegMeetsStub(stubs, s, QPoint(10 * c0 + 5, s.y()), q.Self)
+        || LegMeetsStub(stubs, QPoint(10 * ce + 5, e.y()), QPoint(endX, e.y()), q.Self))
         return {};
 
     const auto at = [nrow](int c, int i) { return size_t(c) * size_t(nrow) + size_t(i); };
@@ -101,6 +122,23 @@ std::vector<QPoint> FindFreePath(const TPathQuery& q)
         if ((ys[size_t(i)] - 5) % 10 == 0)
             for (const TLineItem& h : q.Rows->Of((ys[size_t(i)] - 5) / 10))
                 closeSpan(i, h.From, h.To);
+    }
+    // Another connection's stub: nothing runs along it, nothing crosses it.
+    for (const TPathStub& st : stubs) {
+        if (st.Owner == q.Self)
+            continue;
+        const int i = rowOf(st.Y);
+        if (i >= 0)
+            closeSpan(i, st.From, st.To);
+        for (int c = std::max((st.From - 5 + 9) / 10, 0); c < ncol && 10 * c + 5 <= st.To; ++c) {
+            if (i >= 0) {
+                closed[at(c, i)] = 1;
+                continue;
+            }
+            const int below = firstRow(st.Y); // the step from below - 1 to below crosses it
+            if (below > 0 && below < nrow)
+                vStep[at(c, below - 1)] = 1;
+        }
     }
     if (closed[at(c0, is)] || closed[at(ce, ie)])
         return {};

@@ -20,6 +20,20 @@ struct TPathZone {
     int Item = -1; // element index on the page
 };
 
+// The short legs at both ends of a connection, where it leaves its output
+// pin and enters its input pin. They are known before anything is routed;
+// no other connection may run along them.
+struct TPathStub {
+    int Y = 0, From = 0, To = 0;
+    int Owner = -1; // the connection's number in this repaint
+};
+
+// The stub legs of a connection from s to e.
+void ConnectionStubs(QPoint s, QPoint e, int owner, std::vector<TPathStub>& out);
+// Whether the leg from a to b runs along or across a stub of another
+// connection than self.
+bool LegMeetsStub(const std::vector<TPathStub>& stubs, QPoint a, QPoint b, int self);
+
 struct TPathQuery {
     int PageWidth = 0, PageHeight = 0;
     QPoint S; // end of the output stub; the path leaves it to the right
@@ -28,6 +42,8 @@ struct TPathQuery {
     const TSegmentStore* Vert = nullptr; // by column, elements and legs
     const TSegmentStore* Horz = nullptr; // legs by pixel y
     const TSegmentStore* Rows = nullptr; // return rows by row number
+    const std::vector<TPathStub>* Stubs = nullptr;
+    int Self = -1; // whose stubs the path may use
 };
 
 // The corner points from S to (E.x + 2, E.y), fewest bends first, then

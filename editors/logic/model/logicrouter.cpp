@@ -116,8 +116,16 @@ void TGuiDrawItems::Repaint(LogicCanvas& c, bool highlight)
     c.BrushClear = false;
     const int markedOut = OutMarked ? OutPin : -1;
     const int markedIn = InMarked ? InPin : -1;
+    std::vector<TPlannedConn> plan;
     for (int k : PaintOrder)
-        DrawConnections(k, c, Current, highlight, ConnLineIndex, markedOut, markedIn);
+        PlanConnections(k, Current, highlight, ConnLineIndex, markedOut, markedIn, plan);
+    RouteStubs.clear();
+    for (size_t i = 0; i < plan.size(); ++i)
+        ConnectionStubs(plan[i].S, plan[i].E, int(i), RouteStubs);
+    for (size_t i = 0; i < plan.size(); ++i) {
+        const TPlannedConn& pc = plan[i];
+        DrawRoute(c, RouteConnection(pc.S, pc.E, pc.Target, pc.Source, int(i)), pc.Hot);
+    }
     for (auto& it : Items)
         if (it)
             it->Draw(c);
@@ -179,8 +187,8 @@ void TGuiDrawItems::ReserveColumns(int x, int y, int height, int width)
         VertSegments->Add(col, y, y + height);
 }
 
-void TGuiDrawItems::DrawConnections(int itemIndex, LogicCanvas& c, int current, bool highlight, int connLineIndex,
-                                    int markedOut, int markedIn)
+void TGuiDrawItems::PlanConnections(int itemIndex, int current, bool highlight, int connLineIndex, int markedOut,
+                                    int markedIn, std::vector<TPlannedConn>& out)
 {
     TGuiDrawItem& item = *Items[size_t(itemIndex)];
     const bool ascending = item.ConnsOther > item.ConnsDown;
@@ -222,14 +230,9 @@ void TGuiDrawItems::DrawConnections(int itemIndex, LogicCanvas& c, int current, 
                     hot = a || b || c1 || d;
                 }
             }
-            DrawConnection(c, sp, ep, f.PartnerItem, itemIndex, hot);
+            out.push_back({sp, ep, f.PartnerItem, itemIndex, hot});
         }
     }
-}
-
-void TGuiDrawItems::DrawConnection(LogicCanvas& c, QPoint s, QPoint e, int target, int source, bool highlight)
-{
-    DrawRoute(c, RouteConnection(s, e, target, source), highlight);
 }
 
 namespace {
@@ -299,7 +302,7 @@ void TGuiDrawItems::reserveLeg(QPoint a, QPoint b)
         RowSegments->Add((a.y() - 5) / 10, lo, hi);
 }
 
-bool TGuiDrawItems::freePathRoute(QPoint s, QPoint e, TConnRoute& route)
+bool TGuiDrawItems::freePathRoute(QPoint s, QPoint e, int self, TConnRoute& route)
 {
     TPathQuery q;
     q.PageWidth = PageWidth;
@@ -310,6 +313,8 @@ bool TGuiDrawItems::freePathRoute(QPoint s, QPoint e, TConnRoute& route)
     q.Vert = VertSegments.get();
     q.Horz = HorzSegments.get();
     q.Rows = RowSegments.get();
+    q.Stubs = &RouteStubs;
+    q.Self = self;
     std::vector<QPoint> path = FindFreePath(q);
     if (path.size() < 2)
         return false;
@@ -337,7 +342,7 @@ int TGuiDrawItems::FindColumn(QPoint s, QPoint e, bool& isFree)
     return result;
 }
 
-TConnRoute TGuiDrawItems::RouteConnection(QPoint s, QPoint e, int target, int source)
+TConnRoute TGuiDrawItems::RouteConnection(QPoint s, QPoint e, int target, int source, int self)
 {
     TConnRoute route;
     if (s.x() / 10 < e.x() / 10 - 1) {
@@ -347,7 +352,9 @@ TConnRoute TGuiDrawItems::RouteConnection(QPoint s, QPoint e, int target, int so
         const int cx = searchColumn(*VertSegments, s, e, taken);
         const QPoint a(cx, s.y()), b(cx, e.y()), end(e.x() + 2, e.y());
         if (taken >= 0 && !legOverlaps(*HorzSegments, s.y(), s.x(), 10 * taken)
-            && !legOverlaps(*HorzSegments, e.y(), 10 * taken, e.x()) && !LegCrossesZone(RouteZones, s, a, source)
+            && !legOverlaps(*HorzSegments, e.y(), 10 * taken, e.x()) && !LegMeetsStub(RouteStubs, s, a, self)
+            && !LegMeetsStub(RouteStubs, a, b, self) && !LegMeetsStub(RouteStubs, b, end, self)
+            && !LegCrossesZone(RouteZones, s, a, source)
             && !LegCrossesZone(RouteZones, b, end, target)) {
             bool isFree = false;
             FindColumn(s, e, isFree);
@@ -355,7 +362,7 @@ TConnRoute TGuiDrawItems::RouteConnection(QPoint s, QPoint e, int target, int so
             route.Free = true;
             return route;
         }
-        if (freePathRoute(s, e, route))
+        if (freePathRoute(s, e, self, route))
             return route;
         bool isFree = false;
         const int col = FindColumn(s, e, isFree);
@@ -373,8 +380,8 @@ TConnRoute TGuiDrawItems::RouteConnection(QPoint s, QPoint e, int target, int so
     if (cy < 0)
         cy = ttop - 10;
     const int n = e.x() > 10 ? (e.x() - 10) / 10 : 0;
-    route = RouteBackward(s, e, cx, cy, ttop, tbottom, n, target, source);
-    if (route.Free || freePathRoute(s, e, route))
+    route = RouteBackward(s, e, cx, cy, ttop, tbottom, n, target, source, self);
+    if (route.Free || freePathRoute(s, e, self, route))
         return route;
     // No way at all: the return row and column drawn in red, kept inside
     // the page.
@@ -435,8 +442,16 @@ int TGuiDrawItems::FindBackColumn(QPoint s, QPoint p) const
     return (s.x() / 10 + 1) * 10 + 5;
 }
 
+bool TGuiDrawItems::meetsStub(const std::vector<QPoint>& stroke, int self) const
+{
+    for (size_t k = 1; k < stroke.size(); ++k)
+        if (LegMeetsStub(RouteStubs, stroke[k - 1], stroke[k], self))
+            return true;
+    return false;
+}
+
 TConnRoute TGuiDrawItems::RouteBackward(QPoint s, QPoint e, int cx, int cy, int ttop, int tbottom, int n, int target,
-                                        int source)
+                                        int source, int self)
 {
     const int sy = s.y(), ey = e.y();
     if (cx >= PageWidth)
@@ -495,7 +510,7 @@ TConnRoute TGuiDrawItems::RouteBackward(QPoint s, QPoint e, int cx, int cy, int 
         const std::vector<QPoint> in{end, QPoint(x1, ey), QPoint(x1, ry), QPoint(cx, ry)};
         if (LegCrossesZone(RouteZones, out[0], out[1], source) || LegCrossesZone(RouteZones, out[1], out[2], -1)
             || LegCrossesZone(RouteZones, in[0], in[1], target) || LegCrossesZone(RouteZones, in[1], in[2], -1)
-            || LegCrossesZone(RouteZones, in[2], in[3], -1))
+            || LegCrossesZone(RouteZones, in[2], in[3], -1) || meetsStub(out, self) || meetsStub(in, self))
             continue;
         FindRow(x1, cx, cy, ey - freeLen, r, true);
         VertSegments->Add(cx / 10, std::min(sy, ry), std::max(sy, ry));
