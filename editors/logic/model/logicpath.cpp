@@ -14,8 +14,13 @@ namespace qz {
 
 namespace {
 
-// A bend weighs more than any detour on one page: fewest bends first.
-constexpr int kBend = 10000;
+// A bend weighs as much as 100 pixels of line: few bends, short lines.
+constexpr int kBend = 100;
+// A search gives up after this many steps, so that a crowded page repaints
+// in bounded time.
+constexpr int kMaxSteps = 12000;
+// How far beyond the box around both ends a way is looked for.
+constexpr int kMargin = 200;
 
 bool spanOverlaps(const std::vector<TLineItem>& segs, int a, int b)
 {
@@ -65,24 +70,26 @@ std::vector<QPoint> FindFreePath(const TPathQuery& q)
     const QPoint s = q.S, e = q.E;
     const int endX = e.x() + 2;
     const int ncol = q.PageWidth >= 6 ? (q.PageWidth - 6) / 10 + 1 : 0;
-    std::vector<int> ys;
-    for (int y = 5; y <= q.PageHeight - 1; y += 10)
-        ys.push_back(y);
-    for (int y : {s.y(), e.y()})
-        if (y >= 0 && y < q.PageHeight)
+    const int c0 = (s.x() + 10) / 10;
+    const int ce = endX >= 5 ? (endX - 5) / 10 : -1;
+    if (ncol == 0 || c0 >= ncol || ce < 0 || ce >= ncol || s.y() < 0 || s.y() >= q.PageHeight || e.y() < 0
+        || e.y() >= q.PageHeight)
+        return {};
+    // The search stays within kMargin of the box around both ends.
+    const int cLo = std::max(std::min(c0, ce) - kMargin / 10, 0), cHi = std::min(std::max(c0, ce) + kMargin / 10, ncol - 1);
+    const int yLo = std::min(s.y(), e.y()) - kMargin, yHi = std::max(s.y(), e.y()) + kMargin;
+    std::vector<int> ys{s.y(), e.y()};
+    for (int y = std::max(5, yLo - (yLo - 5) % 10); y <= std::min(yHi, q.PageHeight - 1); y += 10)
+        if (y >= yLo)
             ys.push_back(y);
     std::sort(ys.begin(), ys.end());
     ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
     const int nrow = int(ys.size());
-    const int c0 = (s.x() + 10) / 10;
-    const int ce = endX >= 5 ? (endX - 5) / 10 : -1;
     const auto rowOf = [&](int y) {
         auto it = std::lower_bound(ys.begin(), ys.end(), y);
         return it != ys.end() && *it == y ? int(it - ys.begin()) : -1;
     };
     const int is = rowOf(s.y()), ie = rowOf(e.y());
-    if (ncol == 0 || nrow == 0 || c0 >= ncol || ce < 0 || ce >= ncol || is < 0 || ie < 0)
-        return {};
     // The two stub legs are fixed.
     static const std::vector<TPathStub> kNoStubs;
     const std::vector<TPathStub>& stubs = q.Stubs ? *q.Stubs : kNoStubs;
@@ -91,18 +98,18 @@ std::vector<QPoint> FindFreePath(const TPathQuery& q)
         || LegMeetsStub(stubs, QPoint(10 * ce + 5, e.y()), QPoint(endX, e.y()), q.Self))
         return {};
 
-    const auto at = [nrow](int c, int i) { return size_t(c) * size_t(nrow) + size_t(i); };
-    const size_t n = size_t(ncol) * size_t(nrow);
+    const auto at = [nrow, cLo](int c, int i) { return size_t(c - cLo) * size_t(nrow) + size_t(i); };
+    const size_t n = size_t(cHi - cLo + 1) * size_t(nrow);
     std::vector<uint8_t> closed(n, 0), vStep(n, 0), hStep(n, 0); // steps: to i + 1, to c + 1
     const auto firstRow = [&](int y) { return int(std::lower_bound(ys.begin(), ys.end(), y) - ys.begin()); };
     const auto lastRow = [&](int y) { return int(std::upper_bound(ys.begin(), ys.end(), y) - ys.begin()) - 1; };
     for (const TPathZone& z : *q.Zones) {
         const int i0 = firstRow(z.Top), i1 = lastRow(z.Bottom);
-        for (int c = std::max(z.Col0, 0); c <= std::min(z.Col1, ncol - 1); ++c)
+        for (int c = std::max(z.Col0, cLo); c <= std::min(z.Col1, cHi); ++c)
             for (int i = i0; i <= i1; ++i)
                 closed[at(c, i)] = 1;
     }
-    for (int c = 0; c < ncol; ++c)
+    for (int c = cLo; c <= cHi; ++c)
         for (const TLineItem& v : q.Vert->Of(c)) {
             // Steps i..i+1 with ys[i] <= To + 5 and ys[i + 1] >= From - 5.
             const int a = std::max(firstRow(v.From - 5) - 1, 0), b = std::min(lastRow(v.To + 5), nrow - 2);
@@ -111,8 +118,8 @@ std::vector<QPoint> FindFreePath(const TPathQuery& q)
         }
     const auto closeSpan = [&](int i, int from, int to) {
         // Steps c..c+1 cover 10c + 5 .. 10c + 15.
-        const int a = std::max(from - 15 <= 0 ? 0 : (from - 15 + 9) / 10, 0);
-        const int b = std::min(to < 5 ? -1 : (to - 5) / 10, ncol - 2);
+        const int a = std::max(from - 15 <= 0 ? 0 : (from - 15 + 9) / 10, cLo);
+        const int b = std::min(to < 5 ? -1 : (to - 5) / 10, cHi - 1);
         for (int c = a; c <= b; ++c)
             hStep[at(c, i)] = 1;
     };
@@ -125,12 +132,12 @@ std::vector<QPoint> FindFreePath(const TPathQuery& q)
     }
     // Another connection's stub: nothing runs along it, nothing crosses it.
     for (const TPathStub& st : stubs) {
-        if (st.Owner == q.Self)
+        if (st.Owner == q.Self || st.Y < yLo || st.Y > yHi)
             continue;
         const int i = rowOf(st.Y);
         if (i >= 0)
             closeSpan(i, st.From, st.To);
-        for (int c = std::max((st.From - 5 + 9) / 10, 0); c < ncol && 10 * c + 5 <= st.To; ++c) {
+        for (int c = std::max((st.From - 5 + 9) / 10, cLo); c <= cHi && 10 * c + 5 <= st.To; ++c) {
             if (i >= 0) {
                 closed[at(c, i)] = 1;
                 continue;
@@ -157,7 +164,8 @@ std::vector<QPoint> FindFreePath(const TPathQuery& q)
         open.push({g + h, int(state)});
     };
     push(2 * at(c0, is), 0, estimate(c0, is), -1);
-    while (!open.empty()) {
+    int steps = 0;
+    while (!open.empty() && ++steps <= kMaxSteps) {
         const auto [f, st] = open.top();
         open.pop();
         const size_t state = size_t(st);
@@ -166,15 +174,15 @@ std::vector<QPoint> FindFreePath(const TPathQuery& q)
         const int g = cost[state];
         const size_t node = state / 2;
         const bool vertical = state % 2 == 1;
-        const int c = int(node / size_t(nrow)), i = int(node % size_t(nrow));
+        const int c = cLo + int(node / size_t(nrow)), i = int(node % size_t(nrow));
         if (f > g + estimate(c, i))
             continue; // a stale entry
         if (c == ce && i == ie)
             push(goal, g + (vertical ? kBend : 0), 0, st);
         const int hTurn = vertical ? kBend : 0, vTurn = vertical ? 0 : kBend;
-        if (c + 1 < ncol && !hStep[at(c, i)] && !closed[at(c + 1, i)])
+        if (c + 1 <= cHi && !hStep[at(c, i)] && !closed[at(c + 1, i)])
             push(2 * at(c + 1, i), g + 10 + hTurn, estimate(c + 1, i), st);
-        if (c > 0 && !hStep[at(c - 1, i)] && !closed[at(c - 1, i)])
+        if (c > cLo && !hStep[at(c - 1, i)] && !closed[at(c - 1, i)])
             push(2 * at(c - 1, i), g + 10 + hTurn, estimate(c - 1, i), st);
         if (i + 1 < nrow && !vStep[at(c, i)] && !closed[at(c, i + 1)])
             push(2 * at(c, i + 1) + 1, g + ys[size_t(i + 1)] - ys[size_t(i)] + vTurn, estimate(c, i + 1), st);
@@ -186,7 +194,7 @@ std::vector<QPoint> FindFreePath(const TPathQuery& q)
     std::vector<QPoint> nodes;
     for (int st = from[goal]; st >= 0; st = from[size_t(st)]) {
         const size_t node = size_t(st) / 2;
-        nodes.push_back(QPoint(10 * int(node / size_t(nrow)) + 5, ys[node % size_t(nrow)]));
+        nodes.push_back(QPoint(10 * (cLo + int(node / size_t(nrow))) + 5, ys[node % size_t(nrow)]));
     }
     std::reverse(nodes.begin(), nodes.end());
     std::vector<QPoint> path{s};

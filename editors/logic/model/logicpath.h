@@ -46,9 +46,9 @@ struct TPathQuery {
     int Self = -1; // whose stubs the path may use
 };
 
-// The corner points from S to (E.x + 2, E.y), fewest bends first, then
-// shortest; empty when every way is blocked. Every point lies inside the
-// page.
+// The corner points from S to (E.x + 2, E.y), short and with few bends;
+// empty when every way is blocked (or the search ran out of steps on a
+// very large crowded page). Every point lies inside the page.
 std::vector<QPoint> FindFreePath(const TPathQuery& q);
 
 // Whether a straight leg from a to b runs through a zone other than the
