@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <queue>
+
 
 namespace qz {
 
@@ -21,6 +21,52 @@ constexpr int kBend = 100;
 constexpr int kMaxSteps = 12000;
 // How far beyond the box around both ends a way is looked for.
 constexpr int kMargin = 200;
+
+struct TOpenEntry {
+    int F = 0, NegG = 0;
+    uint32_t State = 0;
+    bool operator>(const TOpenEntry& o) const
+    {
+        if (F != o.F)
+            return F > o.F;
+        if (NegG != o.NegG)
+            return NegG > o.NegG;
+        return State > o.State;
+    }
+};
+
+// The grid and the open list of one search, grown as needed and kept.
+struct TPathScratch {
+    std::vector<uint8_t> Closed, VStep, HStep;
+    std::vector<int> Cost, From;
+    std::vector<uint32_t> Stamp, Seen, Flood;
+    std::vector<TOpenEntry> Open;
+    uint32_t Mark = 0;
+
+    void Prepare(size_t n)
+    {
+        Closed.assign(n, 0);
+        VStep.assign(n, 0);
+        HStep.assign(n, 0);
+        if (Cost.size() < 2 * n + 1) {
+            Cost.resize(2 * n + 1);
+            From.resize(2 * n + 1);
+            Stamp.assign(2 * n + 1, 0);
+            Seen.assign(n, 0);
+            Mark = 0;
+        }
+    }
+    // A number not yet in Stamp or Seen.
+    uint32_t NextMark()
+    {
+        if (++Mark == 0) {
+            std::fill(Stamp.begin(), Stamp.end(), 0);
+            std::fill(Seen.begin(), Seen.end(), 0);
+            Mark = 1;
+        }
+        return Mark;
+    }
+};
 
 bool spanOverlaps(const std::vector<TLineItem>& segs, int a, int b)
 {
@@ -100,10 +146,18 @@ std::vector<QPoint> FindFreePath(const TPathQuery& q)
 
     const auto at = [nrow, cLo](int c, int i) { return size_t(c - cLo) * size_t(nrow) + size_t(i); };
     const size_t n = size_t(cHi - cLo + 1) * size_t(nrow);
-    std::vector<uint8_t> closed(n, 0), vStep(n, 0), hStep(n, 0); // steps: to i + 1, to c + 1
+    // Buffers kept from one search to the next: a page routes hundreds of
+    // connections in a row.
+    thread_local TPathScratch buf;
+    buf.Prepare(n);
+    uint8_t* closed = buf.Closed.data();
+    uint8_t* vStep = buf.VStep.data(); // the step to i + 1
+    uint8_t* hStep = buf.HStep.data(); // the step to c + 1
     const auto firstRow = [&](int y) { return int(std::lower_bound(ys.begin(), ys.end(), y) - ys.begin()); };
     const auto lastRow = [&](int y) { return int(std::upper_bound(ys.begin(), ys.end(), y) - ys.begin()) - 1; };
     for (const TPathZone& z : *q.Zones) {
+        if (z.Col1 < cLo || z.Col0 > cHi || z.Bottom < ys.front() || z.Top > ys.back())
+            continue;
         const int i0 = firstRow(z.Top), i1 = lastRow(z.Bottom);
         for (int c = std::max(z.Col0, cLo); c <= std::min(z.Col1, cHi); ++c)
             for (int i = i0; i <= i1; ++i)
@@ -150,24 +204,78 @@ std::vector<QPoint> FindFreePath(const TPathQuery& q)
     if (closed[at(c0, is)] || closed[at(ce, ie)])
         return {};
 
+    // The steps are the same both ways between open nodes, so an end
+    // enclosed in a small region without the other end has no way out:
+    // found by a cheap flood instead of a search that would exhaust.
+    const auto enclosed = [&](size_t startNode, size_t otherNode) {
+        const uint32_t mark = buf.NextMark();
+        std::vector<uint32_t>& queue = buf.Flood;
+        queue.clear();
+        queue.push_back(uint32_t(startNode));
+        buf.Seen[startNode] = mark;
+        constexpr size_t kFloodLimit = 3000;
+        for (size_t head = 0; head < queue.size(); ++head) {
+            if (queue.size() > kFloodLimit)
+                return false;
+            const size_t node = queue[head];
+            if (node == otherNode)
+                return false;
+            const int c = cLo + int(node / size_t(nrow)), i = int(node % size_t(nrow));
+            const auto visit = [&](size_t m) {
+                if (!closed[m] && buf.Seen[m] != mark) {
+                    buf.Seen[m] = mark;
+                    queue.push_back(uint32_t(m));
+                }
+            };
+            if (c + 1 <= cHi && !hStep[node])
+                visit(at(c + 1, i));
+            if (c > cLo && !hStep[at(c - 1, i)])
+                visit(at(c - 1, i));
+            if (i + 1 < nrow && !vStep[node])
+                visit(node + 1);
+            if (i > 0 && !vStep[node - 1])
+                visit(node - 1);
+        }
+        return true;
+    };
+    if (enclosed(at(ce, ie), at(c0, is)) || enclosed(at(c0, is), at(ce, ie)))
+        return {};
+
     // States: node x 2 (arrived horizontally, vertically); one goal state.
+    // Open entries are popped by estimate, among equal estimates the one
+    // that got furthest first (fewer entries looked at), then by state.
     const size_t goal = 2 * n;
-    std::vector<int> cost(goal + 1, INT32_MAX), from(goal + 1, -1);
-    using Item = std::pair<int, int>; // estimate, state
-    std::priority_queue<Item, std::vector<Item>, std::greater<Item>> open;
-    const auto estimate = [&](int c, int i) { return 10 * std::abs(c - ce) + std::abs(ys[size_t(i)] - e.y()); };
+    const uint32_t gen = buf.NextMark();
+    int* cost = buf.Cost.data();
+    int* from = buf.From.data();
+    uint32_t* stamp = buf.Stamp.data();
+    const auto costOf = [&](size_t state) { return stamp[state] == gen ? cost[state] : INT32_MAX; };
+    std::vector<TOpenEntry>& open = buf.Open;
+    open.clear();
+    // The distance left plus the bends still needed: the path ends
+    // horizontally, so off the end's row a horizontal arrival still turns
+    // twice and a vertical one once. This keeps the search narrow.
+    const auto estimate = [&](int c, int i, bool vertical) {
+        const int bends = vertical ? kBend : i != ie ? 2 * kBend : 0;
+        return 10 * std::abs(c - ce) + std::abs(ys[size_t(i)] - e.y()) + bends;
+    };
     const auto push = [&](size_t state, int g, int h, int parent) {
-        if (g >= cost[state])
+        if (g >= costOf(state))
             return;
         cost[state] = g;
         from[state] = parent;
-        open.push({g + h, int(state)});
+        stamp[state] = gen;
+        open.push_back({g + h, -g, uint32_t(state)});
+        std::push_heap(open.begin(), open.end(), std::greater<TOpenEntry>());
     };
-    push(2 * at(c0, is), 0, estimate(c0, is), -1);
+    push(2 * at(c0, is), 0, estimate(c0, is, false), -1);
     int steps = 0;
     while (!open.empty() && ++steps <= kMaxSteps) {
-        const auto [f, st] = open.top();
-        open.pop();
+        std::pop_heap(open.begin(), open.end(), std::greater<TOpenEntry>());
+        const TOpenEntry top = open.back();
+        open.pop_back();
+        const int f = top.F;
+        const int st = int(top.State);
         const size_t state = size_t(st);
         if (state == goal)
             break;
@@ -175,21 +283,21 @@ std::vector<QPoint> FindFreePath(const TPathQuery& q)
         const size_t node = state / 2;
         const bool vertical = state % 2 == 1;
         const int c = cLo + int(node / size_t(nrow)), i = int(node % size_t(nrow));
-        if (f > g + estimate(c, i))
+        if (f > g + estimate(c, i, vertical))
             continue; // a stale entry
         if (c == ce && i == ie)
             push(goal, g + (vertical ? kBend : 0), 0, st);
         const int hTurn = vertical ? kBend : 0, vTurn = vertical ? 0 : kBend;
-        if (c + 1 <= cHi && !hStep[at(c, i)] && !closed[at(c + 1, i)])
-            push(2 * at(c + 1, i), g + 10 + hTurn, estimate(c + 1, i), st);
+        if (c + 1 <= cHi && !hStep[node] && !closed[at(c + 1, i)])
+            push(2 * at(c + 1, i), g + 10 + hTurn, estimate(c + 1, i, false), st);
         if (c > cLo && !hStep[at(c - 1, i)] && !closed[at(c - 1, i)])
-            push(2 * at(c - 1, i), g + 10 + hTurn, estimate(c - 1, i), st);
-        if (i + 1 < nrow && !vStep[at(c, i)] && !closed[at(c, i + 1)])
-            push(2 * at(c, i + 1) + 1, g + ys[size_t(i + 1)] - ys[size_t(i)] + vTurn, estimate(c, i + 1), st);
-        if (i > 0 && !vStep[at(c, i - 1)] && !closed[at(c, i - 1)])
-            push(2 * at(c, i - 1) + 1, g + ys[size_t(i)] - ys[size_t(i - 1)] + vTurn, estimate(c, i - 1), st);
+            push(2 * at(c - 1, i), g + 10 + hTurn, estimate(c - 1, i, false), st);
+        if (i + 1 < nrow && !vStep[node] && !closed[node + 1])
+            push(2 * (node + 1) + 1, g + ys[size_t(i + 1)] - ys[size_t(i)] + vTurn, estimate(c, i + 1, true), st);
+        if (i > 0 && !vStep[node - 1] && !closed[node - 1])
+            push(2 * (node - 1) + 1, g + ys[size_t(i)] - ys[size_t(i - 1)] + vTurn, estimate(c, i - 1, true), st);
     }
-    if (from[goal] < 0)
+    if (costOf(goal) == INT32_MAX)
         return {};
     std::vector<QPoint> nodes;
     for (int st = from[goal]; st >= 0; st = from[size_t(st)]) {
