@@ -2,7 +2,9 @@
 // (150 blocks, a third of the connections backward) with the indexed router
 // against a plain scan of one segment list, at 100, 400 and 1,600
 // connections; and in a 50,000-line project the load of a 300-element page
-// and deleting or arrow-moving 100 selected elements with the repaint.
+// and deleting or arrow-moving 100 selected elements with the repaint;
+// routing alone of evenly filled pages up to the page limit of 12,800
+// blocks.
 // Prints the figures and the growth from one size to the next.
 // Run: build/bench/logic_bench
 #include "bench/gen/projectgen.h"
@@ -14,6 +16,8 @@
 #include <QGuiApplication>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -71,6 +75,39 @@ int addPage(TQz2Project& p, int pageId, int blocks, int conns, int side)
     return pageId;
 }
 
+// A page of `blocks` blocks spread evenly over a square page as dense as
+// 500 blocks on 3200 x 3200, each feeding two blocks near it (a third of
+// the connections backward). Returns the page side.
+int addGridPage(TQz2Project& p, int pageId, int blocks)
+{
+    std::mt19937 rng(23);
+    const int side = int(3200.0 * std::sqrt(blocks / 500.0));
+    const int perRow = int(std::ceil(std::sqrt(double(blocks))));
+    const int step = side / perRow;
+    p.AddLine("20100|" + std::to_string(pageId) + "|0|0|Grenze|" + std::to_string(side) + "|" + std::to_string(side),
+              false);
+    for (int b = 0; b < blocks; ++b)
+        p.AddLine("20101|" + std::to_string(pageId * 100000 + b) + "|" + std::to_string(pageId) + "|0|B|"
+                      + std::to_string(20 + (b % perRow) * step) + "|" + std::to_string(20 + (b / perRow) * step)
+                      + "|1|0|0|0|0",
+                  false);
+    for (int k = 0; k < 2 * blocks; ++k) {
+        const int a = k / 2, row = a / perRow, col = a % perRow;
+        const bool backward = k % 3 == 0;
+        const int dc = 1 + int(rng() % 3), dr = int(rng() % 5) - 2;
+        const int tc = std::clamp(backward ? col - dc : col + dc, 0, perRow - 1);
+        const int tr = std::clamp(row + dr, 0, (blocks - 1) / perRow);
+        int b = std::min(tr * perRow + tc, blocks - 1);
+        if (b == a)
+            b = (a + 1) % blocks;
+        p.AddLine("20105|0|" + std::to_string(pageId) + "|0|" + std::to_string(pageId * 100000 + b) + "|"
+                      + std::to_string(rng() % 4) + "|" + std::to_string(pageId * 100000 + a) + "|"
+                      + std::to_string(rng() % 2) + "|0",
+                  false);
+    }
+    return side;
+}
+
 struct Setup {
     TQz2Project p;
     std::unique_ptr<TGuiDrawItems> page;
@@ -110,6 +147,22 @@ void BM_Route(benchmark::State& state, bool plain)
     for (auto _ : state)
         s->page->Repaint(none, true);
     state.SetLabel(plain ? "plain scan" : "indexed");
+}
+
+// Routing alone of a whole page of n blocks and 2n connections: 500 blocks
+// on 3200 x 3200, and the page limit of 3,200 to 12,800 blocks.
+void BM_RouteGrid(benchmark::State& state)
+{
+    setUpCatalogue();
+    auto s = std::make_unique<Setup>();
+    s->p.Reset();
+    const int side = addGridPage(s->p, 9, int(state.range(0)));
+    LogicCanvas none(nullptr);
+    s->page = std::make_unique<TGuiDrawItems>(s->p, App());
+    s->page->LoadPage(none, 9, nullptr, "/nonexistent", TFontSettings{}, side, side);
+    for (auto _ : state)
+        s->page->Repaint(none, true);
+    state.SetLabel(std::to_string(2 * state.range(0)) + " connections, " + std::to_string(side) + " px");
 }
 
 std::unique_ptr<Setup> makeProject(int total)
@@ -189,6 +242,7 @@ BENCHMARK_CAPTURE(BM_Repaint, indexed, false)->Arg(100)->Arg(400)->Arg(1600)->Un
 BENCHMARK_CAPTURE(BM_Repaint, plain, true)->Arg(100)->Arg(400)->Arg(1600)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Route, indexed, false)->Arg(100)->Arg(400)->Arg(1600)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Route, plain, true)->Arg(100)->Arg(400)->Arg(1600)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RouteGrid)->Arg(500)->Arg(3200)->Arg(6400)->Arg(12800)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadPage)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ArrowMove100)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Delete100)->Arg(10000)->Arg(50000)->Iterations(20)->Unit(benchmark::kMillisecond);
@@ -219,6 +273,8 @@ int main(int argc, char** argv)
         if (a > 0)
             std::printf("  routing at %4d connections: plain scan / indexed = %.1f\n", n, b / a);
     }
+    std::printf("  goals: routing of 500 blocks / 1,000 connections a few ms (the whole repaint <= 16 ms);\n"
+                "         BM_RouteGrid 3200 -> 6400 -> 12800 blocks <= x2.30 per doubling\n");
     benchmark::Shutdown();
     return 0;
 }

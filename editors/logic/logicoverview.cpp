@@ -21,10 +21,13 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
 #include <cmath>
+#include <cstdint>
+#include <string_view>
 
 namespace qz {
 
@@ -236,6 +239,32 @@ QRectF PrintPictureArea(double W, double H, double tH, double dH, QSize page)
     return {1, 1 + tH, pw, ph};
 }
 
+namespace {
+bool choosePdfFile(QPrinter& printer, const std::string& title)
+{
+    std::string name = title.substr(title.find_last_of('\\') == std::string::npos ? 0 : title.find_last_of('\\') + 1);
+    for (char& ch : name)
+        if (std::string_view("/\\:*?\"<>|").find(ch) != std::string_view::npos || uint8_t(ch) < 32)
+            ch = '_';
+    if (name.empty() || name == "-")
+        name = "Logik";
+    FileDialogSpec spec;
+    spec.caption = App().GetText("logui", "print_pdf");
+    spec.filter = App().GetText("logui", "print_pdffilter");
+    spec.fileName = name + ".pdf";
+    spec.defaultExt = "pdf";
+    std::string path;
+    if (!CurrentUi().SaveFile(spec, path) || path.empty())
+        return false;
+    const size_t slash = path.find_last_of('/');
+    if (path.find('.', slash == std::string::npos ? 0 : slash) == std::string::npos)
+        path += ".pdf";
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(ToQ(path));
+    return true;
+}
+} // namespace
+
 bool PrintLogicPage(QWidget* owner, TQz2Project& p, int pageId, const std::string& title, const TFontSettings& font)
 {
     QPrinter printer(QPrinter::HighResolution);
@@ -243,6 +272,10 @@ bool PrintLogicPage(QWidget* owner, TQz2Project& p, int pageId, const std::strin
     bool ok = false;
     if (printDialog()) {
         ok = printDialog()(owner, printer);
+    } else if (QPrinterInfo::availablePrinterNames().isEmpty()) {
+        // Without a print server the dialog has nothing to offer: the
+        // sheet goes to a PDF file instead.
+        ok = choosePdfFile(printer, title);
     } else {
         QPrintDialog dialog(&printer, owner);
         dialog.setMinMax(1, 1);

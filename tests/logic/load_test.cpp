@@ -66,7 +66,9 @@ TEST_F(LoadTest, RepairsWithYesForTheUnknownGate)
     TGuiDrawItem& box = item(page->FindItemByID(3));
     box.MoveBy(canvas, 0, 10, 800, 600, false);
     EXPECT_EQ(TQz2Line(p.GetLine(f.box)).Count(), 9);
-    EXPECT_EQ(TQz2Line(p.GetLine(f.box)).GetInt(7), box.Y);
+    // The line holds its place plus the move; the grid puts it at box.Y.
+    EXPECT_EQ(TGuiDrawItem::GridPos(TQz2Line(p.GetLine(f.box)).GetInt(7)), box.Y);
+    EXPECT_EQ(TQz2Line(p.GetLine(f.box)).GetInt(7), 20);
 }
 
 TEST_F(LoadTest, NoKeepsTheUnknownBlockOffThePage)

@@ -218,4 +218,41 @@ TEST_F(MouseTest, KeyboardMoveAlignAndDelete)
     page->Repaint(canvas, true); // empty slots are skipped
 }
 
+// The grid snaps the move, not the place the line holds: moving and moving
+// back gives every line back byte for byte, by mouse and by keyboard, and
+// the moved line holds the place plus the move.
+TEST_F(MouseTest, MoveAndMoveBackGiveTheLinesBackByteForByte)
+{
+    add("20100|100|0|0|Seite|800|600");
+    const int a = add("20101|1|100|0|Z\xE4hler \x80|250|10|1|0|0|0|0");
+    add("20101|2|100|0|B|402|203|1|0|0|0|0");
+    add("20107|3|100|0|Ein|52|301|0|0");
+    add("20105|0|100|0|2|0|1|0|0");
+    load();
+    page->Repaint(canvas, true);
+    const auto before = pageLines();
+    ASSERT_EQ(item(0).X, 249);
+    const QPoint b = body(0);
+    ASSERT_EQ(click(b.x(), b.y(), false, 40, 100), muMoved);
+    EXPECT_EQ(p.GetLine(a), "20101|1|100|0|Z\xE4hler \x80|290|110|1|0|0|0|0");
+    const QPoint moved = body(0);
+    ASSERT_EQ(click(moved.x(), moved.y(), false, -40, -100), muMoved);
+    EXPECT_EQ(pageLines(), before);
+    // Off the grid by a few pixels: the grid takes the move to 35, and the
+    // line puts the block where it is drawn.
+    ASSERT_EQ(click(b.x(), b.y(), false, 37, 0), muMoved);
+    EXPECT_EQ(TQz2Line(p.GetLine(a)).GetInt(6), 285);
+    EXPECT_EQ(item(0).X, 284);
+    ASSERT_EQ(click(body(0).x(), body(0).y(), false, -35, 0), muMoved);
+    EXPECT_EQ(pageLines(), before);
+    // A selection of all by keyboard, there and back.
+    page->SelectAll(canvas, false);
+    page->MoveSelectedBy(canvas, 10, 5);
+    page->MoveSelectedBy(canvas, -10, -5);
+    EXPECT_EQ(pageLines(), before);
+    // Against the left border: nothing moves, nothing changes.
+    page->MoveSelectedBy(canvas, -50, 0);
+    EXPECT_EQ(pageLines(), before);
+}
+
 } // namespace

@@ -238,3 +238,147 @@ TEST_F(RoutingTest, LegsAndReturnRowsDoNotMeet)
 }
 
 } // namespace
+
+namespace {
+
+// Small pages whose connections have a free way: every route is grey,
+// 1 pixel wide, inside the page and through no element; the pixels show
+// no red. The full blocker is the one page that stays red.
+struct RouteCase {
+    const char* name;
+    std::vector<std::string> blocks;      // "id|caption|x|y|gate"
+    std::vector<std::string> connections; // "target|input|source|output"
+    bool free;
+    int passes; // 1 above all blocks, 2 below all blocks, 0 no demand
+};
+
+const RouteCase kRouteCases[] = {
+    {"feedback in one row, target left", {"1|Quelle|400|199|1", "2|Ziel|99|199|1"}, {"2|0|1|0"}, true, 0},
+    {"feedback, target overlapping above", {"1|Quelle|400|199|1", "2|Ziel|99|169|1"}, {"2|0|1|0"}, true, 0},
+    {"feedback, target overlapping below", {"1|Quelle|400|199|1", "2|Ziel|99|229|1"}, {"2|0|1|0"}, true, 0},
+    {"feedback of a row at the top edge", {"1|Quelle|400|5|1", "2|Ziel|99|5|1"}, {"2|0|1|0"}, true, 2},
+    {"feedback of a row at the bottom edge", {"1|Quelle|400|540|1", "2|Ziel|99|540|1"}, {"2|0|1|0"}, true, 1},
+    {"two inputs on one row",
+     {"1|Quelle|29|99|3", "2|Erster|250|299|1", "3|Zweiter|500|299|1"},
+     {"2|0|1|0", "3|0|1|1"},
+     true,
+     0},
+    {"a row of three fed from the left",
+     {"1|Ein|9|9|3", "2|A|150|99|1", "3|B|300|99|1", "4|C|450|99|1"},
+     {"2|0|1|0", "3|0|1|1", "4|0|1|0"},
+     true,
+     0},
+    {"a block across a forward route", {"1|A|99|99|1", "2|B|600|99|1", "3|Quer|330|109|3"}, {"2|0|1|0"}, true, 0},
+    {"a chain with one feedback",
+     {"1|A|99|199|1", "2|B|300|199|1", "3|C|500|199|1"},
+     {"2|0|1|0", "3|0|2|0", "1|1|3|0"},
+     true,
+     0},
+    {"a source at the right page edge", {"1|Rand|700|300|1", "2|Ziel|99|250|1"}, {"2|0|1|0"}, true, 0},
+};
+
+class RouteTableTest : public RoutingTest {
+protected:
+    void build(const RouteCase& rc)
+    {
+        p.Reset();
+        add("20100|100|0|0|Seite|800|600");
+        for (const std::string& b : rc.blocks) {
+            const auto f = QString::fromStdString(b).split('|');
+            add("20101|" + f[0].toStdString() + "|100|0|" + f[1].toStdString() + "|" + f[2].toStdString() + "|"
+                + f[3].toStdString() + "|" + f[4].toStdString() + "|0|0|0|0");
+        }
+        for (const std::string& c : rc.connections)
+            add("20105|0|100|0|" + c + "|0");
+        image.fill(Qt::white);
+        load();
+    }
+    // Does the segment touch the element's rectangle?
+    static bool crosses(const TCanvasLine& l, const TGuiDrawItem& it)
+    {
+        const int xlo = std::min(l.x1, l.x2), xhi = std::max(l.x1, l.x2);
+        const int ylo = std::min(l.y1, l.y2), yhi = std::max(l.y1, l.y2);
+        return xhi >= it.X && xlo <= it.X + it.Width && yhi >= it.Y && ylo <= it.Y + it.Height;
+    }
+};
+
+TEST_F(RouteTableTest, EveryConnectionWithAFreeWayIsGreyAroundTheBlocksAndInsideThePage)
+{
+    for (const RouteCase& rc : kRouteCases) {
+        SCOPED_TRACE(rc.name);
+        build(rc);
+        const auto lines = route(false);
+        ASSERT_GE(lines.size(), 3 * rc.connections.size());
+        int top = 1 << 30, bottom = -1;
+        for (int k = 0; k < page->Count(); ++k) {
+            top = std::min(top, item(k).Y);
+            bottom = std::max(bottom, item(k).Y + item(k).Height);
+        }
+        bool above = false, below = false;
+        for (const auto& l : lines) {
+            EXPECT_TRUE(l.x1 >= 0 && l.x2 >= 0 && l.x1 < 800 && l.x2 < 800 && l.y1 >= 0 && l.y2 >= 0 && l.y1 < 600
+                        && l.y2 < 600)
+                << l.x1 << "," << l.y1 << " " << l.x2 << "," << l.y2;
+            EXPECT_EQ(l.color, rc.free ? kGrey : kBad);
+            EXPECT_EQ(l.width, rc.free ? 1 : 3);
+            for (int k = 0; k < page->Count(); ++k) {
+                EXPECT_FALSE(crosses(l, item(k)))
+                    << "through " << item(k).Captions[0] << ": " << l.x1 << "," << l.y1 << " " << l.x2 << "," << l.y2;
+            }
+            above = above || (l.y1 == l.y2 && l.y1 < top);
+            below = below || (l.y1 == l.y2 && l.y1 > bottom);
+        }
+        if (rc.passes == 1) {
+            EXPECT_TRUE(above);
+        }
+        if (rc.passes == 2) {
+            EXPECT_TRUE(below);
+        }
+        // The pixels: no red anywhere, the grey line where the log says.
+        int red = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                red += image.pixel(x, y) == kBad;
+        EXPECT_EQ(red, 0);
+        for (const auto& l : lines) {
+            if (std::abs(l.x2 - l.x1) + std::abs(l.y2 - l.y1) >= 4) {
+                EXPECT_EQ(image.pixel((l.x1 + l.x2) / 2, (l.y1 + l.y2) / 2), kGrey) << l.x1 << "," << l.y1;
+            }
+        }
+        if (QString path = qEnvironmentVariable("QZ_ROUTE_PNG"); !path.isEmpty())
+            image.save(path + "/" + QString(rc.name).replace(' ', '_') + ".png");
+    }
+}
+
+// A block that closes every way: the stub runs straight into it. The
+// connection stays red, 3 pixels wide, and its lines stay on the page.
+TEST_F(RouteTableTest, AFullBlockerStaysRedInsideThePage)
+{
+    for (const bool backward : {false, true}) {
+        SCOPED_TRACE(backward ? "backward" : "forward");
+        p.Reset();
+        add("20100|100|0|0|Seite|800|600");
+        add("20101|1|100|0|A|" + std::string(backward ? "500" : "99") + "|199|1|0|0|0|0");
+        add("20101|2|100|0|B|" + std::string(backward ? "99" : "600") + "|199|1|0|0|0|0");
+        add("20101|3|100|0|" + std::string(60, 'W') + "|300|20|1|0|0|0|0");
+        add("20105|0|100|0|2|0|1|0|0");
+        load();
+        TGuiDrawItem& wall = item(2);
+        const TGuiDrawItem& a = item(0);
+        wall.X = a.X + a.Width + 6;
+        wall.Y = 4;
+        wall.CalcSize(canvas);
+        wall.Height = 590;
+        const auto lines = route(false);
+        ASSERT_GE(lines.size(), 3u);
+        for (const auto& l : lines) {
+            EXPECT_EQ(l.color, kBad);
+            EXPECT_EQ(l.width, 3);
+            EXPECT_TRUE(l.x1 >= 0 && l.x2 >= 0 && l.x1 < 800 && l.x2 < 800 && l.y1 >= 0 && l.y2 >= 0 && l.y1 < 600
+                        && l.y2 < 600)
+                << l.x1 << "," << l.y1 << " " << l.x2 << "," << l.y2;
+        }
+    }
+}
+
+} // namespace

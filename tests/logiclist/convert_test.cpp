@@ -4,12 +4,15 @@
 
 #include "compiler/qz2export.h"
 #include "editors/logic/model/listlogicconvert.h"
+#include "editors/logic/model/logicpage.h"
 #include "platform/files.h"
 #include "platform/strings.h"
 
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <map>
+
+#include <QImage>
 
 namespace qztest {
 namespace {
@@ -37,9 +40,66 @@ protected:
     }
     void TearDown() override
     {
+        if (gatesChanged)
+            App().Gates = savedGates;
         SetMainLink(nullptr);
         LogicListTest::TearDown();
     }
+    // A catalogue of one gate of our own: three numeric inputs and outputs.
+    void useGateDrei()
+    {
+        savedGates = App().Gates;
+        gatesChanged = true;
+        MakeFolders(tmp / "dat");
+        CopyOneFile(std::string(QZ_SOURCE_DIR) + "/dist/dat/minmax.txt", tmp / "dat/minmax.txt");
+        WriteFileAtomic(tmp / "dat/logstruc.txt",
+                        "item|\"Logik\"|\"Drei\"|1|1001|0|3|\"E1\"|\"E2\"|\"E3\"|3|\"A1\"|\"A2\"|\"A3\"\r\n");
+        App().ReadDataTypes();
+        App().ReadLogicGates();
+    }
+    // Communication objects 1001 to 1000 + n.
+    static void addObjects(int n)
+    {
+        for (int o = 1; o <= n; ++o)
+            add("11002|100" + std::to_string(o) + "|Licht\\L" + std::to_string(o) + "|0|0|0|1|1||0|0|0|0|0|1/1/"
+                + std::to_string(o) + "|0|1|0|1|0|0");
+    }
+    // Each page drawn as the editor draws it: connections there, none red,
+    // none off the page.
+    static void expectDrawnWithoutRed(const std::vector<int>& pageIds)
+    {
+        auto& p = Project();
+        for (const int pageId : pageIds) {
+            SCOPED_TRACE(pageId);
+            QImage image(lx::kConvertPageWidth, lx::kConvertPageHeight, QImage::Format_RGB32);
+            image.fill(Qt::white);
+            TGuiDrawItems page(p, App());
+            LogicCanvas canvas(&image);
+            page.LoadPage(canvas, pageId, nullptr, ProgramFolder(), TFontSettings{}, lx::kConvertPageHeight,
+                          lx::kConvertPageWidth);
+            canvas.LogLines = true;
+            page.Repaint(canvas, false);
+            int conns = 0;
+            for (int k = 0; k < page.Count(); ++k)
+                for (const auto& in : page.GetItem(k)->Inputs)
+                    conns += in.ConnCount();
+            EXPECT_GT(conns, 0);
+            for (const TCanvasLine& l : canvas.Lines) {
+                EXPECT_NE(l.color, qRgb(255, 0, 0)) << l.x1 << "," << l.y1 << " " << l.x2 << "," << l.y2;
+                EXPECT_TRUE(l.x1 >= 0 && l.x2 >= 0 && l.y1 >= 0 && l.y2 >= 0 && l.x1 < image.width()
+                            && l.x2 < image.width() && l.y1 < image.height() && l.y2 < image.height());
+            }
+            int red = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    red += image.pixel(x, y) == qRgb(255, 0, 0);
+            EXPECT_EQ(red, 0);
+            if (const QString dir = qEnvironmentVariable("QZ_ROUTE_PNG"); !dir.isEmpty())
+                image.save(dir + "/converted_" + QString::number(pageId) + ".png");
+        }
+    }
+    std::vector<TLogikGatter> savedGates;
+    bool gatesChanged = false;
     void yes(int n = 1)
     {
         for (int k = 0; k < n; ++k)
@@ -179,22 +239,10 @@ std::vector<std::string> logicRecords(const TQz2Project& p)
 
 TEST_F(ConvertTest, CompilesToTheSameLogicRecordsBeforeAndAfter)
 {
-    // A gate of three numeric inputs and outputs of our own.
-    struct GatesBack {
-        std::vector<TLogikGatter> saved = App().Gates;
-        ~GatesBack() { App().Gates = saved; }
-    } gatesBack;
-    MakeFolders(tmp / "dat");
-    CopyOneFile(std::string(QZ_SOURCE_DIR) + "/dist/dat/minmax.txt", tmp / "dat/minmax.txt");
-    WriteFileAtomic(tmp / "dat/logstruc.txt", "item|\"Logik\"|\"Drei\"|1|1001|0|3|\"E1\"|\"E2\"|\"E3\"|3|\"A1\"|\"A2\"|\"A3\"\r\n");
-    App().ReadDataTypes();
-    App().ReadLogicGates();
+    useGateDrei();
     ASSERT_GE(App().FindGate(1001), 0);
-
     auto& p = Project();
-    for (int o = 1; o <= 6; ++o)
-        add("11002|100" + std::to_string(o) + "|Licht\\L" + std::to_string(o) + "|0|0|0|1|1||0|0|0|0|0|1/1/"
-            + std::to_string(o) + "|0|1|0|1|0|0");
+    addObjects(6);
     add("20000|10|A\\B\\Und1|5|1001|7");
     add("20000|11|A\\B\\Und2|0|1001|0");
     add("20000|12|A\\B\\Und3|0|1001|0");
@@ -238,8 +286,50 @@ TEST_F(ConvertTest, CompilesToTheSameLogicRecordsBeforeAndAfter)
     EXPECT_TRUE(std::none_of(before.begin(), before.end(), [](const std::string& r) { return r.find("unknown") != r.npos; }));
 
     yes();
-    ASSERT_EQ(lx::ConvertListLogic(p).outcome, lx::TConvertOutcome::Converted);
+    const lx::TConvertResult r = lx::ConvertListLogic(p);
+    ASSERT_EQ(r.outcome, lx::TConvertOutcome::Converted);
     EXPECT_EQ(logicRecords(p), before);
+    expectDrawnWithoutRed(r.pageIds);
+}
+
+// The usual shapes of list logic, converted and drawn as the editor draws
+// them: a row of blocks fed from objects, a chain, one feedback, a second
+// row and a connector to another page. No connection is red, none leaves
+// the page.
+TEST_F(ConvertTest, ConvertedPagesDrawWithoutRedConnections)
+{
+    useGateDrei();
+    ASSERT_GE(App().FindGate(1001), 0);
+    auto& p = Project();
+    addObjects(5);
+    add("20000|10|Halle\\Z\xE4hler|0|1001|0");
+    add("20000|11|Halle\\Und \x80|0|1001|0");
+    add("20000|12|Halle\\Oder|0|1001|0");
+    add("20000|13|Halle\\Zweite Reihe|0|1001|0");
+    add("20000|14|Halle\\Ende|0|1001|0");
+    add("20000|15|Keller\\Fern|0|1001|0");
+    add("20001|20|10|1|1|0|1001");
+    add("20001|21|10|2|1|0|1002");
+    add("20001|22|10|3|2|0|12|1"); // the feedback
+    add("20001|23|11|1|2|0|10|1"); // the chain
+    add("20001|24|11|2|1|0|1003");
+    add("20001|25|12|1|2|0|11|1");
+    add("20001|26|12|2|1|0|1001");
+    add("20001|27|13|1|1|0|1002");
+    add("20001|28|13|2|2|1|10|2");
+    add("20001|29|14|1|2|0|13|1");
+    add("20001|30|14|2|2|0|12|2");
+    add("20001|31|14|3|0|0|5");
+    add("20001|32|15|1|2|0|10|3"); // from the other page
+    add("20002|40|12|1|1004");
+    add("20002|41|14|1|1005");
+    add("20002|42|11|2|1004");
+    p.ListLogicFlag = true;
+    yes();
+    const lx::TConvertResult r = lx::ConvertListLogic(p);
+    ASSERT_EQ(r.outcome, lx::TConvertOutcome::Converted);
+    ASSERT_EQ(r.pageIds.size(), 2u);
+    expectDrawnWithoutRed(r.pageIds);
 }
 
 TEST_F(ConvertTest, CrowdedFoldersAskAndRefusedFoldersStop)

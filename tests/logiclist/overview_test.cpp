@@ -2,10 +2,13 @@
 #include "logiclist/logiclisttest.h"
 
 #include "editors/logic/logicoverview.h"
+#include "platform/qt/qtext.h"
 
 #include <QImage>
 #include <QLabel>
+#include <QFileInfo>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <cmath>
@@ -156,6 +159,53 @@ TEST_F(OverviewTest, PrintsOneLandscapePageWithTheFrameInsideThePrintableArea)
     // Cancelled: nothing printed.
     SetPrintDialogRunner([](QWidget*, QPrinter&) { return false; });
     EXPECT_FALSE(PrintLogicPage(nullptr, p, 500, "-", TFontSettings{}));
+}
+
+// Without a print server the print dialog would offer nothing: the sheet
+// goes to the PDF file the user names in the file dialog.
+TEST_F(OverviewTest, WithoutAPrinterTheSheetGoesToTheChosenPdfFile)
+{
+    if (!hasTool("pdfinfo") || !hasTool("pdftoppm"))
+        GTEST_SKIP() << "poppler-utils missing";
+    if (!QPrinterInfo::availablePrinterNames().isEmpty())
+        GTEST_SKIP() << "this machine has a printer";
+    auto& p = Project();
+    App().ReadLogicGates(); // the shipped catalogue: 1005 is a gate of two inputs
+    ASSERT_GE(App().FindGate(1005), 0);
+    p.FileName = "/proj/B\xFCro \x80.qz3";
+    add("20101|520|500|0|Z\xE4hler \x80|400|300|1005|0|0|0|0");
+    add("20105|0|500|0|520|0|510|0|0");
+    SetPrintDialogRunner(nullptr); // the path the program takes
+    // Cancelled: nothing is written.
+    ASSERT_FALSE(PrintLogicPage(nullptr, p, 500, LogicPageTitle(p, 500), TFontSettings{}));
+    ASSERT_EQ(ui.CountCalls("save"), 1);
+    EXPECT_EQ(ui.calls.back().caption, App().GetText("logui", "print_pdf"));
+    const std::string pdf = tmp.path() + "/Licht"; // the extension comes on
+    ui.fileAnswers.push_back(pdf);
+    ASSERT_TRUE(PrintLogicPage(nullptr, p, 500, LogicPageTitle(p, 500), TFontSettings{}));
+    EXPECT_EQ(ui.CountCalls("save"), 2);
+    EXPECT_EQ(ui.CountCalls("modal"), 0);
+    const QString file = ToQ(pdf + ".pdf");
+    ASSERT_TRUE(QFileInfo::exists(file));
+    QProcess info;
+    info.start("pdfinfo", {file});
+    ASSERT_TRUE(info.waitForFinished(10000));
+    const QString text = QString::fromUtf8(info.readAllStandardOutput());
+    EXPECT_TRUE(text.contains(QRegularExpression("Pages:\\s+1\\b"))) << text.toStdString();
+    const QRegularExpressionMatch size = QRegularExpression("Page size:\\s+([0-9.]+) x ([0-9.]+)").match(text);
+    ASSERT_TRUE(size.hasMatch()) << text.toStdString();
+    EXPECT_GT(size.captured(1).toDouble(), size.captured(2).toDouble());
+    const QString png = qEnvironmentVariable("QZ_ROUTE_PNG", ToQ(tmp.path())) + "/sheet";
+    ASSERT_EQ(QProcess::execute("pdftoppm", {"-r", "50", "-png", "-singlefile", file, png}), 0);
+    QImage sheet(png + ".png");
+    ASSERT_FALSE(sheet.isNull());
+    // The picture inside the frame is not blank: the boxes, the block and
+    // their connection put dark pixels in its middle band.
+    int dark = 0;
+    for (int y = sheet.height() / 4; y < sheet.height() * 3 / 4; ++y)
+        for (int x = sheet.width() / 10; x < sheet.width() * 9 / 10; ++x)
+            dark += qGray(sheet.pixel(x, y)) < 200;
+    EXPECT_GT(dark, 50);
 }
 
 TEST_F(OverviewTest, TheTitleIsThePagesPathAndCaption)

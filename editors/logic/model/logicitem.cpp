@@ -132,7 +132,7 @@ int TItemChild::HitPin(int x, int y, int tol, int colWidth, int& lineIndex) cons
 // ---- Element -------------------------------------------------------------------------
 
 TGuiDrawItem::TGuiDrawItem(int kind, int id, int x, int y, int inputs, int outputs, int pageWidth, int pageHeight)
-    : Kind(kind), ID(id), X(x), Y(y), PageWidth(pageWidth), PageHeight(pageHeight)
+    : Kind(kind), ID(id), X(x), Y(y), PageWidth(pageWidth), PageHeight(pageHeight), LineX(x), LineY(y)
 {
     Inputs.resize(size_t(std::max(0, inputs)));
     Outputs.resize(size_t(std::max(0, outputs)));
@@ -359,6 +359,7 @@ void TGuiDrawItem::MoveBy(LogicCanvas& c, int dx, int dy, int pageWidth, int pag
 {
     if (redraw)
         Erase(c);
+    const int fromX = X, fromY = Y;
     X += dx;
     if (X <= 0)
         X = 6;
@@ -383,6 +384,12 @@ void TGuiDrawItem::MoveBy(LogicCanvas& c, int dx, int dy, int pageWidth, int pag
     }
     if (again)
         CalcSize(c);
+    // The line moves by what the grid made of the move, from where the
+    // line put the element: moving back restores its bytes.
+    if (GridPos(LineX) == fromX && GridPos(LineX + X - fromX) == X)
+        LineX += X - fromX;
+    if (GridPos(LineY) == fromY && GridPos(LineY + Y - fromY) == Y)
+        LineY += Y - fromY;
     Save();
     if (redraw)
         Draw(c);
@@ -404,8 +411,12 @@ void TGuiDrawItem::Save()
     TQz2Line l(project().GetLine(LineIndex));
     if (l.Count() < 7)
         l.PadTo(7, "0");
-    l.SetInt(6, X);
-    l.SetInt(7, Y);
+    if (GridPos(LineX) != X)
+        LineX = X;
+    if (GridPos(LineY) != Y)
+        LineY = Y;
+    l.SetInt(6, LineX);
+    l.SetInt(7, LineY);
     const int n = l.Count();
     const char* fault = nullptr;
     switch (Kind) {

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QRect>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -101,6 +102,13 @@ public:
 
     int ConnsDown = 0, ConnsOther = 0, PaintIndex = 0;
     int SavedX = 0, SavedY = 0;
+    // The position as the line holds it; X and Y are that position on the
+    // 5-pixel grid. Save keeps it while the element stands where it puts it,
+    // so a move and the move back give the line back unchanged.
+    int LineX = 0, LineY = 0;
+    int SavedLineX = 0, SavedLineY = 0;
+    // Where a position stands on the grid (as CalcSize places it).
+    static int GridPos(int v) { return (std::max(v, 5) + 1) / 5 * 5 - 1; }
     bool StructAsked = false, StructRepair = false;
 
     // --- Set-up ----------------------------------------------------------------

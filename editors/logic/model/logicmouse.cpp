@@ -704,6 +704,8 @@ void TGuiDrawItems::MoveSelectedBy(LogicCanvas& c, int dx, int dy)
         any = true;
         it->SavedX = it->X;
         it->SavedY = it->Y;
+        it->SavedLineX = it->LineX;
+        it->SavedLineY = it->LineY;
         // The border test looks at where the move would put it, before the
         // move pulls it back inside.
         const int nx = it->X + dx, ny = it->Y + dy;
@@ -717,6 +719,8 @@ void TGuiDrawItems::MoveSelectedBy(LogicCanvas& c, int dx, int dy)
             if (it && it->Selected) {
                 it->X = it->SavedX;
                 it->Y = it->SavedY;
+                it->LineX = it->SavedLineX;
+                it->LineY = it->SavedLineY;
                 it->Fit(c);
                 it->Save();
             }

@@ -3,6 +3,7 @@
 // project lines, the routing of its connections, painting and the mouse
 // editing. Every change goes into the project lines at once.
 #include "editors/logic/model/logicitem.h"
+#include "editors/logic/model/logicpath.h"
 #include "editors/logic/model/logicrouter.h"
 #include "editors/logic/model/logicservices.h"
 
@@ -83,6 +84,8 @@ public:
     // --- Router state ----------------------------------------------------------
     // Vertical segments by column; legs by pixel y; return rows by row number.
     std::unique_ptr<TSegmentStore> VertSegments, HorzSegments, RowSegments;
+    // The areas of the elements (free texts aside) that no leg may cross.
+    std::vector<TPathZone> RouteZones;
     std::vector<int> PaintOrder;
     // Use another segment store kind (the plain one for comparison).
     void UsePlainRouter(bool plain);
@@ -109,15 +112,30 @@ public:
     void SortConnections(TGuiDrawItem& item);
     void ReserveArea(const TGuiDrawItem& item);
     void ReserveColumns(int x, int y, int height, int width);
-    void DrawConnections(int itemIndex, LogicCanvas& c, int current, bool highlight, int connLineIndex,
-                         int markedOut, int markedIn);
-    void DrawConnection(LogicCanvas& c, QPoint s, QPoint e, int target, int source, bool highlight);
+    // The connections that leave the element's outputs, in drawing order,
+    // with their end points and whether they are drawn highlighted.
+    struct TPlannedConn {
+        QPoint S, E;
+        int Target = -1, Source = -1;
+        bool Hot = false;
+    };
+    void PlanConnections(int itemIndex, int current, bool highlight, int connLineIndex, int markedOut, int markedIn,
+                         std::vector<TPlannedConn>& out);
+    // The stub legs of every connection of this repaint.
+    std::vector<TPathStub> RouteStubs;
+    // The route of one connection from the output stub s to the input point
+    // e, given the elements and what earlier routes of this repaint have
+    // reserved; it reserves its own legs. Reads nothing of the canvas or
+    // the marks, so it can be called per connection.
+    // self: the connection's number among RouteStubs (-1: none).
+    TConnRoute RouteConnection(QPoint s, QPoint e, int target, int source, int self);
+    void DrawRoute(LogicCanvas& c, const TConnRoute& route, bool highlight);
     int FindColumn(QPoint s, QPoint e, bool& isFree);
     int FindBackColumn(QPoint s, QPoint p) const;
-    void RouteBackward(LogicCanvas& c, QPoint s, QPoint e, int cx, int cy, int ttop, int tbottom, int n,
-                       bool highlight);
-    bool FindRow(int x1, int x2, int cy, int d, int& r);
-    void DrawBackRoute(LogicCanvas& c, QPoint s, QPoint e, int cx, int col, int ry, bool isFree, bool highlight);
+    TConnRoute RouteBackward(QPoint s, QPoint e, int cx, int cy, int ttop, int tbottom, int n, int target,
+                             int source, int self);
+    // reserve false: only looks.
+    bool FindRow(int x1, int x2, int cy, int d, int& r, bool reserve = true);
 
     // --- Mouse -----------------------------------------------------------------
     void MouseDown(int x, int y, LogicCanvas& c, bool right, bool shift, bool ctrl);
@@ -225,6 +243,9 @@ public:
     int MapGroup(std::vector<std::pair<int, int>>& map, int group);
 
 private:
+    void reserveLeg(QPoint a, QPoint b);
+    bool freePathRoute(QPoint s, QPoint e, int self, TConnRoute& route);
+    bool meetsStub(const std::vector<QPoint>& stroke, int self) const;
     void dragRow(int side, int x, int y, LogicCanvas& c);
     void deselectAll();
     void selectGroup(int group, bool on);

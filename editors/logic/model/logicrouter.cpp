@@ -102,9 +102,13 @@ void TGuiDrawItems::Repaint(LogicCanvas& c, bool highlight)
     RowSegments->Clear();
     for (int k : PaintOrder)
         SortConnections(*Items[size_t(k)]);
+    RouteZones.clear();
     for (int k : PaintOrder)
-        if (Items[size_t(k)]->Kind != ikText)
-            ReserveArea(*Items[size_t(k)]);
+        if (Items[size_t(k)]->Kind != ikText) {
+            const TGuiDrawItem& it = *Items[size_t(k)];
+            ReserveArea(it);
+            RouteZones.push_back({it.X / 10, (it.X + it.Width) / 10, it.Y - 5, it.Y + it.Height + 5, k});
+        }
     c.PenColor = kLine;
     c.PenWidth = 1;
     c.Mode = PenMode::Copy;
@@ -112,8 +116,16 @@ void TGuiDrawItems::Repaint(LogicCanvas& c, bool highlight)
     c.BrushClear = false;
     const int markedOut = OutMarked ? OutPin : -1;
     const int markedIn = InMarked ? InPin : -1;
+    std::vector<TPlannedConn> plan;
     for (int k : PaintOrder)
-        DrawConnections(k, c, Current, highlight, ConnLineIndex, markedOut, markedIn);
+        PlanConnections(k, Current, highlight, ConnLineIndex, markedOut, markedIn, plan);
+    RouteStubs.clear();
+    for (size_t i = 0; i < plan.size(); ++i)
+        ConnectionStubs(plan[i].S, plan[i].E, int(i), RouteStubs);
+    for (size_t i = 0; i < plan.size(); ++i) {
+        const TPlannedConn& pc = plan[i];
+        DrawRoute(c, RouteConnection(pc.S, pc.E, pc.Target, pc.Source, int(i)), pc.Hot);
+    }
     for (auto& it : Items)
         if (it)
             it->Draw(c);
@@ -175,8 +187,8 @@ void TGuiDrawItems::ReserveColumns(int x, int y, int height, int width)
         VertSegments->Add(col, y, y + height);
 }
 
-void TGuiDrawItems::DrawConnections(int itemIndex, LogicCanvas& c, int current, bool highlight, int connLineIndex,
-                                    int markedOut, int markedIn)
+void TGuiDrawItems::PlanConnections(int itemIndex, int current, bool highlight, int connLineIndex, int markedOut,
+                                    int markedIn, std::vector<TPlannedConn>& out)
 {
     TGuiDrawItem& item = *Items[size_t(itemIndex)];
     const bool ascending = item.ConnsOther > item.ConnsDown;
@@ -218,48 +230,33 @@ void TGuiDrawItems::DrawConnections(int itemIndex, LogicCanvas& c, int current, 
                     hot = a || b || c1 || d;
                 }
             }
-            DrawConnection(c, sp, ep, f.PartnerItem, itemIndex, hot);
+            out.push_back({sp, ep, f.PartnerItem, itemIndex, hot});
         }
     }
 }
 
-void TGuiDrawItems::DrawConnection(LogicCanvas& c, QPoint s, QPoint e, int target, int source, bool highlight)
+namespace {
+
+bool legOverlaps(const TSegmentStore& horz, int key, int a, int b)
 {
-    if (s.x() / 10 < e.x() / 10 - 1) {
-        bool isFree = false;
-        const int cx = FindColumn(s, e, isFree);
-        c.PenWidth = isFree && !highlight ? 1 : 3;
-        c.PenColor = highlight ? kHot : isFree ? kLine : kBad;
-        c.MoveTo(s.x(), s.y());
-        c.LineTo(cx, s.y());
-        c.LineTo(cx, e.y());
-        c.LineTo(e.x() + 2, e.y());
-        c.PenColor = kLine;
-        c.PenWidth = 1;
-        return;
-    }
-    const TGuiDrawItem& t = *Items[size_t(target)];
-    const int ttop = t.Y, tbottom = t.Y + t.Height;
-    const int edge = e.y() < s.y() ? tbottom : ttop;
-    const int cx = FindBackColumn(s, QPoint(e.x(), edge));
-    int cy = -1;
-    if (e.y() < s.y())
-        cy = Items[size_t(source)]->Y - 10;
-    if (cy < 0)
-        cy = ttop - 10;
-    const int n = e.x() > 10 ? (e.x() - 10) / 10 : 0;
-    RouteBackward(c, s, e, cx, cy, ttop, tbottom, n, highlight);
+    const int lo = std::min(a, b), hi = std::max(a, b);
+    for (const TLineItem& h : horz.Of(key))
+        if (h.From <= hi && lo <= h.To)
+            return true;
+    return false;
 }
 
-int TGuiDrawItems::FindColumn(QPoint s, QPoint e, bool& isFree)
+// The column search of a forward route; reserves nothing.
+int searchColumn(const TSegmentStore& vert, QPoint s, QPoint e, int& taken)
 {
     int result = (s.x() / 10 + 1) * 10 + 5;
     const int c0 = (s.x() + 10) / 10, c1 = e.x() / 10;
     const int ylo = std::min(s.y(), e.y()), yhi = std::max(s.y(), e.y());
-    bool found = false, searching = true, first = true;
-    int j = 0, k = 0, taken = -1;
+    bool searching = true, first = true;
+    int j = 0, k = 0;
+    taken = -1;
     for (int col = c0; col <= c1; ++col) {
-        const auto& segs = VertSegments->Of(col);
+        const auto& segs = vert.Of(col);
         if (searching) {
             bool blocked = false;
             for (const TLineItem& v : segs)
@@ -270,7 +267,6 @@ int TGuiDrawItems::FindColumn(QPoint s, QPoint e, bool& isFree)
             if (!blocked && (first || j < k)) {
                 result = 10 * col + 5;
                 taken = col;
-                found = true;
                 searching = false;
                 first = false;
                 j = k = 0;
@@ -288,24 +284,130 @@ int TGuiDrawItems::FindColumn(QPoint s, QPoint e, bool& isFree)
                 searching = true;
         }
     }
-    isFree = false;
-    if (!found)
-        return result;
-    VertSegments->Add(taken, ylo, yhi);
-    const int legX = 10 * taken;
-    auto overlaps = [this](int key, int a, int b) {
-        const int lo = std::min(a, b), hi = std::max(a, b);
-        for (const TLineItem& h : HorzSegments->Of(key))
-            if (h.From <= hi && lo <= h.To)
-                return true;
+    return result;
+}
+
+} // namespace
+
+void TGuiDrawItems::reserveLeg(QPoint a, QPoint b)
+{
+    if (a.x() == b.x()) {
+        VertSegments->Add(a.x() / 10, std::min(a.y(), b.y()), std::max(a.y(), b.y()));
+        return;
+    }
+    const int lo = std::min(a.x(), b.x()), hi = std::max(a.x(), b.x());
+    HorzSegments->Add(a.y(), lo, hi);
+    // A leg on a grid row also closes that row to the return-row search.
+    if ((a.y() - 5) % 10 == 0 && a.y() >= 5)
+        RowSegments->Add((a.y() - 5) / 10, lo, hi);
+}
+
+bool TGuiDrawItems::freePathRoute(QPoint s, QPoint e, int self, TConnRoute& route)
+{
+    TPathQuery q;
+    q.PageWidth = PageWidth;
+    q.PageHeight = PageHeight;
+    q.S = s;
+    q.E = e;
+    q.Zones = &RouteZones;
+    q.Vert = VertSegments.get();
+    q.Horz = HorzSegments.get();
+    q.Rows = RowSegments.get();
+    q.Stubs = &RouteStubs;
+    q.Self = self;
+    std::vector<QPoint> path = FindFreePath(q);
+    if (path.size() < 2)
         return false;
-    };
-    const bool o1 = overlaps(s.y(), s.x(), legX);
-    const bool o2 = overlaps(e.y(), legX, e.x());
+    for (size_t k = 1; k < path.size(); ++k)
+        reserveLeg(path[k - 1], path[k]);
+    route.Strokes = {std::move(path)};
+    route.Free = true;
+    return true;
+}
+
+int TGuiDrawItems::FindColumn(QPoint s, QPoint e, bool& isFree)
+{
+    int taken = -1;
+    const int result = searchColumn(*VertSegments, s, e, taken);
+    isFree = false;
+    if (taken < 0)
+        return result;
+    VertSegments->Add(taken, std::min(s.y(), e.y()), std::max(s.y(), e.y()));
+    const int legX = 10 * taken;
+    const bool o1 = legOverlaps(*HorzSegments, s.y(), s.x(), legX);
+    const bool o2 = legOverlaps(*HorzSegments, e.y(), legX, e.x());
     HorzSegments->Add(s.y(), std::min(s.x(), legX), std::max(s.x(), legX));
     HorzSegments->Add(e.y(), std::min(legX, e.x()), std::max(legX, e.x()));
     isFree = !o1 && !o2;
     return result;
+}
+
+TConnRoute TGuiDrawItems::RouteConnection(QPoint s, QPoint e, int target, int source, int self)
+{
+    TConnRoute route;
+    if (s.x() / 10 < e.x() / 10 - 1) {
+        // The one-column form when its legs run clear of other elements and
+        // earlier legs; else any free path; else the column form in red.
+        int taken = -1;
+        const int cx = searchColumn(*VertSegments, s, e, taken);
+        const QPoint a(cx, s.y()), b(cx, e.y()), end(e.x() + 2, e.y());
+        if (taken >= 0 && !legOverlaps(*HorzSegments, s.y(), s.x(), 10 * taken)
+            && !legOverlaps(*HorzSegments, e.y(), 10 * taken, e.x()) && !LegMeetsStub(RouteStubs, s, a, self)
+            && !LegMeetsStub(RouteStubs, a, b, self) && !LegMeetsStub(RouteStubs, b, end, self)
+            && !LegCrossesZone(RouteZones, s, a, source)
+            && !LegCrossesZone(RouteZones, b, end, target)) {
+            bool isFree = false;
+            FindColumn(s, e, isFree);
+            route.Strokes = {{s, a, b, end}};
+            route.Free = true;
+            return route;
+        }
+        if (freePathRoute(s, e, self, route))
+            return route;
+        bool isFree = false;
+        const int col = FindColumn(s, e, isFree);
+        route.Strokes = {{s, QPoint(col, s.y()), QPoint(col, e.y()), end}};
+        route.Free = false;
+        return route;
+    }
+    const TGuiDrawItem& t = *Items[size_t(target)];
+    const int ttop = t.Y, tbottom = t.Y + t.Height;
+    const int edge = e.y() < s.y() ? tbottom : ttop;
+    const int cx = FindBackColumn(s, QPoint(e.x(), edge));
+    int cy = -1;
+    if (e.y() < s.y())
+        cy = Items[size_t(source)]->Y - 10;
+    if (cy < 0)
+        cy = ttop - 10;
+    const int n = e.x() > 10 ? (e.x() - 10) / 10 : 0;
+    route = RouteBackward(s, e, cx, cy, ttop, tbottom, n, target, source, self);
+    if (route.Free || freePathRoute(s, e, self, route))
+        return route;
+    // No way at all: the return row and column drawn in red, kept inside
+    // the page.
+    const int x = 10 * std::max((e.x() - 10) / 10, 0) + 5;
+    const int ry = std::clamp(cy, 5, std::max(5, PageHeight - 6));
+    const int rx = std::min(cx, std::max(5, PageWidth - 6));
+    route.Strokes = {{s, QPoint(rx, s.y()), QPoint(rx, ry)},
+                     {QPoint(e.x() + 2, e.y()), QPoint(x, e.y()), QPoint(x, ry), QPoint(rx, ry)}};
+    route.Free = false;
+    route.Failed = true;
+    return route;
+}
+
+void TGuiDrawItems::DrawRoute(LogicCanvas& c, const TConnRoute& route, bool highlight)
+{
+    c.PenWidth = route.Free && !highlight ? 1 : 3;
+    c.PenColor = route.Failed ? kBad : highlight ? kHot : route.Free ? kLine : kBad;
+    for (const auto& stroke : route.Strokes) {
+        if (stroke.empty())
+            continue;
+        c.MoveTo(stroke.front().x(), stroke.front().y());
+        for (size_t k = 1; k < stroke.size(); ++k)
+            c.LineTo(stroke[k].x(), stroke[k].y());
+    }
+    c.PenColor = kLine;
+    c.PenWidth = 1;
 }
 
 int TGuiDrawItems::FindBackColumn(QPoint s, QPoint p) const
@@ -340,10 +442,20 @@ int TGuiDrawItems::FindBackColumn(QPoint s, QPoint p) const
     return (s.x() / 10 + 1) * 10 + 5;
 }
 
-void TGuiDrawItems::RouteBackward(LogicCanvas& c, QPoint s, QPoint e, int cx, int cy, int ttop, int tbottom, int n,
-                                  bool highlight)
+bool TGuiDrawItems::meetsStub(const std::vector<QPoint>& stroke, int self) const
+{
+    for (size_t k = 1; k < stroke.size(); ++k)
+        if (LegMeetsStub(RouteStubs, stroke[k - 1], stroke[k], self))
+            return true;
+    return false;
+}
+
+TConnRoute TGuiDrawItems::RouteBackward(QPoint s, QPoint e, int cx, int cy, int ttop, int tbottom, int n, int target,
+                                        int source, int self)
 {
     const int sy = s.y(), ey = e.y();
+    if (cx >= PageWidth)
+        return {};
     for (int col = n; col >= 0; --col) {
         int freeLen = 0, count = 0;
         for (const TLineItem& v : VertSegments->Of(col)) {
@@ -389,18 +501,29 @@ void TGuiDrawItems::RouteBackward(LogicCanvas& c, QPoint s, QPoint e, int cx, in
             continue;
         const int x1 = 10 * col + 5;
         int r = 0;
-        if (FindRow(x1, cx, cy, ey - freeLen, r)) {
-            const int ry = 10 * r + 5;
-            VertSegments->Add(cx / 10, std::min(sy, ry), std::max(sy, ry));
-            VertSegments->Add(col, std::min(ey, ry), std::max(ey, ry));
-            DrawBackRoute(c, s, e, cx, col, ry, true, highlight);
-            return;
-        }
+        if (!FindRow(x1, cx, cy, ey - freeLen, r, false))
+            continue;
+        // Taken only when no leg runs through another element.
+        const int ry = 10 * r + 5;
+        const QPoint end(e.x() + 2, ey);
+        const std::vector<QPoint> out{s, QPoint(cx, sy), QPoint(cx, ry)};
+        const std::vector<QPoint> in{end, QPoint(x1, ey), QPoint(x1, ry), QPoint(cx, ry)};
+        if (LegCrossesZone(RouteZones, out[0], out[1], source) || LegCrossesZone(RouteZones, out[1], out[2], -1)
+            || LegCrossesZone(RouteZones, in[0], in[1], target) || LegCrossesZone(RouteZones, in[1], in[2], -1)
+            || LegCrossesZone(RouteZones, in[2], in[3], -1) || meetsStub(out, self) || meetsStub(in, self))
+            continue;
+        FindRow(x1, cx, cy, ey - freeLen, r, true);
+        VertSegments->Add(cx / 10, std::min(sy, ry), std::max(sy, ry));
+        VertSegments->Add(col, std::min(ey, ry), std::max(ey, ry));
+        TConnRoute route;
+        route.Strokes = {out, in};
+        route.Free = true;
+        return route;
     }
-    DrawBackRoute(c, s, e, cx, (e.x() - 10) / 10, cy, false, highlight);
+    return {};
 }
 
-bool TGuiDrawItems::FindRow(int x1, int x2, int cy, int d, int& r)
+bool TGuiDrawItems::FindRow(int x1, int x2, int cy, int d, int& r, bool reserve)
 {
     int from, to;
     if (cy < d) {
@@ -419,28 +542,12 @@ bool TGuiDrawItems::FindRow(int x1, int x2, int cy, int d, int& r)
             }
         if (!taken) {
             r = std::max(row, 0);
-            RowSegments->Add(r, x1, x2);
+            if (reserve)
+                RowSegments->Add(r, x1, x2);
             return true;
         }
     }
     return false;
-}
-
-void TGuiDrawItems::DrawBackRoute(LogicCanvas& c, QPoint s, QPoint e, int cx, int col, int ry, bool isFree,
-                                  bool highlight)
-{
-    c.PenWidth = isFree && !highlight ? 1 : 3;
-    c.PenColor = !isFree ? kBad : highlight ? kHot : kLine;
-    const int x = 10 * col + 5;
-    c.MoveTo(s.x(), s.y());
-    c.LineTo(cx, s.y());
-    c.LineTo(cx, ry);
-    c.MoveTo(e.x() + 2, e.y());
-    c.LineTo(x, e.y());
-    c.LineTo(x, ry);
-    c.LineTo(cx, ry);
-    c.PenColor = kLine;
-    c.PenWidth = 1;
 }
 
 } // namespace qz

@@ -2,10 +2,21 @@
 // Occupied grid segments of one repaint. Vertical segments are bucketed by
 // column, horizontal ones by key; each bucket keeps insertion order, which
 // is the order the searches of the router see them in.
+#include <QPoint>
+
 #include <unordered_map>
 #include <vector>
 
 namespace qz {
+
+// The route of one connection as it is drawn: one or two polylines (a
+// backward route is drawn from both ends towards its return row).
+struct TConnRoute {
+    std::vector<std::vector<QPoint>> Strokes;
+    bool Free = false;
+    // A backward route that found no way is red even when highlighted.
+    bool Failed = false;
+};
 
 struct TLineItem {
     int Key = 0;   // column (vertical) or row key (horizontal)

@@ -1,0 +1,325 @@
+// The grid search behind FindFreePath: nodes are the grid columns crossed
+// with the grid rows and the two stub rows; a node inside a zone is closed,
+// a vertical step is closed by a reserved vertical segment within 5 pixels
+// (as the column search tests it), a horizontal step by a reserved leg or
+// return row on the same line. Crossing a leg at right angles is allowed.
+#include "editors/logic/model/logicpath.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+
+
+namespace qz {
+
+namespace {
+
+// A bend weighs as much as 100 pixels of line: few bends, short lines.
+constexpr int kBend = 100;
+// A search gives up after this many steps, so that a crowded page repaints
+// in bounded time.
+constexpr int kMaxSteps = 12000;
+// How far beyond the box around both ends a way is looked for.
+constexpr int kMargin = 200;
+
+struct TOpenEntry {
+    int F = 0, NegG = 0;
+    uint32_t State = 0;
+    bool operator>(const TOpenEntry& o) const
+    {
+        if (F != o.F)
+            return F > o.F;
+        if (NegG != o.NegG)
+            return NegG > o.NegG;
+        return State > o.State;
+    }
+};
+
+// The grid and the open list of one search, grown as needed and kept.
+struct TPathScratch {
+    std::vector<uint8_t> Closed, VStep, HStep;
+    std::vector<int> Cost, From;
+    std::vector<uint32_t> Stamp, Seen, Flood;
+    std::vector<TOpenEntry> Open;
+    uint32_t Mark = 0;
+
+    void Prepare(size_t n)
+    {
+        Closed.assign(n, 0);
+        VStep.assign(n, 0);
+        HStep.assign(n, 0);
+        if (Cost.size() < 2 * n + 1) {
+            Cost.resize(2 * n + 1);
+            From.resize(2 * n + 1);
+            Stamp.assign(2 * n + 1, 0);
+            Seen.assign(n, 0);
+            Mark = 0;
+        }
+    }
+    // A number not yet in Stamp or Seen.
+    uint32_t NextMark()
+    {
+        if (++Mark == 0) {
+            std::fill(Stamp.begin(), Stamp.end(), 0);
+            std::fill(Seen.begin(), Seen.end(), 0);
+            Mark = 1;
+        }
+        return Mark;
+    }
+};
+
+bool spanOverlaps(const std::vector<TLineItem>& segs, int a, int b)
+{
+    for (const TLineItem& h : segs)
+        if (h.From <= b && a <= h.To)
+            return true;
+    return false;
+}
+
+} // namespace
+
+void ConnectionStubs(QPoint s, QPoint e, int owner, std::vector<TPathStub>& out)
+{
+    out.push_back({s.y(), s.x(), 10 * ((s.x() + 10) / 10) + 5, owner});
+    const int endX = e.x() + 2;
+    out.push_back({e.y(), endX >= 5 ? 10 * ((endX - 5) / 10) + 5 : endX, endX, owner});
+}
+
+bool LegMeetsStub(const std::vector<TPathStub>& stubs, QPoint a, QPoint b, int self)
+{
+    const int xlo = std::min(a.x(), b.x()), xhi = std::max(a.x(), b.x());
+    const int ylo = std::min(a.y(), b.y()), yhi = std::max(a.y(), b.y());
+    for (const TPathStub& st : stubs)
+        if (st.Owner != self && ylo <= st.Y && st.Y <= yhi && st.From <= xhi && xlo <= st.To)
+            return true;
+    return false;
+}
+
+bool LegCrossesZone(const std::vector<TPathZone>& zones, QPoint a, QPoint b, int exempt)
+{
+    const int xlo = std::min(a.x(), b.x()), xhi = std::max(a.x(), b.x());
+    const int ylo = std::min(a.y(), b.y()), yhi = std::max(a.y(), b.y());
+    for (const TPathZone& z : zones) {
+        if (z.Item == exempt)
+            continue;
+        if (yhi < z.Top || ylo > z.Bottom)
+            continue;
+        if (xhi < 10 * z.Col0 || xlo > 10 * z.Col1 + 9)
+            continue;
+        return true;
+    }
+    return false;
+}
+
+std::vector<QPoint> FindFreePath(const TPathQuery& q)
+{
+    const QPoint s = q.S, e = q.E;
+    const int endX = e.x() + 2;
+    const int ncol = q.PageWidth >= 6 ? (q.PageWidth - 6) / 10 + 1 : 0;
+    const int c0 = (s.x() + 10) / 10;
+    const int ce = endX >= 5 ? (endX - 5) / 10 : -1;
+    if (ncol == 0 || c0 >= ncol || ce < 0 || ce >= ncol || s.y() < 0 || s.y() >= q.PageHeight || e.y() < 0
+        || e.y() >= q.PageHeight)
+        return {};
+    // The search stays within kMargin of the box around both ends.
+    const int cLo = std::max(std::min(c0, ce) - kMargin / 10, 0), cHi = std::min(std::max(c0, ce) + kMargin / 10, ncol - 1);
+    const int yLo = std::min(s.y(), e.y()) - kMargin, yHi = std::max(s.y(), e.y()) + kMargin;
+    std::vector<int> ys{s.y(), e.y()};
+    for (int y = std::max(5, yLo - (yLo - 5) % 10); y <= std::min(yHi, q.PageHeight - 1); y += 10)
+        if (y >= yLo)
+            ys.push_back(y);
+    std::sort(ys.begin(), ys.end());
+    ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+    const int nrow = int(ys.size());
+    const auto rowOf = [&](int y) {
+        auto it = std::lower_bound(ys.begin(), ys.end(), y);
+        return it != ys.end() && *it == y ? int(it - ys.begin()) : -1;
+    };
+    const int is = rowOf(s.y()), ie = rowOf(e.y());
+    // The two stub legs are fixed.
+    static const std::vector<TPathStub> kNoStubs;
+    const std::vector<TPathStub>& stubs = q.Stubs ? *q.Stubs : kNoStubs;
+    if (spanOverlaps(q.Horz->Of(s.y()), s.x(), 10 * c0 + 5) || spanOverlaps(q.Horz->Of(e.y()), 10 * ce + 5, endX)
+        || LegMeetsStub(stubs, s, QPoint(10 * c0 + 5, s.y()), q.Self)
+        || LegMeetsStub(stubs, QPoint(10 * ce + 5, e.y()), QPoint(endX, e.y()), q.Self))
+        return {};
+
+    const auto at = [nrow, cLo](int c, int i) { return size_t(c - cLo) * size_t(nrow) + size_t(i); };
+    const size_t n = size_t(cHi - cLo + 1) * size_t(nrow);
+    // Buffers kept from one search to the next: a page routes hundreds of
+    // connections in a row.
+    thread_local TPathScratch buf;
+    buf.Prepare(n);
+    uint8_t* closed = buf.Closed.data();
+    uint8_t* vStep = buf.VStep.data(); // the step to i + 1
+    uint8_t* hStep = buf.HStep.data(); // the step to c + 1
+    const auto firstRow = [&](int y) { return int(std::lower_bound(ys.begin(), ys.end(), y) - ys.begin()); };
+    const auto lastRow = [&](int y) { return int(std::upper_bound(ys.begin(), ys.end(), y) - ys.begin()) - 1; };
+    for (const TPathZone& z : *q.Zones) {
+        if (z.Col1 < cLo || z.Col0 > cHi || z.Bottom < ys.front() || z.Top > ys.back())
+            continue;
+        const int i0 = firstRow(z.Top), i1 = lastRow(z.Bottom);
+        for (int c = std::max(z.Col0, cLo); c <= std::min(z.Col1, cHi); ++c)
+            for (int i = i0; i <= i1; ++i)
+                closed[at(c, i)] = 1;
+    }
+    for (int c = cLo; c <= cHi; ++c)
+        for (const TLineItem& v : q.Vert->Of(c)) {
+            // Steps i..i+1 with ys[i] <= To + 5 and ys[i + 1] >= From - 5.
+            const int a = std::max(firstRow(v.From - 5) - 1, 0), b = std::min(lastRow(v.To + 5), nrow - 2);
+            for (int i = a; i <= b; ++i)
+                vStep[at(c, i)] = 1;
+        }
+    const auto closeSpan = [&](int i, int from, int to) {
+        // Steps c..c+1 cover 10c + 5 .. 10c + 15.
+        const int a = std::max(from - 15 <= 0 ? 0 : (from - 15 + 9) / 10, cLo);
+        const int b = std::min(to < 5 ? -1 : (to - 5) / 10, cHi - 1);
+        for (int c = a; c <= b; ++c)
+            hStep[at(c, i)] = 1;
+    };
+    for (int i = 0; i < nrow; ++i) {
+        for (const TLineItem& h : q.Horz->Of(ys[size_t(i)]))
+            closeSpan(i, h.From, h.To);
+        if ((ys[size_t(i)] - 5) % 10 == 0)
+            for (const TLineItem& h : q.Rows->Of((ys[size_t(i)] - 5) / 10))
+                closeSpan(i, h.From, h.To);
+    }
+    // Another connection's stub: nothing runs along it, nothing crosses it.
+    for (const TPathStub& st : stubs) {
+        if (st.Owner == q.Self || st.Y < yLo || st.Y > yHi)
+            continue;
+        const int i = rowOf(st.Y);
+        if (i >= 0)
+            closeSpan(i, st.From, st.To);
+        for (int c = std::max((st.From - 5 + 9) / 10, cLo); c <= cHi && 10 * c + 5 <= st.To; ++c) {
+            if (i >= 0) {
+                closed[at(c, i)] = 1;
+                continue;
+            }
+            const int below = firstRow(st.Y); // the step from below - 1 to below crosses it
+            if (below > 0 && below < nrow)
+                vStep[at(c, below - 1)] = 1;
+        }
+    }
+    if (closed[at(c0, is)] || closed[at(ce, ie)])
+        return {};
+
+    // The steps are the same both ways between open nodes, so an end
+    // enclosed in a small region without the other end has no way out:
+    // found by a cheap flood instead of a search that would exhaust.
+    const auto enclosed = [&](size_t startNode, size_t otherNode) {
+        const uint32_t mark = buf.NextMark();
+        std::vector<uint32_t>& queue = buf.Flood;
+        queue.clear();
+        queue.push_back(uint32_t(startNode));
+        buf.Seen[startNode] = mark;
+        constexpr size_t kFloodLimit = 3000;
+        for (size_t head = 0; head < queue.size(); ++head) {
+            if (queue.size() > kFloodLimit)
+                return false;
+            const size_t node = queue[head];
+            if (node == otherNode)
+                return false;
+            const int c = cLo + int(node / size_t(nrow)), i = int(node % size_t(nrow));
+            const auto visit = [&](size_t m) {
+                if (!closed[m] && buf.Seen[m] != mark) {
+                    buf.Seen[m] = mark;
+                    queue.push_back(uint32_t(m));
+                }
+            };
+            if (c + 1 <= cHi && !hStep[node])
+                visit(at(c + 1, i));
+            if (c > cLo && !hStep[at(c - 1, i)])
+                visit(at(c - 1, i));
+            if (i + 1 < nrow && !vStep[node])
+                visit(node + 1);
+            if (i > 0 && !vStep[node - 1])
+                visit(node - 1);
+        }
+        return true;
+    };
+    if (enclosed(at(ce, ie), at(c0, is)) || enclosed(at(c0, is), at(ce, ie)))
+        return {};
+
+    // States: node x 2 (arrived horizontally, vertically); one goal state.
+    // Open entries are popped by estimate, among equal estimates the one
+    // that got furthest first (fewer entries looked at), then by state.
+    const size_t goal = 2 * n;
+    const uint32_t gen = buf.NextMark();
+    int* cost = buf.Cost.data();
+    int* from = buf.From.data();
+    uint32_t* stamp = buf.Stamp.data();
+    const auto costOf = [&](size_t state) { return stamp[state] == gen ? cost[state] : INT32_MAX; };
+    std::vector<TOpenEntry>& open = buf.Open;
+    open.clear();
+    // The distance left plus the bends still needed: the path ends
+    // horizontally, so off the end's row a horizontal arrival still turns
+    // twice and a vertical one once. This keeps the search narrow.
+    const auto estimate = [&](int c, int i, bool vertical) {
+        const int bends = vertical ? kBend : i != ie ? 2 * kBend : 0;
+        return 10 * std::abs(c - ce) + std::abs(ys[size_t(i)] - e.y()) + bends;
+    };
+    const auto push = [&](size_t state, int g, int h, int parent) {
+        if (g >= costOf(state))
+            return;
+        cost[state] = g;
+        from[state] = parent;
+        stamp[state] = gen;
+        open.push_back({g + h, -g, uint32_t(state)});
+        std::push_heap(open.begin(), open.end(), std::greater<TOpenEntry>());
+    };
+    push(2 * at(c0, is), 0, estimate(c0, is, false), -1);
+    int steps = 0;
+    while (!open.empty() && ++steps <= kMaxSteps) {
+        std::pop_heap(open.begin(), open.end(), std::greater<TOpenEntry>());
+        const TOpenEntry top = open.back();
+        open.pop_back();
+        const int f = top.F;
+        const int st = int(top.State);
+        const size_t state = size_t(st);
+        if (state == goal)
+            break;
+        const int g = cost[state];
+        const size_t node = state / 2;
+        const bool vertical = state % 2 == 1;
+        const int c = cLo + int(node / size_t(nrow)), i = int(node % size_t(nrow));
+        if (f > g + estimate(c, i, vertical))
+            continue; // a stale entry
+        if (c == ce && i == ie)
+            push(goal, g + (vertical ? kBend : 0), 0, st);
+        const int hTurn = vertical ? kBend : 0, vTurn = vertical ? 0 : kBend;
+        if (c + 1 <= cHi && !hStep[node] && !closed[at(c + 1, i)])
+            push(2 * at(c + 1, i), g + 10 + hTurn, estimate(c + 1, i, false), st);
+        if (c > cLo && !hStep[at(c - 1, i)] && !closed[at(c - 1, i)])
+            push(2 * at(c - 1, i), g + 10 + hTurn, estimate(c - 1, i, false), st);
+        if (i + 1 < nrow && !vStep[node] && !closed[node + 1])
+            push(2 * (node + 1) + 1, g + ys[size_t(i + 1)] - ys[size_t(i)] + vTurn, estimate(c, i + 1, true), st);
+        if (i > 0 && !vStep[node - 1] && !closed[node - 1])
+            push(2 * (node - 1) + 1, g + ys[size_t(i)] - ys[size_t(i - 1)] + vTurn, estimate(c, i - 1, true), st);
+    }
+    if (costOf(goal) == INT32_MAX)
+        return {};
+    std::vector<QPoint> nodes;
+    for (int st = from[goal]; st >= 0; st = from[size_t(st)]) {
+        const size_t node = size_t(st) / 2;
+        nodes.push_back(QPoint(10 * (cLo + int(node / size_t(nrow))) + 5, ys[node % size_t(nrow)]));
+    }
+    std::reverse(nodes.begin(), nodes.end());
+    std::vector<QPoint> path{s};
+    nodes.push_back(QPoint(endX, e.y()));
+    for (const QPoint& pt : nodes) {
+        if (pt == path.back())
+            continue;
+        if (path.size() >= 2) {
+            const QPoint a = path[path.size() - 2], b = path.back();
+            if ((a.x() == b.x() && b.x() == pt.x()) || (a.y() == b.y() && b.y() == pt.y())) {
+                path.back() = pt;
+                continue;
+            }
+        }
+        path.push_back(pt);
+    }
+    return path;
+}
+
+} // namespace qz
