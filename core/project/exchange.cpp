@@ -96,6 +96,21 @@ std::optional<int> FieldIdTag(std::string_view field, std::string_view cmd)
     return IdTagOldId(field.substr(5, field.size() - 7), cmd);
 }
 
+int CountIdTags(std::string_view line)
+{
+    int n = 0;
+    for (size_t from = 0;;) {
+        const size_t s = line.find("<?CMD", from);
+        if (s == std::string_view::npos)
+            return n;
+        const size_t e = line.find("?>", s + 5);
+        if (e == std::string_view::npos || e == s + 5)
+            return n;
+        n += TagAttr(line.substr(s + 5, e - s - 5), "CMD") == "ID";
+        from = e + 2;
+    }
+}
+
 std::string CmdTag(std::string_view cmd, std::string_view attr, std::string_view value)
 {
     std::string s = "<?CMD CMD=\"";

@@ -93,6 +93,9 @@ std::string CmdTag(std::string_view cmd, std::string_view attr, std::string_view
 std::optional<int> IdTagOldId(std::string_view body, std::string_view cmd);
 // The same for a whole field: the field is one such tag and nothing else.
 std::optional<int> FieldIdTag(std::string_view field, std::string_view cmd);
+// How many tags of a line give out an ID ("<?CMD" to the next "?>", CMD
+// "ID"), scanned as the tag resolution scans the line.
+int CountIdTags(std::string_view line);
 // Line fields joined with '|' as they stand.
 std::string RawJoin(const std::vector<std::string>& fields);
 

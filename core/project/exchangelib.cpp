@@ -338,6 +338,23 @@ bool IsIPBlockType(int t)
            || t == 22704;
 }
 
+namespace {
+// Every "<?" of the line is closed by a "?>" before the field ends.
+bool tagsClosedInTheirFields(std::string_view line)
+{
+    for (size_t from = 0;;) {
+        const size_t open = line.find("<?", from);
+        if (open == std::string_view::npos)
+            return true;
+        const size_t close = line.find("?>", open + 2);
+        const size_t bar = line.find('|', open + 2);
+        if (close == std::string_view::npos || (bar != std::string_view::npos && bar < close))
+            return false;
+        from = close + 2;
+    }
+}
+} // namespace
+
 int FilterIPExchangeLines(int editorKind, std::vector<std::string>& body)
 {
     struct Kind {
@@ -355,32 +372,42 @@ int FilterIPExchangeLines(int editorKind, std::vector<std::string>& body)
     }
     auto has = [](const std::vector<int>& v, int t) { return std::find(v.begin(), v.end(), t) != v.end(); };
     // A telegram whose ID tag does not resolve goes with all its lines: the
-    // resolution reads the tags exactly as read here.
+    // resolution reads the tags exactly as read here, and in file order, so
+    // a line names only a telegram that stands before it.
     std::unordered_set<int> telegrams;
-    for (const std::string& line : body)
-        if (lineType(line) == k->telegram)
-            if (const std::optional<int> id = FieldIdTag(TQz2Line(line).GetStr(2), "ID"))
-                telegrams.insert(*id);
     auto owner = [&](const std::string& field) {
         const std::optional<int> id = FieldIdTag(field, "CHGID");
         return id && telegrams.count(*id) > 0;
     };
     int skipped = 0;
-    std::erase_if(body, [&](const std::string& line) {
-        if (Trim(line).empty())
-            return false;
-        const int t = lineType(line);
-        const TQz2Line l(line);
-        bool keep = false;
-        if (t == k->telegram)
-            keep = FieldIdTag(l.GetStr(2), "ID").has_value();
-        else if (has(k->owned, t))
-            keep = owner(l.GetStr(3));
-        else if (has(k->commands, t))
-            keep = owner(l.GetStr(2));
-        skipped += keep ? 0 : 1;
-        return !keep;
-    });
+    std::vector<std::string> kept;
+    kept.reserve(body.size());
+    for (std::string& line : body) {
+        bool keep = Trim(line).empty();
+        if (!keep) {
+            const int t = lineType(line);
+            const TQz2Line l(line);
+            // Only a telegram's own ID field may give out an ID: another ID
+            // tag on a line would make an ID that no telegram has. A tag left
+            // open in its field would swallow the fields after it.
+            const int idTags = tagsClosedInTheirFields(line) ? CountIdTags(line) : -1;
+            if (t == k->telegram) {
+                const std::optional<int> id = FieldIdTag(l.GetStr(2), "ID");
+                keep = id.has_value() && idTags == 1;
+                if (keep)
+                    telegrams.insert(*id);
+            } else if (has(k->owned, t)) {
+                keep = idTags == 0 && owner(l.GetStr(3));
+            } else if (has(k->commands, t)) {
+                keep = idTags == 0 && owner(l.GetStr(2));
+            }
+        }
+        if (keep)
+            kept.push_back(std::move(line));
+        else
+            ++skipped;
+    }
+    body = std::move(kept);
     return skipped;
 }
 

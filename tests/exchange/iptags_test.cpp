@@ -4,6 +4,8 @@
 #include "common/crafted.h"
 #include "exchange/exchangetest.h"
 
+#include <functional>
+
 using namespace qz;
 using namespace qztest;
 
@@ -111,4 +113,57 @@ TEST_F(ExchangeTest, TheFilterAndTheResolutionReadIdTagsAlike)
         EXPECT_EQ(pairs[0].oldId, *c.id) << c.field;
         EXPECT_EQ(lines[0], "22500|" + std::to_string(pairs[0].newId) + "|0");
     }
+}
+
+// Lines the tag resolution could not give an imported telegram's ID: one
+// that names a telegram standing only after it (the tags resolve in file
+// order), one carrying an ID tag of its own (it would make an ID no
+// telegram has), and one whose tag runs on into the next fields. Each is left out and counted; what is taken names only
+// imported telegrams.
+TEST_F(ExchangeTest, LinesThatCannotNameAnImportedTelegramAreLeftOutInEveryIpEditor)
+{
+    auto& p = Project();
+    const std::vector<std::pair<std::string, std::function<void(std::vector<std::string>&)>>> cases = {
+        {"before its telegram",
+         [](std::vector<std::string>& f) {
+             // The second telegram's data line moved in front of the first telegram.
+             const std::string early = f[7];
+             f.erase(f.begin() + 7);
+             f.insert(f.begin() + 3, early);
+         }},
+        {"with an ID tag of its own",
+         [](std::vector<std::string>& f) {
+             std::string& data = f[7];
+             const size_t at = data.find("|0||");
+             ASSERT_NE(at, std::string::npos) << data;
+             data.replace(at, 4, "|0|<?CMD CMD=\"ID\" OLDID=\"1\" ?>|");
+         }},
+        {"with a tag left open in its field",
+         [](std::vector<std::string>& f) {
+             std::string& data = f[7];
+             const size_t at = data.find("|0||");
+             ASSERT_NE(at, std::string::npos) << data;
+             data.replace(at, 4, "|0|<?OBJG|");
+         }},
+    };
+    for (const qzcrafted::IpKind& k : qzcrafted::IpKinds())
+        for (const auto& [name, spoil] : cases) {
+            const std::string what = std::to_string(k.kind) + " " + name;
+            p.Reset();
+            p.FileName = tmp / "proj/test.qz3";
+            p.LastID = 500;
+            ui.calls.clear();
+            std::vector<std::string> file = qzcrafted::IpFile(k, 2, "");
+            spoil(file);
+            std::vector<TQz2Project::TImportItem> items;
+            bool newFolder = false;
+            std::string folder;
+            ASSERT_TRUE(p.ImportIPText(nullptr, k.kind, file, 7, 6, items, newFolder, folder)) << what;
+            EXPECT_EQ(lastMessage(), App().GetTextFmt("ipexchange", "msg_skipped", 1)) << what;
+            ASSERT_EQ(items.size(), 2u) << what;
+            const KindLines got = linesOfKind(p, k);
+            ASSERT_EQ(got.data.size(), 1u) << what;
+            EXPECT_EQ(TQz2Line(got.data[0]).GetStr(3), std::to_string(items[0].id)) << what;
+            ASSERT_EQ(got.commands.size(), 2u) << what;
+        }
 }
