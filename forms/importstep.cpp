@@ -40,7 +40,7 @@ void TFGlobalCopyIm::SetPicker(Picker p) { picker() = std::move(p); }
 TFGlobalCopyIm::TFGlobalCopyIm(QWidget* owner) : QDialog(owner)
 {
     MarkControl(this, "FGlobalCopyIm");
-    auto panel = [this](QWidget* parent, const char* name) {
+    auto panel = [](QWidget* parent, const char* name) {
         auto* f = NewControl<QFrame>(parent, name, CtrlKind::Panel);
         f->setLayout(new QVBoxLayout);
         return f;

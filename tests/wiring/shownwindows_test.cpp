@@ -269,8 +269,9 @@ TEST_F(ShownWindowsTest, ConvertShowsWithListLogicAndLeavesNoListLogicBehind)
         ShowGraphicalLogicEditor(&main, 0);
         ui.onModal = nullptr;
         EXPECT_EQ(shown, c.convertShown) << c.what;
-        if (c.convertShown)
+        if (c.convertShown) {
             EXPECT_TRUE(hiddenAfter) << c.what << ": Umwandeln still shown after the conversion";
+        }
         EXPECT_EQ(LinesOfType(20100) > pagesBefore, c.pagesAfter) << c.what;
         EXPECT_FALSE(p.ListLogicFlag) << c.what;
         EXPECT_FALSE(BarOffers(main, 103)) << c.what << ": the editor bar still offers the list logic";
@@ -359,9 +360,10 @@ TEST_F(ShownWindowsTest, SaveButtonFollowsTheProjectAfterAClientIsAdded)
     ASSERT_TRUE(added);
     EXPECT_EQ(main.tbSave->isEnabled(), Project().Modified);
     const std::string saved = qztest::ReadText(Project().FileName);
-    if (!Project().Modified)
+    if (!Project().Modified) {
         EXPECT_NE(saved.find(TQz2Line(Project().ClientLines[0]).GetStr(3)), std::string::npos)
             << "Speichern is grey, but the file does not hold the new client";
+    }
 }
 
 // A new project's wait-times page shows nothing red that Check takes: the
