@@ -119,11 +119,12 @@ TEST_F(QueryEditorTest, EditsKeepTheEntryObjectAtField20AndTheKindFieldsBehindIt
         p.SetLine(p.IDIndex.FindTypeID(12201, timer), l.GetText());
     }
     Open([&](TFQuery& f) {
+        f.show();
         f.tvData->setCurrentItem(NodeOf(f.tvData, page));
-        EXPECT_TRUE(f.pnObj->isHidden());
+        EXPECT_FALSE(f.pnObj->isVisible());
         EXPECT_FALSE(f.pcData->isTabVisible(f.pcData->indexOf(f.tsCmd)));
         f.tvData->setCurrentItem(NodeOf(f.tvData, value));
-        EXPECT_FALSE(f.pnObj->isHidden());
+        EXPECT_TRUE(f.pnObj->isVisible());
         f.entryObject->editFastCObjQuery->setFocus();
         QTest::keyClicks(f.entryObject->editFastCObjQuery, "7 6 5");
         QTest::keyClick(f.entryObject->editFastCObjQuery, Qt::Key_Return);

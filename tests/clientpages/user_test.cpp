@@ -155,7 +155,10 @@ TEST_F(UserTest, EditsAreStoredFieldByField)
     p.UserGroupsFlag = true;
     const int id = AddUser(Rest("Anna"));
     Edit(id, [&](TFBenutzer& f) {
-        EXPECT_FALSE(f.pnClientUserGrp->isHidden());
+        f.show();
+        f.pcData->setCurrentWidget(f.tsAllow);
+        f.pcAllow->setCurrentWidget(f.tsClient);
+        EXPECT_TRUE(f.pnClientUserGrp->isVisible());
         f.editPIN->clear();
         QTest::keyClicks(f.editPIN, "0123");
         f.editUser->selectAll();
@@ -224,7 +227,11 @@ TEST_F(UserTest, WithoutClientsOneTabAndNoClientSideAccess)
         for (QComboBox* c : {f.cbHtmlInt, f.cbHtmlExt, f.cbWapInt, f.cbWapExt, f.cbClientInt, f.cbClientExt})
             EXPECT_FALSE(c->isEnabled());
         EXPECT_FALSE(f.cbStartWith->isEnabled());
-        EXPECT_TRUE(f.pnListUserGrp->isHidden());
+        f.show();
+        f.pcData->setCurrentWidget(f.tsAllow);
+        f.pcAllow->setCurrentWidget(f.tsList);
+        EXPECT_TRUE(f.tsList->isVisible());
+        EXPECT_FALSE(f.pnListUserGrp->isVisible());
     });
 }
 

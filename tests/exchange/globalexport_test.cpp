@@ -81,8 +81,9 @@ TEST_F(GlobalExportTest, ListsTicksAndRemovals)
     lib.AddLink(100, 200, "20200|" + idTag(900) + "|x");
     TFGlobalExport d;
     d.Setup(lib, 1);
-    EXPECT_FALSE(d.btnOk->isHidden());
-    EXPECT_TRUE(d.btnExport->isHidden());
+    d.show();
+    EXPECT_TRUE(d.btnOk->isVisible());
+    EXPECT_FALSE(d.btnExport->isVisible());
     EXPECT_EQ(d.lvExportObj->topLevelItemCount(), 3);
     ASSERT_EQ(column(d.lvCObj, 0), (Texts{"A", "Status"}));
     EXPECT_EQ(findRow(d.lvCObj, 0, "A")->checkState(0), Qt::Checked);
