@@ -86,6 +86,10 @@ public:
     std::unique_ptr<TSegmentStore> VertSegments, HorzSegments, RowSegments;
     // The areas of the elements (free texts aside) that no leg may cross.
     std::vector<TPathZone> RouteZones;
+    // RouteZones and RouteStubs by place. RouteConnection indexes them anew
+    // at its first call after VertSegments was cleared (or when their
+    // sizes change): fill both before the first route of a pass.
+    TRouteIndex RouteIndex;
     std::vector<int> PaintOrder;
     // Use another segment store kind (the plain one for comparison).
     void UsePlainRouter(bool plain);
@@ -245,7 +249,8 @@ public:
 private:
     void reserveLeg(QPoint a, QPoint b);
     bool freePathRoute(QPoint s, QPoint e, int self, TConnRoute& route);
-    bool meetsStub(const std::vector<QPoint>& stroke, int self) const;
+    const TRouteIndex& routeIndex();
+    bool meetsStub(const std::vector<QPoint>& stroke, int self);
     void dragRow(int side, int x, int y, LogicCanvas& c);
     void deselectAll();
     void selectGroup(int group, bool on);

@@ -19,6 +19,8 @@ constexpr int kBend = 100;
 // A search gives up after this many steps, so that a crowded page repaints
 // in bounded time.
 constexpr int kMaxSteps = 12000;
+// When the search looks whether an end is enclosed (see below).
+constexpr int kFloodAfter = 2000;
 // How far beyond the box around both ends a way is looked for.
 constexpr int kMargin = 200;
 
@@ -35,13 +37,60 @@ struct TOpenEntry {
     }
 };
 
+// The open list: entries come out by estimate, then by greater cost so
+// far, then by state. An estimate never falls along a step (a bend still
+// needed is counted before it is made) and rises by at most 320 a step, so
+// the open entries span fewer estimates than there are buckets: one small
+// heap for each estimate, the buckets taken in turn.
+class TOpenQueue {
+public:
+    void Clear()
+    {
+        for (int b : used_)
+            buckets_[size_t(b)].clear();
+        used_.clear();
+        size_ = 0;
+        low_ = 0;
+    }
+    bool Empty() const { return size_ == 0; }
+    void Push(const TOpenEntry& e)
+    {
+        if (size_ == 0 || e.F < low_)
+            low_ = e.F;
+        auto& b = buckets_[size_t(e.F) & kMask];
+        if (b.empty())
+            used_.push_back(int(size_t(e.F) & kMask));
+        b.push_back(e);
+        std::push_heap(b.begin(), b.end(), std::greater<TOpenEntry>());
+        ++size_;
+    }
+    TOpenEntry Pop()
+    {
+        while (buckets_[size_t(low_) & kMask].empty())
+            ++low_;
+        auto& b = buckets_[size_t(low_) & kMask];
+        std::pop_heap(b.begin(), b.end(), std::greater<TOpenEntry>());
+        const TOpenEntry top = b.back();
+        b.pop_back();
+        --size_;
+        return top;
+    }
+
+private:
+    static constexpr size_t kMask = 1023;
+    std::vector<std::vector<TOpenEntry>> buckets_ = std::vector<std::vector<TOpenEntry>>(kMask + 1);
+    std::vector<int> used_;
+    size_t size_ = 0;
+    int low_ = 0;
+};
+
 // The grid and the open list of one search, grown as needed and kept.
 struct TPathScratch {
     std::vector<uint8_t> Closed, VStep, HStep;
     std::vector<int> Cost, From;
     std::vector<uint32_t> Stamp, Seen, Flood;
-    std::vector<TOpenEntry> Open;
-    uint32_t Mark = 0;
+    TOpenQueue Open;
+    uint32_t Mark = 0, SeenMark = 0;
 
     void Prepare(size_t n)
     {
@@ -53,18 +102,26 @@ struct TPathScratch {
             From.resize(2 * n + 1);
             Stamp.assign(2 * n + 1, 0);
             Seen.assign(n, 0);
-            Mark = 0;
+            Mark = SeenMark = 0;
         }
     }
-    // A number not yet in Stamp or Seen.
+    // A number not yet in Stamp.
     uint32_t NextMark()
     {
         if (++Mark == 0) {
             std::fill(Stamp.begin(), Stamp.end(), 0);
-            std::fill(Seen.begin(), Seen.end(), 0);
             Mark = 1;
         }
         return Mark;
+    }
+    // A number not yet in Seen.
+    uint32_t NextSeen()
+    {
+        if (++SeenMark == 0) {
+            std::fill(Seen.begin(), Seen.end(), 0);
+            SeenMark = 1;
+        }
+        return SeenMark;
     }
 };
 
@@ -77,6 +134,82 @@ bool spanOverlaps(const std::vector<TLineItem>& segs, int a, int b)
 }
 
 } // namespace
+
+void TCellGrid::Build(const std::vector<TBox>& boxes)
+{
+    start_.clear();
+    items_.clear();
+    nx_ = ny_ = 1;
+    shift_ = 6;
+    if (boxes.empty())
+        return;
+    int64_t x1 = boxes[0].XHi, y1 = boxes[0].YHi;
+    x0_ = boxes[0].XLo;
+    y0_ = boxes[0].YLo;
+    for (const TBox& b : boxes) {
+        x0_ = std::min<int64_t>(x0_, b.XLo);
+        y0_ = std::min<int64_t>(y0_, b.YLo);
+        x1 = std::max<int64_t>(x1, b.XHi);
+        y1 = std::max<int64_t>(y1, b.YHi);
+    }
+    // At most 1024 cells a side.
+    while (((x1 - x0_) >> shift_) >= 1024 || ((y1 - y0_) >> shift_) >= 1024)
+        ++shift_;
+    nx_ = int((x1 - x0_) >> shift_) + 1;
+    ny_ = int((y1 - y0_) >> shift_) + 1;
+    start_.assign(size_t(nx_) * size_t(ny_) + 1, 0);
+    const auto each = [&](const TBox& b, auto&& f) {
+        for (int r = cellY(b.YLo); r <= cellY(b.YHi); ++r)
+            for (int c = cellX(b.XLo); c <= cellX(b.XHi); ++c)
+                f(size_t(r) * size_t(nx_) + size_t(c));
+    };
+    for (const TBox& b : boxes)
+        each(b, [&](size_t cell) { ++start_[cell + 1]; });
+    for (size_t k = 1; k < start_.size(); ++k)
+        start_[k] += start_[k - 1];
+    items_.resize(size_t(start_.back()));
+    std::vector<int> fill(start_.begin(), start_.end() - 1);
+    for (size_t k = 0; k < boxes.size(); ++k)
+        each(boxes[k], [&](size_t cell) { items_[size_t(fill[cell]++)] = int(k); });
+}
+
+void TRouteIndex::Build(const std::vector<TPathZone>& zones, const std::vector<TPathStub>& stubs, unsigned pass)
+{
+    zones_ = &zones;
+    stubs_ = &stubs;
+    zoneCount_ = zones.size();
+    stubCount_ = stubs.size();
+    pass_ = pass;
+    std::vector<TCellGrid::TBox> boxes;
+    boxes.reserve(std::max(zones.size(), stubs.size()));
+    for (const TPathZone& z : zones)
+        boxes.push_back({10 * z.Col0, 10 * z.Col1 + 9, std::min(z.Top, z.Bottom), std::max(z.Top, z.Bottom)});
+    zoneGrid_.Build(boxes);
+    boxes.clear();
+    for (const TPathStub& st : stubs)
+        boxes.push_back({std::min(st.From, st.To), std::max(st.From, st.To), st.Y, st.Y});
+    stubGrid_.Build(boxes);
+}
+
+bool TRouteIndex::LegCrossesZone(QPoint a, QPoint b, int exempt) const
+{
+    const int xlo = std::min(a.x(), b.x()), xhi = std::max(a.x(), b.x());
+    const int ylo = std::min(a.y(), b.y()), yhi = std::max(a.y(), b.y());
+    return zoneGrid_.Visit(xlo, xhi, ylo, yhi, [&](int k) {
+        const TPathZone& z = (*zones_)[size_t(k)];
+        return z.Item != exempt && yhi >= z.Top && ylo <= z.Bottom && xhi >= 10 * z.Col0 && xlo <= 10 * z.Col1 + 9;
+    });
+}
+
+bool TRouteIndex::LegMeetsStub(QPoint a, QPoint b, int self) const
+{
+    const int xlo = std::min(a.x(), b.x()), xhi = std::max(a.x(), b.x());
+    const int ylo = std::min(a.y(), b.y()), yhi = std::max(a.y(), b.y());
+    return stubGrid_.Visit(xlo, xhi, ylo, yhi, [&](int k) {
+        const TPathStub& st = (*stubs_)[size_t(k)];
+        return st.Owner != self && ylo <= st.Y && st.Y <= yhi && st.From <= xhi && xlo <= st.To;
+    });
+}
 
 void ConnectionStubs(QPoint s, QPoint e, int owner, std::vector<TPathStub>& out)
 {
@@ -139,9 +272,11 @@ std::vector<QPoint> FindFreePath(const TPathQuery& q)
     // The two stub legs are fixed.
     static const std::vector<TPathStub> kNoStubs;
     const std::vector<TPathStub>& stubs = q.Stubs ? *q.Stubs : kNoStubs;
+    const auto meetsStub = [&](QPoint a, QPoint b) {
+        return q.Index ? q.Index->LegMeetsStub(a, b, q.Self) : LegMeetsStub(stubs, a, b, q.Self);
+    };
     if (spanOverlaps(q.Horz->Of(s.y()), s.x(), 10 * c0 + 5) || spanOverlaps(q.Horz->Of(e.y()), 10 * ce + 5, endX)
-        || LegMeetsStub(stubs, s, QPoint(10 * c0 + 5, s.y()), q.Self)
-        || LegMeetsStub(stubs, QPoint(10 * ce + 5, e.y()), QPoint(endX, e.y()), q.Self))
+        || meetsStub(s, QPoint(10 * c0 + 5, s.y())) || meetsStub(QPoint(10 * ce + 5, e.y()), QPoint(endX, e.y())))
         return {};
 
     const auto at = [nrow, cLo](int c, int i) { return size_t(c - cLo) * size_t(nrow) + size_t(i); };
@@ -155,16 +290,25 @@ std::vector<QPoint> FindFreePath(const TPathQuery& q)
     uint8_t* hStep = buf.HStep.data(); // the step to c + 1
     const auto firstRow = [&](int y) { return int(std::lower_bound(ys.begin(), ys.end(), y) - ys.begin()); };
     const auto lastRow = [&](int y) { return int(std::upper_bound(ys.begin(), ys.end(), y) - ys.begin()) - 1; };
-    for (const TPathZone& z : *q.Zones) {
+    // Closing a node or a step twice does no harm: the index may name a
+    // zone or stub more than once.
+    const auto closeZone = [&](const TPathZone& z) {
         if (z.Col1 < cLo || z.Col0 > cHi || z.Bottom < ys.front() || z.Top > ys.back())
-            continue;
+            return;
         const int i0 = firstRow(z.Top), i1 = lastRow(z.Bottom);
         for (int c = std::max(z.Col0, cLo); c <= std::min(z.Col1, cHi); ++c)
             for (int i = i0; i <= i1; ++i)
                 closed[at(c, i)] = 1;
-    }
+    };
+    if (q.Index)
+        q.Index->ForZones(10 * cLo, 10 * cHi + 9, ys.front(), ys.back(), closeZone);
+    else
+        for (const TPathZone& z : *q.Zones)
+            closeZone(z);
     for (int c = cLo; c <= cHi; ++c)
         for (const TLineItem& v : q.Vert->Of(c)) {
+            if (v.To + 5 < ys.front() || v.From - 5 > ys.back())
+                continue; // no step of the window
             // Steps i..i+1 with ys[i] <= To + 5 and ys[i + 1] >= From - 5.
             const int a = std::max(firstRow(v.From - 5) - 1, 0), b = std::min(lastRow(v.To + 5), nrow - 2);
             for (int i = a; i <= b; ++i)
@@ -185,9 +329,9 @@ std::vector<QPoint> FindFreePath(const TPathQuery& q)
                 closeSpan(i, h.From, h.To);
     }
     // Another connection's stub: nothing runs along it, nothing crosses it.
-    for (const TPathStub& st : stubs) {
+    const auto closeStub = [&](const TPathStub& st) {
         if (st.Owner == q.Self || st.Y < yLo || st.Y > yHi)
-            continue;
+            return;
         const int i = rowOf(st.Y);
         if (i >= 0)
             closeSpan(i, st.From, st.To);
@@ -200,15 +344,23 @@ std::vector<QPoint> FindFreePath(const TPathQuery& q)
             if (below > 0 && below < nrow)
                 vStep[at(c, below - 1)] = 1;
         }
-    }
+    };
+    // A stub beyond the window's columns closes nothing in it.
+    if (q.Index)
+        q.Index->ForStubs(10 * cLo - 20, 10 * cHi + 20, yLo, yHi, closeStub);
+    else
+        for (const TPathStub& st : stubs)
+            closeStub(st);
     if (closed[at(c0, is)] || closed[at(ce, ie)])
         return {};
 
     // The steps are the same both ways between open nodes, so an end
     // enclosed in a small region without the other end has no way out:
-    // found by a cheap flood instead of a search that would exhaust.
+    // found by a cheap flood instead of a search that would exhaust. A
+    // search that finds its way needs no flood: it is looked for only when
+    // the search has taken kFloodAfter steps.
     const auto enclosed = [&](size_t startNode, size_t otherNode) {
-        const uint32_t mark = buf.NextMark();
+        const uint32_t mark = buf.NextSeen();
         std::vector<uint32_t>& queue = buf.Flood;
         queue.clear();
         queue.push_back(uint32_t(startNode));
@@ -238,8 +390,6 @@ std::vector<QPoint> FindFreePath(const TPathQuery& q)
         }
         return true;
     };
-    if (enclosed(at(ce, ie), at(c0, is)) || enclosed(at(c0, is), at(ce, ie)))
-        return {};
 
     // States: node x 2 (arrived horizontally, vertically); one goal state.
     // Open entries are popped by estimate, among equal estimates the one
@@ -250,8 +400,8 @@ std::vector<QPoint> FindFreePath(const TPathQuery& q)
     int* from = buf.From.data();
     uint32_t* stamp = buf.Stamp.data();
     const auto costOf = [&](size_t state) { return stamp[state] == gen ? cost[state] : INT32_MAX; };
-    std::vector<TOpenEntry>& open = buf.Open;
-    open.clear();
+    TOpenQueue& open = buf.Open;
+    open.Clear();
     // The distance left plus the bends still needed: the path ends
     // horizontally, so off the end's row a horizontal arrival still turns
     // twice and a vertical one once. This keeps the search narrow.
@@ -265,15 +415,14 @@ std::vector<QPoint> FindFreePath(const TPathQuery& q)
         cost[state] = g;
         from[state] = parent;
         stamp[state] = gen;
-        open.push_back({g + h, -g, uint32_t(state)});
-        std::push_heap(open.begin(), open.end(), std::greater<TOpenEntry>());
+        open.Push({g + h, -g, uint32_t(state)});
     };
     push(2 * at(c0, is), 0, estimate(c0, is, false), -1);
     int steps = 0;
-    while (!open.empty() && ++steps <= kMaxSteps) {
-        std::pop_heap(open.begin(), open.end(), std::greater<TOpenEntry>());
-        const TOpenEntry top = open.back();
-        open.pop_back();
+    while (!open.Empty() && ++steps <= kMaxSteps) {
+        if (steps == kFloodAfter && (enclosed(at(ce, ie), at(c0, is)) || enclosed(at(c0, is), at(ce, ie))))
+            return {};
+        const TOpenEntry top = open.Pop();
         const int f = top.F;
         const int st = int(top.State);
         const size_t state = size_t(st);

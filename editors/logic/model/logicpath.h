@@ -8,6 +8,8 @@
 
 #include <QPoint>
 
+#include <algorithm>
+#include <cstdint>
 #include <vector>
 
 namespace qz {
@@ -34,6 +36,84 @@ void ConnectionStubs(QPoint s, QPoint e, int owner, std::vector<TPathStub>& out)
 // connection than self.
 bool LegMeetsStub(const std::vector<TPathStub>& stubs, QPoint a, QPoint b, int self);
 
+// Boxes of one routing pass in square cells (64 pixels, more on a huge
+// spread): a box is listed
+// in every cell it touches, so a query names each box near it, some twice.
+class TCellGrid {
+public:
+    struct TBox {
+        int XLo, XHi, YLo, YHi;
+    };
+    void Build(const std::vector<TBox>& boxes);
+    // Calls f(index) for every box in a cell the box (xlo..xhi, ylo..yhi)
+    // touches; f returns true to stop. True when stopped.
+    template <class F> bool Visit(int xlo, int xhi, int ylo, int yhi, F f) const
+    {
+        if (items_.empty())
+            return false;
+        const int c0 = cellX(xlo), c1 = cellX(xhi), r0 = cellY(ylo), r1 = cellY(yhi);
+        for (int r = r0; r <= r1; ++r)
+            for (int c = c0; c <= c1; ++c) {
+                const size_t cell = size_t(r) * size_t(nx_) + size_t(c);
+                for (int k = start_[cell]; k < start_[cell + 1]; ++k)
+                    if (f(items_[size_t(k)]))
+                        return true;
+            }
+        return false;
+    }
+
+private:
+    int cellX(int x) const { return int(std::clamp((int64_t(x) - x0_) >> shift_, int64_t(0), int64_t(nx_ - 1))); }
+    int cellY(int y) const { return int(std::clamp((int64_t(y) - y0_) >> shift_, int64_t(0), int64_t(ny_ - 1))); }
+    int64_t x0_ = 0, y0_ = 0;
+    int shift_ = 6;
+    int nx_ = 1, ny_ = 1;
+    std::vector<int> start_, items_;
+};
+
+// The zones and stubs of one routing pass by place, for the leg checks and
+// the search windows: they look only at what lies near them.
+class TRouteIndex {
+public:
+    // pass: a number that changes whenever the zones or stubs may have.
+    void Build(const std::vector<TPathZone>& zones, const std::vector<TPathStub>& stubs, unsigned pass);
+    // Whether it was built from these vectors, as they are now sized, in
+    // this pass.
+    bool Holds(const std::vector<TPathZone>& zones, const std::vector<TPathStub>& stubs, unsigned pass) const
+    {
+        return zones_ == &zones && stubs_ == &stubs && zoneCount_ == zones.size() && stubCount_ == stubs.size()
+               && pass_ == pass;
+    }
+    const std::vector<TPathZone>& Zones() const { return *zones_; }
+    const std::vector<TPathStub>& Stubs() const { return *stubs_; }
+    // As the free functions of the same names.
+    bool LegCrossesZone(QPoint a, QPoint b, int exempt) const;
+    bool LegMeetsStub(QPoint a, QPoint b, int self) const;
+    // f(zone) or f(stub) for every one whose box may touch the given box;
+    // some more than once.
+    template <class F> void ForZones(int xlo, int xhi, int ylo, int yhi, F f) const
+    {
+        zoneGrid_.Visit(xlo, xhi, ylo, yhi, [&](int k) {
+            f((*zones_)[size_t(k)]);
+            return false;
+        });
+    }
+    template <class F> void ForStubs(int xlo, int xhi, int ylo, int yhi, F f) const
+    {
+        stubGrid_.Visit(xlo, xhi, ylo, yhi, [&](int k) {
+            f((*stubs_)[size_t(k)]);
+            return false;
+        });
+    }
+
+private:
+    TCellGrid zoneGrid_, stubGrid_;
+    const std::vector<TPathZone>* zones_ = nullptr;
+    const std::vector<TPathStub>* stubs_ = nullptr;
+    size_t zoneCount_ = 0, stubCount_ = 0;
+    unsigned pass_ = 0;
+};
+
 struct TPathQuery {
     int PageWidth = 0, PageHeight = 0;
     QPoint S; // end of the output stub; the path leaves it to the right
@@ -44,6 +124,9 @@ struct TPathQuery {
     const TSegmentStore* Rows = nullptr; // return rows by row number
     const std::vector<TPathStub>* Stubs = nullptr;
     int Self = -1; // whose stubs the path may use
+    // Zones and Stubs by place (optional): the search then looks only at
+    // those near its window.
+    const TRouteIndex* Index = nullptr;
 };
 
 // The corner points from S to (E.x + 2, E.y), short and with few bends;

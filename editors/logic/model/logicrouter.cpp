@@ -24,6 +24,7 @@ void TIndexedSegments::Clear()
     used_.clear();
     negative_.clear();
     count_ = 0;
+    ++clears_;
 }
 
 void TIndexedSegments::Add(int key, int from, int to)
@@ -302,6 +303,13 @@ void TGuiDrawItems::reserveLeg(QPoint a, QPoint b)
         RowSegments->Add((a.y() - 5) / 10, lo, hi);
 }
 
+const TRouteIndex& TGuiDrawItems::routeIndex()
+{
+    if (!RouteIndex.Holds(RouteZones, RouteStubs, VertSegments->Clears()))
+        RouteIndex.Build(RouteZones, RouteStubs, VertSegments->Clears());
+    return RouteIndex;
+}
+
 bool TGuiDrawItems::freePathRoute(QPoint s, QPoint e, int self, TConnRoute& route)
 {
     TPathQuery q;
@@ -315,6 +323,7 @@ bool TGuiDrawItems::freePathRoute(QPoint s, QPoint e, int self, TConnRoute& rout
     q.Rows = RowSegments.get();
     q.Stubs = &RouteStubs;
     q.Self = self;
+    q.Index = &routeIndex();
     std::vector<QPoint> path = FindFreePath(q);
     if (path.size() < 2)
         return false;
@@ -344,6 +353,7 @@ int TGuiDrawItems::FindColumn(QPoint s, QPoint e, bool& isFree)
 
 TConnRoute TGuiDrawItems::RouteConnection(QPoint s, QPoint e, int target, int source, int self)
 {
+    const TRouteIndex& idx = routeIndex();
     TConnRoute route;
     if (s.x() / 10 < e.x() / 10 - 1) {
         // The one-column form when its legs run clear of other elements and
@@ -352,10 +362,10 @@ TConnRoute TGuiDrawItems::RouteConnection(QPoint s, QPoint e, int target, int so
         const int cx = searchColumn(*VertSegments, s, e, taken);
         const QPoint a(cx, s.y()), b(cx, e.y()), end(e.x() + 2, e.y());
         if (taken >= 0 && !legOverlaps(*HorzSegments, s.y(), s.x(), 10 * taken)
-            && !legOverlaps(*HorzSegments, e.y(), 10 * taken, e.x()) && !LegMeetsStub(RouteStubs, s, a, self)
-            && !LegMeetsStub(RouteStubs, a, b, self) && !LegMeetsStub(RouteStubs, b, end, self)
-            && !LegCrossesZone(RouteZones, s, a, source)
-            && !LegCrossesZone(RouteZones, b, end, target)) {
+            && !legOverlaps(*HorzSegments, e.y(), 10 * taken, e.x()) && !idx.LegMeetsStub(s, a, self)
+            && !idx.LegMeetsStub(a, b, self) && !idx.LegMeetsStub(b, end, self)
+            && !idx.LegCrossesZone(s, a, source)
+            && !idx.LegCrossesZone(b, end, target)) {
             bool isFree = false;
             FindColumn(s, e, isFree);
             route.Strokes = {{s, a, b, end}};
@@ -442,10 +452,11 @@ int TGuiDrawItems::FindBackColumn(QPoint s, QPoint p) const
     return (s.x() / 10 + 1) * 10 + 5;
 }
 
-bool TGuiDrawItems::meetsStub(const std::vector<QPoint>& stroke, int self) const
+bool TGuiDrawItems::meetsStub(const std::vector<QPoint>& stroke, int self)
 {
+    const TRouteIndex& idx = routeIndex();
     for (size_t k = 1; k < stroke.size(); ++k)
-        if (LegMeetsStub(RouteStubs, stroke[k - 1], stroke[k], self))
+        if (idx.LegMeetsStub(stroke[k - 1], stroke[k], self))
             return true;
     return false;
 }
@@ -456,6 +467,7 @@ TConnRoute TGuiDrawItems::RouteBackward(QPoint s, QPoint e, int cx, int cy, int 
     const int sy = s.y(), ey = e.y();
     if (cx >= PageWidth)
         return {};
+    const TRouteIndex& idx = routeIndex();
     for (int col = n; col >= 0; --col) {
         int freeLen = 0, count = 0;
         for (const TLineItem& v : VertSegments->Of(col)) {
@@ -508,9 +520,9 @@ TConnRoute TGuiDrawItems::RouteBackward(QPoint s, QPoint e, int cx, int cy, int 
         const QPoint end(e.x() + 2, ey);
         const std::vector<QPoint> out{s, QPoint(cx, sy), QPoint(cx, ry)};
         const std::vector<QPoint> in{end, QPoint(x1, ey), QPoint(x1, ry), QPoint(cx, ry)};
-        if (LegCrossesZone(RouteZones, out[0], out[1], source) || LegCrossesZone(RouteZones, out[1], out[2], -1)
-            || LegCrossesZone(RouteZones, in[0], in[1], target) || LegCrossesZone(RouteZones, in[1], in[2], -1)
-            || LegCrossesZone(RouteZones, in[2], in[3], -1) || meetsStub(out, self) || meetsStub(in, self))
+        if (idx.LegCrossesZone(out[0], out[1], source) || idx.LegCrossesZone(out[1], out[2], -1)
+            || idx.LegCrossesZone(in[0], in[1], target) || idx.LegCrossesZone(in[1], in[2], -1)
+            || idx.LegCrossesZone(in[2], in[3], -1) || meetsStub(out, self) || meetsStub(in, self))
             continue;
         FindRow(x1, cx, cy, ey - freeLen, r, true);
         VertSegments->Add(cx / 10, std::min(sy, ry), std::max(sy, ry));

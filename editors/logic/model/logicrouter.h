@@ -33,6 +33,11 @@ public:
     // until the next Add or Clear.
     virtual const std::vector<TLineItem>& Of(int key) const = 0;
     virtual int Count() const = 0;
+    // How often it was cleared: a new routing pass begins with a clear.
+    unsigned Clears() const { return clears_; }
+
+protected:
+    unsigned clears_ = 0;
 };
 
 class TIndexedSegments : public TSegmentStore {
@@ -53,7 +58,11 @@ private:
 // comparison in tests and benchmarks.
 class TPlainSegments : public TSegmentStore {
 public:
-    void Clear() override { all_.clear(); }
+    void Clear() override
+    {
+        all_.clear();
+        ++clears_;
+    }
     void Add(int key, int from, int to) override { all_.push_back({key, from, to}); }
     const std::vector<TLineItem>& Of(int key) const override;
     int Count() const override { return int(all_.size()); }
