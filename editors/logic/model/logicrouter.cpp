@@ -468,7 +468,29 @@ TConnRoute TGuiDrawItems::RouteBackward(QPoint s, QPoint e, int cx, int cy, int 
     if (cx >= PageWidth)
         return {};
     const TRouteIndex& idx = routeIndex();
-    for (int col = n; col >= 0; --col) {
+    // Two legs decide many columns at once: the first leg is the same for
+    // every column, and the last one (along the input's row to the column)
+    // only grows as the column moves left. Once closed, they stay closed.
+    const QPoint end(e.x() + 2, ey);
+    const auto closed = [&](QPoint a, QPoint b, int exempt) {
+        return idx.LegCrossesZone(a, b, exempt) || idx.LegMeetsStub(a, b, self);
+    };
+    if (closed(s, QPoint(cx, sy), source))
+        return {};
+    int last = -1; // columns up to this one have the last leg closed
+    if (10 * n + 5 > end.x()) {
+        // a column right of the input: the leg does not grow
+    } else if (closed(end, QPoint(10 * n + 5, ey), target)) {
+        last = n;
+    } else if (closed(end, QPoint(5, ey), target)) {
+        int open = n; // open at `open`, closed at `last`
+        last = 0;
+        while (open - last > 1) {
+            const int mid = last + (open - last) / 2;
+            (closed(end, QPoint(10 * mid + 5, ey), target) ? last : open) = mid;
+        }
+    }
+    for (int col = n; col > last; --col) {
         int freeLen = 0, count = 0;
         for (const TLineItem& v : VertSegments->Of(col)) {
             if (v.From < ey) {
@@ -517,7 +539,6 @@ TConnRoute TGuiDrawItems::RouteBackward(QPoint s, QPoint e, int cx, int cy, int 
             continue;
         // Taken only when no leg runs through another element.
         const int ry = 10 * r + 5;
-        const QPoint end(e.x() + 2, ey);
         const std::vector<QPoint> out{s, QPoint(cx, sy), QPoint(cx, ry)};
         const std::vector<QPoint> in{end, QPoint(x1, ey), QPoint(x1, ry), QPoint(cx, ry)};
         if (idx.LegCrossesZone(out[0], out[1], source) || idx.LegCrossesZone(out[1], out[2], -1)
