@@ -87,8 +87,14 @@ private:
 // The grid and the open list of one search, grown as needed and kept.
 struct TPathScratch {
     std::vector<uint8_t> Closed, VStep, HStep;
-    std::vector<int> Cost, From;
-    std::vector<uint32_t> Stamp, Seen, Flood;
+    // Cost and the state it came from, valid when Stamp is this search's.
+    struct TState {
+        uint32_t Stamp;
+        int Cost, From;
+    };
+    std::vector<TState> States;
+    std::vector<uint32_t> Seen, Flood;
+    std::vector<int> RowLeft;
     TOpenQueue Open;
     uint32_t Mark = 0, SeenMark = 0;
 
@@ -97,19 +103,17 @@ struct TPathScratch {
         Closed.assign(n, 0);
         VStep.assign(n, 0);
         HStep.assign(n, 0);
-        if (Cost.size() < 2 * n + 1) {
-            Cost.resize(2 * n + 1);
-            From.resize(2 * n + 1);
-            Stamp.assign(2 * n + 1, 0);
+        if (States.size() < 2 * n + 1) {
+            States.assign(2 * n + 1, {0, 0, 0});
             Seen.assign(n, 0);
             Mark = SeenMark = 0;
         }
     }
-    // A number not yet in Stamp.
+    // A number not yet in States.
     uint32_t NextMark()
     {
         if (++Mark == 0) {
-            std::fill(Stamp.begin(), Stamp.end(), 0);
+            std::fill(States.begin(), States.end(), TState{0, 0, 0});
             Mark = 1;
         }
         return Mark;
@@ -396,28 +400,30 @@ std::vector<QPoint> FindFreePath(const TPathQuery& q)
     // that got furthest first (fewer entries looked at), then by state.
     const size_t goal = 2 * n;
     const uint32_t gen = buf.NextMark();
-    int* cost = buf.Cost.data();
-    int* from = buf.From.data();
-    uint32_t* stamp = buf.Stamp.data();
-    const auto costOf = [&](size_t state) { return stamp[state] == gen ? cost[state] : INT32_MAX; };
+    TPathScratch::TState* state = buf.States.data();
+    const auto costOf = [&](size_t st) { return state[st].Stamp == gen ? state[st].Cost : INT32_MAX; };
     TOpenQueue& open = buf.Open;
     open.Clear();
     // The distance left plus the bends still needed: the path ends
     // horizontally, so off the end's row a horizontal arrival still turns
     // twice and a vertical one once. This keeps the search narrow.
+    std::vector<int>& rowLeft = buf.RowLeft;
+    rowLeft.resize(size_t(nrow));
+    for (int i = 0; i < nrow; ++i)
+        rowLeft[size_t(i)] = std::abs(ys[size_t(i)] - e.y());
     const auto estimate = [&](int c, int i, bool vertical) {
         const int bends = vertical ? kBend : i != ie ? 2 * kBend : 0;
-        return 10 * std::abs(c - ce) + std::abs(ys[size_t(i)] - e.y()) + bends;
+        return 10 * std::abs(c - ce) + rowLeft[size_t(i)] + bends;
     };
-    const auto push = [&](size_t state, int g, int h, int parent) {
-        if (g >= costOf(state))
+    // The estimate is worked out only for an entry that goes in.
+    const auto push = [&](size_t st, int g, int c, int i, bool vertical, int parent) {
+        if (g >= costOf(st))
             return;
-        cost[state] = g;
-        from[state] = parent;
-        stamp[state] = gen;
-        open.Push({g + h, -g, uint32_t(state)});
+        state[st] = {gen, g, parent};
+        open.Push({g + (st == goal ? 0 : estimate(c, i, vertical)), -g, uint32_t(st)});
     };
-    push(2 * at(c0, is), 0, estimate(c0, is, false), -1);
+    push(2 * at(c0, is), 0, c0, is, false, -1);
+    const uint32_t rows = uint32_t(nrow);
     int steps = 0;
     while (!open.Empty() && ++steps <= kMaxSteps) {
         if (steps == kFloodAfter && (enclosed(at(ce, ie), at(c0, is)) || enclosed(at(c0, is), at(ce, ie))))
@@ -425,31 +431,31 @@ std::vector<QPoint> FindFreePath(const TPathQuery& q)
         const TOpenEntry top = open.Pop();
         const int f = top.F;
         const int st = int(top.State);
-        const size_t state = size_t(st);
-        if (state == goal)
+        if (size_t(st) == goal)
             break;
-        const int g = cost[state];
-        const size_t node = state / 2;
-        const bool vertical = state % 2 == 1;
-        const int c = cLo + int(node / size_t(nrow)), i = int(node % size_t(nrow));
+        const int g = state[st].Cost;
+        const uint32_t node32 = top.State / 2;
+        const size_t node = node32;
+        const bool vertical = st % 2 == 1;
+        const int c = cLo + int(node32 / rows), i = int(node32 % rows);
         if (f > g + estimate(c, i, vertical))
             continue; // a stale entry
         if (c == ce && i == ie)
-            push(goal, g + (vertical ? kBend : 0), 0, st);
+            push(goal, g + (vertical ? kBend : 0), c, i, false, st);
         const int hTurn = vertical ? kBend : 0, vTurn = vertical ? 0 : kBend;
-        if (c + 1 <= cHi && !hStep[node] && !closed[at(c + 1, i)])
-            push(2 * at(c + 1, i), g + 10 + hTurn, estimate(c + 1, i, false), st);
-        if (c > cLo && !hStep[at(c - 1, i)] && !closed[at(c - 1, i)])
-            push(2 * at(c - 1, i), g + 10 + hTurn, estimate(c - 1, i, false), st);
+        if (c + 1 <= cHi && !hStep[node] && !closed[node + rows])
+            push(2 * (node + rows), g + 10 + hTurn, c + 1, i, false, st);
+        if (c > cLo && !hStep[node - rows] && !closed[node - rows])
+            push(2 * (node - rows), g + 10 + hTurn, c - 1, i, false, st);
         if (i + 1 < nrow && !vStep[node] && !closed[node + 1])
-            push(2 * (node + 1) + 1, g + ys[size_t(i + 1)] - ys[size_t(i)] + vTurn, estimate(c, i + 1, true), st);
+            push(2 * (node + 1) + 1, g + ys[size_t(i + 1)] - ys[size_t(i)] + vTurn, c, i + 1, true, st);
         if (i > 0 && !vStep[node - 1] && !closed[node - 1])
-            push(2 * (node - 1) + 1, g + ys[size_t(i)] - ys[size_t(i - 1)] + vTurn, estimate(c, i - 1, true), st);
+            push(2 * (node - 1) + 1, g + ys[size_t(i)] - ys[size_t(i - 1)] + vTurn, c, i - 1, true, st);
     }
     if (costOf(goal) == INT32_MAX)
         return {};
     std::vector<QPoint> nodes;
-    for (int st = from[goal]; st >= 0; st = from[size_t(st)]) {
+    for (int st = state[goal].From; st >= 0; st = state[size_t(st)].From) {
         const size_t node = size_t(st) / 2;
         nodes.push_back(QPoint(10 * (cLo + int(node / size_t(nrow))) + 5, ys[node % size_t(nrow)]));
     }
