@@ -95,13 +95,14 @@ protected:
     }
     // The connection lines of one repaint: all lines drawn but those the
     // elements draw after them.
-    std::vector<TCanvasLine> routes()
+    std::vector<TCanvasLine> routes() { return routes(*page); }
+    std::vector<TCanvasLine> routes(TGuiDrawItems& on)
     {
         LogicCanvas all(nullptr, &metrics), elements(nullptr, &metrics);
         all.LogLines = elements.LogLines = true;
-        page->Repaint(all, true);
-        for (int k = 0; k < page->Count(); ++k)
-            if (TGuiDrawItem* it = page->GetItem(k))
+        on.Repaint(all, true);
+        for (int k = 0; k < on.Count(); ++k)
+            if (TGuiDrawItem* it = on.GetItem(k))
                 it->Draw(elements);
         EXPECT_GE(all.Lines.size(), elements.Lines.size());
         all.Lines.resize(all.Lines.size() - std::min(all.Lines.size(), elements.Lines.size()));
@@ -200,6 +201,26 @@ TEST_F(RouteRecordTest, CrowdedPagesRouteAsRecorded)
     EXPECT_GT(red, 50);
     EXPECT_GT(grey, 1000);
     EXPECT_GT(bends, 1500);
+}
+
+// The router keeps what it knows of the elements from one repaint to the
+// next only while they stay as they are: after a block has moved, a page
+// routes as a fresh one loaded that way.
+TEST_F(RouteRecordTest, AMovedBlockRoutesAsOnAFreshPage)
+{
+    ui.messageAnswers.assign(1000, MsgResult::No);
+    generate(kPages[1]);
+    const auto before = routes();
+    TGuiDrawItems fresh(p, App(), &services);
+    fresh.LoadPage(canvas, 100, nullptr, "/nonexistent", font, kPages[1].height, kPages[1].width);
+    for (TGuiDrawItems* on : {page.get(), &fresh}) {
+        on->GetItem(3)->X += 200;
+        on->GetItem(3)->Y += 40;
+        on->GetItem(3)->CalcSize(canvas);
+    }
+    const auto moved = routes(), want = routes(fresh);
+    EXPECT_NE(encode(moved), encode(before));
+    EXPECT_EQ(encode(moved), encode(want));
 }
 
 } // namespace
