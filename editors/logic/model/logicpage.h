@@ -88,7 +88,8 @@ public:
     std::vector<TPathZone> RouteZones;
     // RouteZones and RouteStubs by place. RouteConnection indexes them anew
     // at its first call after VertSegments was cleared (or when their
-    // sizes change): fill both before the first route of a pass.
+    // sizes change): clear the stores, then fill both before the first
+    // route of a pass.
     TRouteIndex RouteIndex;
     std::vector<int> PaintOrder;
     // Use another segment store kind (the plain one for comparison).

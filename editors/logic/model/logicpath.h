@@ -37,8 +37,8 @@ void ConnectionStubs(QPoint s, QPoint e, int owner, std::vector<TPathStub>& out)
 bool LegMeetsStub(const std::vector<TPathStub>& stubs, QPoint a, QPoint b, int self);
 
 // Boxes of one routing pass in square cells (64 pixels, more on a huge
-// spread): a box is listed
-// in every cell it touches, so a query names each box near it, some twice.
+// spread): a box is listed in every cell it touches, so a query names each
+// box near it, some twice.
 class TCellGrid {
 public:
     struct TBox {
@@ -84,8 +84,6 @@ public:
         return zones_ == &zones && stubs_ == &stubs && zoneCount_ == zones.size() && stubCount_ == stubs.size()
                && pass_ == pass;
     }
-    const std::vector<TPathZone>& Zones() const { return *zones_; }
-    const std::vector<TPathStub>& Stubs() const { return *stubs_; }
     // As the free functions of the same names.
     bool LegCrossesZone(QPoint a, QPoint b, int exempt) const;
     bool LegMeetsStub(QPoint a, QPoint b, int self) const;

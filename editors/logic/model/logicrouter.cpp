@@ -24,7 +24,7 @@ void TIndexedSegments::Clear()
     used_.clear();
     negative_.clear();
     count_ = 0;
-    ++clears_;
+    NewPass();
 }
 
 void TIndexedSegments::Add(int key, int from, int to)
@@ -305,8 +305,8 @@ void TGuiDrawItems::reserveLeg(QPoint a, QPoint b)
 
 const TRouteIndex& TGuiDrawItems::routeIndex()
 {
-    if (!RouteIndex.Holds(RouteZones, RouteStubs, VertSegments->Clears()))
-        RouteIndex.Build(RouteZones, RouteStubs, VertSegments->Clears());
+    if (!RouteIndex.Holds(RouteZones, RouteStubs, VertSegments->Pass()))
+        RouteIndex.Build(RouteZones, RouteStubs, VertSegments->Pass());
     return RouteIndex;
 }
 

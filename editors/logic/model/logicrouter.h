@@ -4,6 +4,7 @@
 // is the order the searches of the router see them in.
 #include <QPoint>
 
+#include <atomic>
 #include <unordered_map>
 #include <vector>
 
@@ -33,11 +34,19 @@ public:
     // until the next Add or Clear.
     virtual const std::vector<TLineItem>& Of(int key) const = 0;
     virtual int Count() const = 0;
-    // How often it was cleared: a new routing pass begins with a clear.
-    unsigned Clears() const { return clears_; }
+    // A new routing pass begins with a clear: a number that no other clear
+    // of any store has had.
+    unsigned Pass() const { return pass_; }
 
 protected:
-    unsigned clears_ = 0;
+    void NewPass()
+    {
+        static std::atomic<unsigned> serial{0};
+        pass_ = ++serial;
+    }
+
+private:
+    unsigned pass_ = 0;
 };
 
 class TIndexedSegments : public TSegmentStore {
@@ -61,7 +70,7 @@ public:
     void Clear() override
     {
         all_.clear();
-        ++clears_;
+        NewPass();
     }
     void Add(int key, int from, int to) override { all_.push_back({key, from, to}); }
     const std::vector<TLineItem>& Of(int key) const override;
