@@ -27,21 +27,14 @@ constexpr int kMargin = 200;
 struct TOpenEntry {
     int F = 0, NegG = 0;
     uint32_t State = 0;
-    bool operator>(const TOpenEntry& o) const
-    {
-        if (F != o.F)
-            return F > o.F;
-        if (NegG != o.NegG)
-            return NegG > o.NegG;
-        return State > o.State;
-    }
 };
 
 // The open list: entries come out by estimate, then by greater cost so
 // far, then by state. An estimate never falls along a step (a bend still
 // needed is counted before it is made) and rises by at most 320 a step, so
 // the open entries span fewer estimates than there are buckets: one small
-// heap for each estimate, the buckets taken in turn.
+// heap for each estimate, the buckets taken in turn. In a bucket an entry
+// is one number, the cost above the state.
 class TOpenQueue {
 public:
     void Clear()
@@ -60,8 +53,9 @@ public:
         auto& b = buckets_[size_t(e.F) & kMask];
         if (b.empty())
             used_.push_back(int(size_t(e.F) & kMask));
-        b.push_back(e);
-        std::push_heap(b.begin(), b.end(), std::greater<TOpenEntry>());
+        // Greater cost first: the key grows as the cost falls.
+        b.push_back(uint64_t(uint32_t(e.NegG) ^ 0x80000000u) << 32 | e.State);
+        std::push_heap(b.begin(), b.end(), std::greater<uint64_t>());
         ++size_;
     }
     TOpenEntry Pop()
@@ -69,16 +63,16 @@ public:
         while (buckets_[size_t(low_) & kMask].empty())
             ++low_;
         auto& b = buckets_[size_t(low_) & kMask];
-        std::pop_heap(b.begin(), b.end(), std::greater<TOpenEntry>());
-        const TOpenEntry top = b.back();
+        std::pop_heap(b.begin(), b.end(), std::greater<uint64_t>());
+        const uint64_t key = b.back();
         b.pop_back();
         --size_;
-        return top;
+        return {low_, int(uint32_t(key >> 32) ^ 0x80000000u), uint32_t(key)};
     }
 
 private:
     static constexpr size_t kMask = 1023;
-    std::vector<std::vector<TOpenEntry>> buckets_ = std::vector<std::vector<TOpenEntry>>(kMask + 1);
+    std::vector<std::vector<uint64_t>> buckets_ = std::vector<std::vector<uint64_t>>(kMask + 1);
     std::vector<int> used_;
     size_t size_ = 0;
     int low_ = 0;
