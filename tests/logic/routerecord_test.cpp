@@ -4,7 +4,8 @@
 // tight rows of blocks, many connections between few blocks, and a small
 // page of overlapping blocks where many routes fail.
 // QZ_ROUTE_RECORD=<file> writes the routes of this build to that file
-// instead of comparing.
+// instead of comparing. Also: the index of zones and stubs against a scan
+// of all of them.
 #include "logicfixture.h"
 
 #include <cmath>
@@ -221,6 +222,48 @@ TEST_F(RouteRecordTest, AMovedBlockRoutesAsOnAFreshPage)
     const auto moved = routes(), want = routes(fresh);
     EXPECT_NE(encode(moved), encode(before));
     EXPECT_EQ(encode(moved), encode(want));
+}
+
+} // namespace
+
+namespace {
+
+// The index of zones and stubs answers the leg checks as a scan of all of
+// them does: boxes the wrong way round, far off the page or one far away
+// that stretches the cells.
+TEST(RouteIndexTest, LegChecksAnswerAsAScanOfAll)
+{
+    std::mt19937 rng(31);
+    const auto in = [&rng](int lo, int hi) { return lo + int(rng() % uint32_t(hi - lo + 1)); };
+    for (int round = 0; round < 60; ++round) {
+        SCOPED_TRACE(round);
+        std::vector<TPathZone> zones;
+        std::vector<TPathStub> stubs;
+        for (int k = 0; k < in(0, 40); ++k) {
+            const int col = in(-50, 400), top = in(-100, 4000);
+            zones.push_back({col, col + in(-3, 12), top, top + in(-20, 120), k});
+        }
+        for (int k = 0; k < in(0, 60); ++k) {
+            const int from = in(-100, 4000);
+            stubs.push_back({in(-100, 4000), from, from + in(-10, 40), k % 10});
+        }
+        if (round % 5 == 0) {
+            zones.push_back({100000000, 100000002, 900000000, 900000050, 99});
+            stubs.push_back({-900000000, 900000000, 900000020, 3});
+        }
+        TRouteIndex idx;
+        idx.Build(zones, stubs, 1);
+        for (int q = 0; q < 300; ++q) {
+            const QPoint a(in(-200, 4200), in(-200, 4200));
+            const int len = q % 7 == 0 ? 1000000000 : in(-800, 800);
+            const QPoint b = q % 2 ? QPoint(a.x() + len, a.y()) : QPoint(a.x(), a.y() + len);
+            const int exempt = in(-1, 40), self = in(-1, 9);
+            ASSERT_EQ(idx.LegCrossesZone(a, b, exempt), LegCrossesZone(zones, a, b, exempt))
+                << a.x() << "," << a.y() << " " << b.x() << "," << b.y();
+            ASSERT_EQ(idx.LegMeetsStub(a, b, self), LegMeetsStub(stubs, a, b, self))
+                << a.x() << "," << a.y() << " " << b.x() << "," << b.y();
+        }
+    }
 }
 
 } // namespace

@@ -180,8 +180,10 @@ void TRouteIndex::Build(const std::vector<TPathZone>& zones, const std::vector<T
     pass_ = pass;
     std::vector<TCellGrid::TBox> boxes;
     boxes.reserve(std::max(zones.size(), stubs.size()));
+    // A box the wrong way round still meets every leg across it.
     for (const TPathZone& z : zones)
-        boxes.push_back({10 * z.Col0, 10 * z.Col1 + 9, std::min(z.Top, z.Bottom), std::max(z.Top, z.Bottom)});
+        boxes.push_back({std::min(10 * z.Col0, 10 * z.Col1 + 9), std::max(10 * z.Col0, 10 * z.Col1 + 9),
+                         std::min(z.Top, z.Bottom), std::max(z.Top, z.Bottom)});
     zoneGrid_.Build(boxes);
     boxes.clear();
     for (const TPathStub& st : stubs)
