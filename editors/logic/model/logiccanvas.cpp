@@ -239,6 +239,28 @@ void LogicCanvas::LineTo(int x, int y)
     p->drawLine(x0, y0, x, y);
 }
 
+void LogicCanvas::SetClip(const QRegion& region)
+{
+    QPainter* p = painter();
+    if (!p)
+        return;
+    if (region.isEmpty()) {
+        p->setClipping(false);
+    } else {
+        p->setClipRegion(region);
+        p->setClipping(true);
+    }
+}
+
+void LogicCanvas::SetOrigin(int x, int y)
+{
+    QPainter* p = painter();
+    if (!p)
+        return;
+    p->resetTransform();
+    p->translate(-x, -y);
+}
+
 void LogicCanvas::Draw(int x, int y, const QImage& picture)
 {
     QPainter* p = painter();

@@ -9,6 +9,7 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
+#include <QRegion>
 
 #include <map>
 #include <memory>
@@ -110,6 +111,11 @@ public:
     void MoveTo(int x, int y) { px_ = x; py_ = y; }
     void LineTo(int x, int y);
     void Draw(int x, int y, const QImage& picture);
+
+    // Limits drawing to the region (an empty region lifts the limit).
+    void SetClip(const QRegion& region);
+    // Page point (x, y) lands on pixel (0, 0) of the image.
+    void SetOrigin(int x, int y);
 
     // Routing tests read the lines drawn with a pen in copy mode.
     bool LogLines = false;
