@@ -140,7 +140,7 @@ void LogicCanvas::FillRect(int l, int t, int r, int b, QColor color)
 
 void LogicCanvas::FillPage(int w, int h, QColor color)
 {
-    if (image_ && w >= image_->width() && h >= image_->height()) {
+    if (image_ && !clipped_ && w >= image_->width() && h >= image_->height()) {
         if (painter_)
             painter_.reset(); // the image is written directly
         image_->fill(color);
@@ -244,7 +244,8 @@ void LogicCanvas::SetClip(const QRegion& region)
     QPainter* p = painter();
     if (!p)
         return;
-    if (region.isEmpty()) {
+    clipped_ = !region.isEmpty();
+    if (!clipped_) {
         p->setClipping(false);
     } else {
         p->setClipRegion(region);

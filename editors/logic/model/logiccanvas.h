@@ -105,7 +105,7 @@ public:
     // Outline with the pen and fill with the brush, right and bottom excluded.
     void Rectangle(int l, int t, int r, int b);
     // FillRect of (0, 0)-(w, h); a fill of the whole image goes straight
-    // to its memory.
+    // to its memory unless a clip is set.
     void FillPage(int w, int h, QColor color);
     void Ellipse(int l, int t, int r, int b);
     void MoveTo(int x, int y) { px_ = x; py_ = y; }
@@ -131,6 +131,7 @@ private:
     std::unique_ptr<QPainter> painter_;
     int px_ = 0, py_ = 0;
     bool inverting_ = false;
+    bool clipped_ = false;
 };
 
 } // namespace qz

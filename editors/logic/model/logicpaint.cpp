@@ -34,6 +34,23 @@ uint64_t pointKey(QPoint s, QPoint e)
 auto zoneTuple(const TPathZone& z) { return std::make_tuple(z.Col0, z.Col1, z.Top, z.Bottom, z.Item); }
 auto stubTuple(const TPathStub& s) { return std::make_tuple(s.Y, s.From, s.To); }
 
+// Sorts now by key and calls add for every entry in only one of last (sorted
+// already) and now.
+template <class T, class Key, class Add>
+void changedBetween(const std::vector<T>& last, std::vector<T>& now, Key key, Add add)
+{
+    std::sort(now.begin(), now.end(), [&](const T& a, const T& b) { return key(a) < key(b); });
+    size_t i = 0, j = 0;
+    while (i < last.size() || j < now.size()) {
+        if (j == now.size() || (i < last.size() && key(last[i]) < key(now[j])))
+            add(last[i++]);
+        else if (i == last.size() || key(now[j]) < key(last[i]))
+            add(now[j++]);
+        else
+            ++i, ++j;
+    }
+}
+
 QRect strokesBox(const TConnRoute& r)
 {
     int l = INT32_MAX, t = INT32_MAX, rr = INT32_MIN, b = INT32_MIN;
@@ -237,33 +254,12 @@ void TGuiDrawItems::routePlanned(const std::vector<TPlannedConn>& plan, std::vec
     // What changed among the zones and the stubs since the last routing.
     std::vector<QRect> changed;
     std::vector<TPathZone> zones = RouteZones;
-    std::sort(zones.begin(), zones.end(), [](const TPathZone& a, const TPathZone& b) { return zoneTuple(a) < zoneTuple(b); });
-    {
-        size_t i = 0, j = 0;
-        auto add = [&](const TPathZone& z) { changed.push_back(QRect(QPoint(10 * z.Col0, z.Top), QPoint(10 * z.Col1 + 9, z.Bottom))); };
-        while (i < lastZones_.size() || j < zones.size()) {
-            if (j == zones.size() || (i < lastZones_.size() && zoneTuple(lastZones_[i]) < zoneTuple(zones[j])))
-                add(lastZones_[i++]);
-            else if (i == lastZones_.size() || zoneTuple(zones[j]) < zoneTuple(lastZones_[i]))
-                add(zones[j++]);
-            else
-                ++i, ++j;
-        }
-    }
     std::vector<TPathStub> stubs = RouteStubs;
-    std::sort(stubs.begin(), stubs.end(), [](const TPathStub& a, const TPathStub& b) { return stubTuple(a) < stubTuple(b); });
-    {
-        size_t i = 0, j = 0;
-        auto add = [&](const TPathStub& s) { changed.push_back(QRect(QPoint(s.From, s.Y), QPoint(s.To, s.Y))); };
-        while (i < lastStubs_.size() || j < stubs.size()) {
-            if (j == stubs.size() || (i < lastStubs_.size() && stubTuple(lastStubs_[i]) < stubTuple(stubs[j])))
-                add(lastStubs_[i++]);
-            else if (i == lastStubs_.size() || stubTuple(stubs[j]) < stubTuple(lastStubs_[i]))
-                add(stubs[j++]);
-            else
-                ++i, ++j;
-        }
-    }
+    changedBetween(lastZones_, zones, zoneTuple, [&](const TPathZone& z) {
+        changed.push_back(QRect(QPoint(10 * z.Col0, z.Top), QPoint(10 * z.Col1 + 9, z.Bottom)));
+    });
+    changedBetween(lastStubs_, stubs, stubTuple,
+                   [&](const TPathStub& st) { changed.push_back(QRect(QPoint(st.From, st.Y), QPoint(st.To, st.Y))); });
     lastZones_ = std::move(zones);
     lastStubs_ = std::move(stubs);
 
@@ -424,25 +420,7 @@ void TGuiDrawItems::paintRegion(LogicCanvas& c, const QRegion& region, bool full
     for (const QRect& r : region) {
         LastRefresh.Pixels += (long long)r.width() * r.height();
         c.SetClip(QRegion(r));
-        c.FillRect(r.left(), r.top(), r.right() + 1, r.bottom() + 1, Qt::white);
-        if (ShowFormats) {
-            // As PaintBackground draws them.
-            c.PenColor = kLine;
-            c.PenWidth = 1;
-            c.Mode = PenMode::Copy;
-            c.Dotted = true;
-            const bool log = c.LogLines;
-            c.LogLines = false;
-            for (const TPagesize& s : PageSizes) {
-                if (s.Width <= 0 || s.Width >= PageWidth || s.Height <= 0 || s.Height >= PageHeight)
-                    continue;
-                c.MoveTo(s.Width, 0);
-                c.LineTo(s.Width, s.Height);
-                c.LineTo(0, s.Height);
-            }
-            c.LogLines = log;
-            c.Dotted = false;
-        }
+        PaintBackground(c);
         paintPart(c, r, false);
     }
     c.SetClip(QRegion());
