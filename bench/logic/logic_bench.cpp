@@ -8,6 +8,7 @@
 // Prints the figures and the growth from one size to the next.
 // Run: build/bench/logic_bench
 #include "bench/gen/projectgen.h"
+#include "bench/gen/timing.h"
 #include "core/app/qz2app.h"
 #include "core/project/qz2project.h"
 #include "editors/logic/model/logicpage.h"
@@ -20,8 +21,16 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <random>
+
+// The same source builds against a page model without kept routes and
+// pictures (every paint then routes and draws the whole page), for
+// before/after figures in one run.
+#if __has_include("editors/logic/model/logicpaint.h")
+#define QZ_KEPT_PAINT 1
+#endif
 
 namespace {
 
@@ -236,6 +245,244 @@ public:
     }
 };
 
+// ---- Drawing and editing of big pages: what each interaction costs ------------------------
+
+void paintNow(TGuiDrawItems& pg, LogicCanvas& c)
+{
+#ifdef QZ_KEPT_PAINT
+    pg.Refresh(c, true);
+#else
+    pg.Repaint(c, true);
+#endif
+}
+
+// Drops kept routes and pictures: the first paint of a page.
+void forgetAll(TGuiDrawItems& pg)
+{
+#ifdef QZ_KEPT_PAINT
+    pg.ForgetPaint();
+#else
+    (void)pg;
+#endif
+}
+
+// The image is to be drawn again in full from what is kept.
+void forgetImage(TGuiDrawItems& pg)
+{
+#ifdef QZ_KEPT_PAINT
+    pg.ForgetPicture();
+#else
+    (void)pg;
+#endif
+}
+
+int routedLast(TGuiDrawItems& pg)
+{
+#ifdef QZ_KEPT_PAINT
+    return pg.LastRefresh.Routed;
+#else
+    return int(pg.RouteStubs.size() / 2);
+#endif
+}
+
+// The router's share of the last paint, in ms (-1: not known).
+double routeMsLast(TGuiDrawItems& pg)
+{
+#ifdef QZ_KEPT_PAINT
+    return pg.LastRefresh.RouteMs;
+#else
+    (void)pg;
+    return -1;
+#endif
+}
+
+std::string routedNote(TGuiDrawItems& pg)
+{
+    char buf[96];
+    const double ms = routeMsLast(pg);
+    if (ms >= 0)
+        std::snprintf(buf, sizeof buf, "%d connections routed (%.1f ms of it routing)", routedLast(pg), ms);
+    else
+        std::snprintf(buf, sizeof buf, "%d connections routed", routedLast(pg));
+    return buf;
+}
+
+struct TCanvasRow {
+    std::string what;
+    double ms = 0;
+    std::string goal;
+    std::string note;
+};
+
+void printRow(const TCanvasRow& r)
+{
+    std::printf("  %-58s %9.2f ms   goal %-10s %s\n", r.what.c_str(), r.ms, r.goal.c_str(), r.note.c_str());
+}
+
+// The middle block of the page, selected alone.
+int selectMiddle(TGuiDrawItems& pg)
+{
+    int best = 0;
+    long bestD = -1;
+    for (int k = 0; k < pg.Count(); ++k) {
+        const TGuiDrawItem* it = pg.GetItem(k);
+        if (!it)
+            continue;
+        const long d = std::labs(it->X + it->Width / 2 - pg.PageWidth / 2) + std::labs(it->Y + it->Height / 2 - pg.PageHeight / 2);
+        if (bestD < 0 || d < bestD) {
+            bestD = d;
+            best = k;
+        }
+    }
+    for (int k = 0; k < pg.Count(); ++k)
+        if (TGuiDrawItem* it = pg.GetItem(k))
+            it->Selected = k == best;
+    pg.Current = best;
+    return best;
+}
+
+void canvasFigures(bool limit)
+{
+    setUpCatalogue();
+    const int runs = 7;
+    std::printf("\nLogic page drawing and editing (median of %d; "
+#ifdef QZ_KEPT_PAINT
+                "kept routes and pictures"
+#else
+                "every paint routes and draws all"
+#endif
+                "):\n",
+                runs);
+    for (int conns : {500, 1000}) {
+        auto s = std::make_unique<Setup>();
+        addPage(s->p, 7, 500, conns, 3200);
+        s->image = QImage(3200, 3200, QImage::Format_RGB32);
+        s->canvas = std::make_unique<LogicCanvas>(&s->image);
+        s->page = std::make_unique<TGuiDrawItems>(s->p, App());
+        TGuiDrawItems& pg = *s->page;
+        LogicCanvas& c = *s->canvas;
+        pg.LoadPage(c, 7, nullptr, "/nonexistent", TFontSettings{}, 3200, 3200);
+        const std::string shape = "500 blocks, " + std::to_string(conns) + " connections, 3200x3200: ";
+        LogicCanvas none(nullptr);
+        std::vector<TCanvasRow> rows;
+        rows.push_back({shape + "routing alone, cold", 1000 * qzbench::MedianSeconds([&] {
+                            forgetAll(pg);
+                            paintNow(pg, none);
+                        }, runs), "(router)", ""});
+        rows.push_back({shape + "first paint, cold", 1000 * qzbench::MedianSeconds([&] {
+                            forgetAll(pg);
+#ifdef QZ_KEPT_PAINT
+                            for (int k = 0; k < pg.Count(); ++k)
+                                if (TGuiDrawItem* it = pg.GetItem(k))
+                                    it->BodyPicture = QImage();
+#endif
+                            paintNow(pg, c);
+                        }, runs), "-", "routing included"});
+        paintNow(pg, c);
+        rows.push_back({shape + "repaint of the whole page, warm", 1000 * qzbench::MedianSeconds([&] {
+                            forgetImage(pg);
+                            paintNow(pg, c);
+                        }, runs), "<= 16", ""});
+#ifdef QZ_KEPT_PAINT
+        pg.SetViewport(&s->image, QRect(800, 800, 1600, 1000));
+#endif
+        rows.push_back({shape + "repaint of a 1600x1000 view, warm", 1000 * qzbench::MedianSeconds([&] {
+                            forgetImage(pg);
+                            paintNow(pg, c);
+                        }, runs), "<= 16", ""});
+        paintNow(pg, c);
+        selectMiddle(pg);
+        paintNow(pg, c);
+        int dir = 5;
+        std::string note;
+        rows.push_back({shape + "arrow-move of one block, per key", 1000 * qzbench::MedianSeconds([&] {
+                            pg.MoveSelectedBy(c, 0, dir);
+                            dir = -dir;
+                            note = routedNote(pg);
+                        }, runs), "<= 16", ""});
+        rows.back().note = note;
+        // A drag of the middle block by its head: down, two moves, up.
+        const int k = selectMiddle(pg);
+        paintNow(pg, c);
+        double worst = 0;
+        int sign = 1;
+        const double all = qzbench::MedianSeconds([&] {
+            const TGuiDrawItem* it = pg.GetItem(pg.Current >= 0 ? pg.Current : k);
+            const int x = it->X + 3, y = it->Y + 3;
+            const int dy = 10 * sign;
+            sign = -sign;
+            double one = 0;
+            auto timed = [&](const std::function<void()>& fn) {
+                const double t = qzbench::MedianSeconds(fn, 1);
+                one = std::max(one, t);
+            };
+            timed([&] { pg.MouseDown(x, y, c, false, false, false); });
+            timed([&] { pg.MouseMove(x, y + dy / 2, c, true, false); });
+            timed([&] { pg.MouseMove(x, y + dy, c, true, false); });
+            timed([&] { pg.MouseUp(x, y + dy, c, false, false, false); });
+            worst = std::max(worst, one);
+        }, runs);
+        rows.push_back({shape + "drag: down, two moves, up", 1000 * all, "-", ""});
+        rows.push_back({shape + "drag: slowest of the four events", 1000 * worst, "<= 16",
+                        "up: " + routedNote(pg)});
+        for (const auto& r : rows)
+            printRow(r);
+    }
+
+    // A 300-element page in a small and in a big project.
+    double lastPaint = 0, lastLoad = 0;
+    for (int total : {48000, 93000}) {
+        auto s = makeProject(total);
+        TGuiDrawItems& pg = *s->page;
+        LogicCanvas& c = *s->canvas;
+        const double load = qzbench::MedianSeconds([&] {
+            pg.Clear();
+            pg.LoadPage(c, 5, nullptr, "/nonexistent", TFontSettings{}, 3200, 3200);
+        }, runs);
+        paintNow(pg, c);
+        const double paint = qzbench::MedianSeconds([&] {
+            forgetImage(pg);
+            paintNow(pg, c);
+        }, runs);
+        const std::string shape = "300 elements, project of " + std::to_string(s->p.LineCount()) + " lines: ";
+        printRow({shape + "page load", 1000 * load, "flat", "growth " + qzbench::Growth(load, lastLoad)});
+        printRow({shape + "repaint, warm", 1000 * paint, "flat", "growth " + qzbench::Growth(paint, lastPaint)});
+        lastLoad = load;
+        lastPaint = paint;
+    }
+
+    if (!limit)
+        return;
+    // Up to the page limit: the routes kept, no pixels (the window draws
+    // only its view).
+    double lastWarm = 0, lastMove = 0;
+    for (int blocks : {3200, 6400, 12800}) {
+        auto s = std::make_unique<Setup>();
+        const int side = addGridPage(s->p, 9, blocks);
+        LogicCanvas none(nullptr);
+        s->page = std::make_unique<TGuiDrawItems>(s->p, App());
+        TGuiDrawItems& pg = *s->page;
+        pg.LoadPage(none, 9, nullptr, "/nonexistent", TFontSettings{}, side, side);
+        paintNow(pg, none);
+        const double warm = qzbench::MedianSeconds([&] { paintNow(pg, none); }, 3);
+        selectMiddle(pg);
+        paintNow(pg, none);
+        int dir = 5;
+        std::string note;
+        const double move = qzbench::MedianSeconds([&] {
+            pg.MoveSelectedBy(none, 0, dir);
+            dir = -dir;
+            note = routedNote(pg);
+        }, 3);
+        const std::string shape = std::to_string(blocks) + " blocks, " + std::to_string(2 * blocks) + " connections: ";
+        printRow({shape + "repaint, routes kept", 1000 * warm, "<= x2.30", "growth " + qzbench::Growth(warm, lastWarm)});
+        printRow({shape + "arrow-move of one block", 1000 * move, "<= x2.30",
+                  "growth " + qzbench::Growth(move, lastMove) + ", " + note});
+        lastWarm = warm;
+        lastMove = move;
+    }
+}
+
 } // namespace
 
 BENCHMARK_CAPTURE(BM_Repaint, indexed, false)->Arg(100)->Arg(400)->Arg(1600)->Unit(benchmark::kMillisecond);
@@ -254,6 +501,13 @@ int main(int argc, char** argv)
     QGuiApplication app(argc, argv); // text metrics need the font database
     qz::ScriptedUi ui; // a load never waits for an answer
     qz::SetUi(&ui);
+    // --canvas: the drawing and editing figures alone (--canvas-limit: with
+    // the pages up to the page limit).
+    for (int k = 1; k < argc; ++k)
+        if (std::string(argv[k]).rfind("--canvas", 0) == 0) {
+            canvasFigures(std::string(argv[k]) == "--canvas-limit");
+            return 0;
+        }
     benchmark::Initialize(&argc, argv);
     GrowthReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -275,6 +529,7 @@ int main(int argc, char** argv)
     }
     std::printf("  goals: routing of 500 blocks / 1,000 connections a few ms (the whole repaint <= 16 ms);\n"
                 "         BM_RouteGrid 3200 -> 6400 -> 12800 blocks <= x2.30 per doubling\n");
+    canvasFigures(false);
     benchmark::Shutdown();
     return 0;
 }

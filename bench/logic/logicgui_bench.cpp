@@ -11,8 +11,17 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <vector>
+
 #include <chrono>
 #include <cstdio>
+
+// The same source builds against a page model that routes and draws the
+// whole page on every paint, for before/after figures in one run.
+#if __has_include("editors/logic/model/logicpaint.h")
+#define QZ_KEPT_PAINT 1
+#endif
 
 namespace {
 
@@ -79,7 +88,7 @@ double millis(const std::function<void()>& fn)
 }
 
 struct Figures {
-    double open, page, cancel;
+    double open, page, repaint, cancel;
     int lines;
 };
 
@@ -96,8 +105,28 @@ Figures measure(int perPage, int commands)
         form = std::make_unique<qz::TFLogikGui>();
         form->Setup(-1);
     });
+    // Shown at the size a user has it, so that the view is what it draws.
+    form->resize(1600, 1000);
+    form->show();
+    QApplication::processEvents();
     QTreeWidgetItem* first = qz::SelectNodeByID(form->tvData, 10);
     f.page = millis([&] { form->OpenPage(first); });
+    // The open page drawn again (a click on the empty page), routes kept.
+    std::vector<double> t;
+    for (int r = 0; r < 5; ++r)
+        t.push_back(millis([&] {
+            form->WithCanvas([&](qz::LogicCanvas& c) {
+#ifdef QZ_KEPT_PAINT
+                form->Model->ForgetPicture();
+                form->Model->Refresh(c, true);
+#else
+                form->Model->Repaint(c, true);
+#endif
+            });
+            QApplication::processEvents();
+        }));
+    std::sort(t.begin(), t.end());
+    f.repaint = t[t.size() / 2];
     const int rowLine = p.IDIndex.FindTypeID(20110, g_row);
     f.cancel = millis([&] {
         qz::TFLogikGuiOutput d;
@@ -129,11 +158,11 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     const Figures a = measure(30, 30000), b = measure(60, 60000);
-    std::printf("%d lines: open %.1f ms, 300-element page %.1f ms, output-row cancel %.2f ms\n", a.lines, a.open,
-                a.page, a.cancel);
-    std::printf("%d lines: open %.1f ms, 300-element page %.1f ms, output-row cancel %.2f ms\n", b.lines, b.open,
-                b.page, b.cancel);
-    std::printf("growth: open x%.2f, page x%.2f, cancel x%.2f\n", b.open / a.open, b.page / a.page,
-                b.cancel / a.cancel);
+    for (const Figures* f : {&a, &b})
+        std::printf("%d lines: open %.1f ms, 300-element page opened %.1f ms, drawn again %.1f ms, output-row cancel "
+                    "%.2f ms\n",
+                    f->lines, f->open, f->page, f->repaint, f->cancel);
+    std::printf("growth: open x%.2f, page opened x%.2f, drawn again x%.2f (goal: flat, <= 16 ms), cancel x%.2f\n",
+                b.open / a.open, b.page / a.page, b.repaint / a.repaint, b.cancel / a.cancel);
     return 0;
 }

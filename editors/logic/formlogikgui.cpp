@@ -106,22 +106,30 @@ public:
         setAcceptDrops(true);
         setMouseTracking(true);
         setFocusPolicy(Qt::NoFocus);
+        setAttribute(Qt::WA_OpaquePaintEvent);
     }
 
 protected:
-    void paintEvent(QPaintEvent*) override
+    // Only the exposed part: what the page still owes there is drawn first,
+    // and the marks invert a copy of just that part.
+    void paintEvent(QPaintEvent* e) override
     {
+        const QRect r = e->rect() & form_->Picture.rect();
+        if (r.isEmpty())
+            return;
+        form_->PaintExposed(r);
         QPainter g(this);
         if (form_->Model && form_->Model->MarksOnOverlay
             && (form_->Model->FrameShown || form_->Model->BandShown || form_->Model->DragLineShown)) {
-            QImage copy = form_->Picture.copy();
+            QImage copy = form_->Picture.copy(r);
             {
                 LogicCanvas c(&copy);
+                c.SetOrigin(r.x(), r.y());
                 form_->Model->PaintMarks(c);
             }
-            g.drawImage(0, 0, copy);
+            g.drawImage(r.topLeft(), copy);
         } else {
-            g.drawImage(0, 0, form_->Picture);
+            g.drawImage(r.topLeft(), form_->Picture, r);
         }
     }
     void mousePressEvent(QMouseEvent* e) override
@@ -626,7 +634,7 @@ void TFLogikGui::connectAll()
         Model->ShowFormats = mnuSizeGrid->isChecked();
         App().Settings.WriteString("logicgui.grid", Model->ShowFormats ? "1" : "0");
         if (PageID > 0)
-            WithCanvas([this](LogicCanvas& c) { Model->Repaint(c, true); });
+            WithCanvas([this](LogicCanvas& c) { Model->Refresh(c, true); });
     });
     on(mnuFont, [this] { mnuFontClick(); });
     on(mnuTreeOff, [this] { SetTreeMode(0); });
@@ -850,8 +858,10 @@ bool TFLogikGui::OpenPage(QTreeWidgetItem* node)
         Model->SetPageSize(w, h);
         {
             LogicCanvas c(&Picture, &metrics_);
+            Model->SetViewport(&Picture, visibleRect());
             Model->LoadPage(c, PageID, nullptr, ProgramFolder(), Font, h, w);
-            Model->Repaint(c, true);
+            Model->Refresh(c, true);
+            Model->TakePainted();
         }
         imgEdit->show();
         imgEdit->update();
@@ -881,20 +891,44 @@ void TFLogikGui::ReloadPage(std::vector<int>* reselect)
         return;
     Model->Clear();
     LogicCanvas c(&Picture, &metrics_);
+    Model->SetViewport(&Picture, visibleRect());
     Model->LoadPage(c, PageID, reselect, ProgramFolder(), Font, PictureHeight, PictureWidth);
-    Model->Repaint(c, true);
+    Model->Refresh(c, true);
+    Model->TakePainted();
     imgEdit->update();
+}
+
+QRect TFLogikGui::visibleRect() const
+{
+    const QPoint s = scrollPos();
+    return QRect(s, ScrollBox1->viewport()->size());
+}
+
+void TFLogikGui::PaintExposed(const QRect& r)
+{
+    if (PageID <= 0 || !Model)
+        return;
+    LogicCanvas c(&Picture, &metrics_);
+    Model->PaintExposed(c, r);
+    Model->TakePainted();
 }
 
 void TFLogikGui::WithCanvas(const std::function<void(LogicCanvas&)>& fn)
 {
     if (PageID <= 0)
         return;
+    // Only what changed goes to the screen: what the page drew and where
+    // the marks were and are.
+    QRegion changed = Model->MarksBox();
     {
         LogicCanvas c(&Picture, &metrics_);
+        Model->SetViewport(&Picture, visibleRect());
         fn(c);
     }
-    imgEdit->update();
+    changed += Model->MarksBox();
+    changed += Model->TakePainted();
+    if (!changed.isEmpty())
+        imgEdit->update(changed);
 }
 
 void TFLogikGui::treePopup()
@@ -1288,7 +1322,7 @@ void TFLogikGui::mnuItemPropertyClick()
     }
     WithCanvas([&](LogicCanvas& c) {
         it->Fit(c);
-        Model->Repaint(c, true);
+        Model->Refresh(c, true);
     });
 }
 
@@ -1310,7 +1344,7 @@ void TFLogikGui::mnuIBoxPropertyClick()
     Project().SetLine(it->LineIndex, l.GetText());
     WithCanvas([&](LogicCanvas& c) {
         it->Fit(c);
-        Model->Repaint(c, true);
+        Model->Refresh(c, true);
     });
 }
 

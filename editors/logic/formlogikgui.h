@@ -105,6 +105,10 @@ public:
 
     // Runs fn on a canvas over the page picture, then shows the picture.
     void WithCanvas(const std::function<void(LogicCanvas&)>& fn);
+    // Draws what the page still owes within r of the picture.
+    void PaintExposed(const QRect& r);
+    // The part of the page the scroll box shows.
+    QRect visibleRect() const;
     void ReloadPage(std::vector<int>* reselect);
     void ShowNotBuilt();
 

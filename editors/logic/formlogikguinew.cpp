@@ -102,7 +102,7 @@ void TFLogikGui::afterAddItem(std::unique_ptr<TGuiDrawItem> item)
     WithCanvas([&](LogicCanvas& c) {
         it->Fit(c);
         Model->AddItem(std::move(item));
-        Model->Repaint(c, true);
+        Model->Refresh(c, true);
     });
 }
 

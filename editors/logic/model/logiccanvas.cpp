@@ -140,7 +140,7 @@ void LogicCanvas::FillRect(int l, int t, int r, int b, QColor color)
 
 void LogicCanvas::FillPage(int w, int h, QColor color)
 {
-    if (image_ && w >= image_->width() && h >= image_->height()) {
+    if (image_ && !clipped_ && w >= image_->width() && h >= image_->height()) {
         if (painter_)
             painter_.reset(); // the image is written directly
         image_->fill(color);
@@ -237,6 +237,29 @@ void LogicCanvas::LineTo(int x, int y)
     pen.setCapStyle(Qt::FlatCap);
     p->setPen(pen);
     p->drawLine(x0, y0, x, y);
+}
+
+void LogicCanvas::SetClip(const QRegion& region)
+{
+    QPainter* p = painter();
+    if (!p)
+        return;
+    clipped_ = !region.isEmpty();
+    if (!clipped_) {
+        p->setClipping(false);
+    } else {
+        p->setClipRegion(region);
+        p->setClipping(true);
+    }
+}
+
+void LogicCanvas::SetOrigin(int x, int y)
+{
+    QPainter* p = painter();
+    if (!p)
+        return;
+    p->resetTransform();
+    p->translate(-x, -y);
 }
 
 void LogicCanvas::Draw(int x, int y, const QImage& picture)

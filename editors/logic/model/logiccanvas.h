@@ -9,6 +9,7 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
+#include <QRegion>
 
 #include <map>
 #include <memory>
@@ -104,12 +105,17 @@ public:
     // Outline with the pen and fill with the brush, right and bottom excluded.
     void Rectangle(int l, int t, int r, int b);
     // FillRect of (0, 0)-(w, h); a fill of the whole image goes straight
-    // to its memory.
+    // to its memory unless a clip is set.
     void FillPage(int w, int h, QColor color);
     void Ellipse(int l, int t, int r, int b);
     void MoveTo(int x, int y) { px_ = x; py_ = y; }
     void LineTo(int x, int y);
     void Draw(int x, int y, const QImage& picture);
+
+    // Limits drawing to the region (an empty region lifts the limit).
+    void SetClip(const QRegion& region);
+    // Page point (x, y) lands on pixel (0, 0) of the image.
+    void SetOrigin(int x, int y);
 
     // Routing tests read the lines drawn with a pen in copy mode.
     bool LogLines = false;
@@ -125,6 +131,7 @@ private:
     std::unique_ptr<QPainter> painter_;
     int px_ = 0, py_ = 0;
     bool inverting_ = false;
+    bool clipped_ = false;
 };
 
 } // namespace qz

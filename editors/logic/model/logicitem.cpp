@@ -265,6 +265,8 @@ void TGuiDrawItem::layoutRows(LogicCanvas& c, std::vector<TItemChild>& pins, boo
 
 void TGuiDrawItem::CalcSize(LogicCanvas& c)
 {
+    if (Page)
+        Page->gridStale();
     X = std::max(X, 5);
     Y = std::max(Y, 5);
     X = (X + 1) / 5 * 5 - 1;
@@ -639,6 +641,13 @@ void TGuiDrawItem::drawText(LogicCanvas& c)
 
 void TGuiDrawItem::drawBlock(LogicCanvas& c, bool stubs)
 {
+    DrawBody(c);
+    if (stubs)
+        DrawStubs(&c);
+}
+
+void TGuiDrawItem::DrawBody(LogicCanvas& c)
+{
     const QColor head = Kind == ikBlock ? kHeadBlock : Kind == ikInputBox ? kInBox : Kind == ikOutputBox ? kOutBox : kHeadText;
     c.Mode = PenMode::Copy;
     c.PenColor = kFrame;
@@ -692,30 +701,6 @@ void TGuiDrawItem::drawBlock(LogicCanvas& c, bool stubs)
             c.TextOut(textX, ly, p.Lines[n], p.Marked ? QColor(Qt::white) : kText);
             ly += c.TextHeight(p.Lines[n]);
         }
-        // Stubs, one per connection end in drawing order.
-        if (p.Conns.empty()) {
-            c.FillRect(X - 5, p.PinY, X, p.PinY + 3, kStub);
-        } else {
-            int y = p.PinY;
-            std::vector<int> order;
-            for (const TSortItem& s : p.SortedConns)
-                order.push_back(s.ConnIndex);
-            for (size_t e = 0; e < p.Conns.size(); ++e)
-                if (std::find(order.begin(), order.end(), int(e)) == order.end())
-                    order.push_back(int(e));
-            for (int e : order) {
-                TFKConn& end = p.Conns[size_t(e)];
-                if (end.Negated) {
-                    c.PenColor = kNeg;
-                    c.BrushColor = Qt::white;
-                    c.Ellipse(X - 7, y - 2, X, y + 5);
-                } else {
-                    c.FillRect(X - 5, y, X, y + 3, kStub);
-                }
-                end.MarkRect = corners(X - 5, y, X, y + 3);
-                y += 10;
-            }
-        }
         if (k + 1 < Inputs.size() || InRowsHeight < OutRowsHeight) {
             c.PenColor = kSep;
             c.MoveTo(X + 1, p.Bottom - 1);
@@ -746,17 +731,160 @@ void TGuiDrawItem::drawBlock(LogicCanvas& c, bool stubs)
             c.TextOut(p.RowLeft + 3, ly, p.Lines[n], p.Marked ? QColor(Qt::white) : kText);
             ly += c.TextHeight(p.Lines[n]);
         }
-        if (stubs) {
-            const int count = std::max(1, p.ConnCount());
-            for (int e = 0; e < count; ++e)
-                c.FillRect(p.RowRight - 5, p.PinY + 10 * e, p.RowRight, p.PinY + 10 * e + 3, kStub);
-        }
         if (k + 1 < Outputs.size() || OutRowsHeight < InRowsHeight) {
             c.PenColor = kSep;
             c.MoveTo(X + InColWidth + 1, p.Bottom - 1);
             c.LineTo(X + Width - 1, p.Bottom - 1);
         }
     }
+}
+
+void TGuiDrawItem::stubOrder(const TItemChild& p, std::vector<int>& order) const
+{
+    order.clear();
+    for (const TSortItem& s : p.SortedConns)
+        order.push_back(s.ConnIndex);
+    for (size_t e = 0; e < p.Conns.size(); ++e)
+        if (std::find(order.begin(), order.end(), int(e)) == order.end())
+            order.push_back(int(e));
+}
+
+void TGuiDrawItem::DrawStubs(LogicCanvas* c)
+{
+    // Stubs, one per connection end in drawing order.
+    std::vector<int> order;
+    for (TItemChild& p : Inputs) {
+        if (p.Conns.empty()) {
+            if (c)
+                c->FillRect(X - 5, p.PinY, X, p.PinY + 3, kStub);
+            continue;
+        }
+        int y = p.PinY;
+        stubOrder(p, order);
+        for (int e : order) {
+            TFKConn& end = p.Conns[size_t(e)];
+            if (c && end.Negated) {
+                c->Mode = PenMode::Copy;
+                c->PenColor = kNeg;
+                c->BrushColor = Qt::white;
+                c->BrushClear = false;
+                c->Ellipse(X - 7, y - 2, X, y + 5);
+            } else if (c) {
+                c->FillRect(X - 5, y, X, y + 3, kStub);
+            }
+            end.MarkRect = corners(X - 5, y, X, y + 3);
+            y += 10;
+        }
+    }
+    if (!c)
+        return;
+    for (const TItemChild& p : Outputs) {
+        const int count = std::max(1, p.ConnCount());
+        for (int e = 0; e < count; ++e)
+            c->FillRect(p.RowRight - 5, p.PinY + 10 * e, p.RowRight, p.PinY + 10 * e + 3, kStub);
+    }
+}
+
+QRect TGuiDrawItem::PaintBox(const LogicCanvas& c) const
+{
+    if (Kind != ikText) {
+        // Stubs reach 7 pixels left (the negation circles) and 5 right; the
+        // circles 2 above and 5 below a pin.
+        int bottom = Y + Height;
+        for (const TItemChild& p : Inputs)
+            bottom = std::max(bottom, p.PinY + 10 * std::max(0, p.ConnCount() - 1) + 6);
+        for (const TItemChild& p : Outputs)
+            bottom = std::max(bottom, p.PinY + 10 * std::max(0, p.ConnCount() - 1) + 4);
+        return QRect(QPoint(X - 8, Y - 3), QPoint(X + Width + 6, bottom + 1));
+    }
+    // The "text" mark below the frame, and the caption lines; glyphs may
+    // reach a little beyond their advance.
+    TCanvasFont f;
+    f.Name = FontName;
+    f.Bold = Bold;
+    f.Italic = Italic;
+    f.Size = 7;
+    const int markH = c.Metrics().TextHeight(f, "text"), markW = c.Metrics().TextWidth(f, "text");
+    int w = std::max(Width, markW + 4);
+    f.Size = TextSize;
+    if (!Captions.empty())
+        for (const std::string& part : splitBreaks(Captions[0]))
+            w = std::max(w, c.Metrics().TextWidth(f, part) + 3);
+    return QRect(QPoint(X - 4, Y - 4), QPoint(X + w + 8, Y + std::max(Height, HeadHeight) + markH + 6));
+}
+
+namespace {
+
+struct THash {
+    uint64_t h = 1469598103934665603ull;
+    void bytes(const void* p, size_t n)
+    {
+        const auto* b = static_cast<const unsigned char*>(p);
+        for (size_t k = 0; k < n; ++k) {
+            h ^= b[k];
+            h *= 1099511628211ull;
+        }
+    }
+    void num(long long v) { bytes(&v, sizeof v); }
+    void str(const std::string& s)
+    {
+        num(static_cast<long long>(s.size()));
+        bytes(s.data(), s.size());
+    }
+};
+
+} // namespace
+
+uint64_t TGuiDrawItem::BodyLook() const
+{
+    THash h;
+    for (long long v : {(long long)Kind, (long long)Width, (long long)Height, (long long)HeadHeight,
+                        (long long)InColWidth, (long long)OutColWidth, (long long)InValueWidth,
+                        (long long)OutValueWidth, (long long)InRowsHeight, (long long)OutRowsHeight,
+                        (long long)Selected, (long long)Bold, (long long)Italic, (long long)TitleSize,
+                        (long long)SubTitleSize, (long long)TextSize, (long long)PinSize, (long long)IconShown})
+        h.num(v);
+    h.str(FontName);
+    h.num(IconShown ? Icon.cacheKey() : 0);
+    if (Page)
+        for (int k = 2; k <= 5; ++k)
+            h.num(Page->Pictures[k].cacheKey());
+    h.num(static_cast<long long>(Captions.size()));
+    for (const std::string& t : Captions)
+        h.str(t);
+    for (const auto* side : {&Inputs, &Outputs}) {
+        h.num(static_cast<long long>(side->size()));
+        for (const TItemChild& p : *side) {
+            h.num(p.LineCount);
+            for (int n = 0; n < p.LineCount; ++n)
+                h.str(p.Lines[n]);
+            for (long long v : {(long long)p.Marked, (long long)p.ValueType, (long long)(p.FixLineIndex >= 0),
+                                (long long)p.RowKind, (long long)(p.Top - Y), (long long)(p.Bottom - Y),
+                                (long long)(p.TextTop - Y), (long long)(p.RowLeft - X)})
+                h.num(v);
+            h.str(p.Value);
+        }
+    }
+    return h.h;
+}
+
+uint64_t TGuiDrawItem::StubLook() const
+{
+    THash h;
+    std::vector<int> order;
+    for (const TItemChild& p : Inputs) {
+        h.num(p.PinY - Y);
+        h.num(static_cast<long long>(p.Conns.size()));
+        stubOrder(p, order);
+        for (int e : order)
+            h.num(p.Conns[size_t(e)].Negated);
+    }
+    for (const TItemChild& p : Outputs) {
+        h.num(p.PinY - Y);
+        h.num(p.RowRight - X);
+        h.num(p.ConnCount());
+    }
+    return h.h;
 }
 
 // ---- Hit test ---------------------------------------------------------------------------

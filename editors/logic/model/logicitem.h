@@ -7,6 +7,7 @@
 #include <QRect>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -140,6 +141,21 @@ public:
 
     // --- Drawing and hits -----------------------------------------------------------
     void Draw(LogicCanvas& c);
+    // A block or box draws as its body (X, Y, Width, Height, painted over
+    // in full) and the stubs left and right of it, which never overlap.
+    bool HasBody() const { return Kind != ikText; }
+    void DrawBody(LogicCanvas& c);
+    // Draws the stubs (c null: only places the connection ends' marks).
+    void DrawStubs(LogicCanvas* c);
+    // Everything Draw can touch.
+    QRect PaintBox(const LogicCanvas& c) const;
+    // A hash of everything the body shows, its position aside.
+    uint64_t BodyLook() const;
+    // A hash of what the stubs show, their position aside.
+    uint64_t StubLook() const;
+    // The body drawn once and kept until BodyLook changes.
+    QImage BodyPicture;
+    uint64_t BodyPictureLook = 0;
     void Erase(LogicCanvas& c);
     void DrawIcon(LogicCanvas& c);
     int HitTest(int x, int y, int& connLineIndex, int& connCode, int& pin) const;
@@ -189,6 +205,7 @@ public:
 private:
     void setPin(int side, int pin, const std::string& name, const std::string& def, int valueType);
     void drawBlock(LogicCanvas& c, bool stubs);
+    void stubOrder(const TItemChild& p, std::vector<int>& order) const;
     void drawText(LogicCanvas& c);
     void layoutRows(LogicCanvas& c, std::vector<TItemChild>& pins, bool inputs, int& colWidth, int& valueWidth,
                     int& rowsHeight);

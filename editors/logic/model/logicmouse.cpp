@@ -131,7 +131,10 @@ void TGuiDrawItems::MouseDown(int x, int y, LogicCanvas& c, bool right, bool shi
     CtrlDown = ctrl;
     FrameShown = DragLineShown = SnapShown = BandShown = false;
     RowDragged = false;
-    for (int k = Count() - 1; k >= 0; --k) {
+    std::vector<int> near;
+    ItemsNear(QRect(x, y, 1, 1), near);
+    for (auto at = near.rbegin(); at != near.rend(); ++at) {
+        const int k = *at;
         TGuiDrawItem* it = GetItem(k);
         if (!it)
             continue;
@@ -170,7 +173,7 @@ void TGuiDrawItems::MouseDown(int x, int y, LogicCanvas& c, bool right, bool shi
             const bool boxIcon = hit == htIcon && isBox(it);
             if (boxIcon)
                 it->SetIcon(Icons[it->Kind == ikInputBox ? 7 : 9]);
-            Repaint(c, true);
+            Refresh(c, true);
             StartRect = it->GetRect();
             MouseMode = boxIcon ? 7 : 2;
             return;
@@ -200,7 +203,7 @@ void TGuiDrawItems::MouseDown(int x, int y, LogicCanvas& c, bool right, bool shi
                     Current = -1;
                 }
                 MouseMode = mode;
-                Repaint(c, true);
+                Refresh(c, true);
                 return;
             }
             ClearInMark(true);
@@ -215,7 +218,7 @@ void TGuiDrawItems::MouseDown(int x, int y, LogicCanvas& c, bool right, bool shi
                 InConnNo = code >= 1000 ? code - 1000 : -1;
             }
             DragFrom = it->GetPinPoint(1, pin0);
-            Repaint(c, !OutMarked);
+            Refresh(c, !OutMarked);
             MouseMode = mode;
             return;
         }
@@ -239,7 +242,7 @@ void TGuiDrawItems::MouseDown(int x, int y, LogicCanvas& c, bool right, bool shi
                 Current = -1;
             }
             MouseMode = 5;
-            Repaint(c, true);
+            Refresh(c, true);
             return;
         }
         ClearOutMark(true);
@@ -250,14 +253,14 @@ void TGuiDrawItems::MouseDown(int x, int y, LogicCanvas& c, bool right, bool shi
         OutPin = pin0;
         it->MarkOutput(pin0, true);
         DragFrom = it->GetPinPoint(2, pin0);
-        Repaint(c, !InMarked);
+        Refresh(c, !InMarked);
         MouseMode = 5;
         return;
     }
     deselectAll();
     ClearInMark(true);
     ClearOutMark(true);
-    Repaint(c, true);
+    Refresh(c, true);
     Current = -1;
     MouseMode = 1;
 }
@@ -269,9 +272,11 @@ bool TGuiDrawItems::fitsPage(const QRect& r) const
     return r.left() > 0 && r.top() > 0 && r.right() <= PageWidth && r.bottom() <= PageHeight;
 }
 
-bool TGuiDrawItems::MoveBlocked(int dx, int dy, const QRect& moved) const
+bool TGuiDrawItems::MoveBlocked(int dx, int dy, const QRect& moved)
 {
-    for (int k = 0; k < Count(); ++k) {
+    std::vector<int> near;
+    ItemsNear(QRect(QPoint(moved.left() - 20, moved.top()), QPoint(moved.right() + 25, moved.bottom())), near);
+    for (int k : near) {
         const TGuiDrawItem* it = GetItem(k);
         if (!it || k == Current)
             continue;
@@ -307,6 +312,7 @@ int TGuiDrawItems::MouseMove(int x, int y, LogicCanvas& c, bool left, bool shift
         const int base = cur->Kind == ikInputBox ? 6 : 8;
         cur->SetIcon(Icons[over ? base + 1 : base]);
         cur->DrawIcon(c);
+        noteDrawnOutside(c, QRect(cur->X + cur->Width - 17, cur->Y + 1, 16, 16));
         return 0;
     }
     if (left && !shift && ((MouseMode == 3 && InMarked) || (MouseMode == 5 && OutMarked))) {
@@ -339,7 +345,9 @@ void TGuiDrawItems::DragConnection(int x, int y, LogicCanvas& c, int& cursor)
     QPoint to(x, y);
     bool snapped = false;
     const TGuiDrawItem* src = GetItem(MouseMode == 5 ? OutItem : InItem);
-    for (int k = 0; k < Count(); ++k) {
+    std::vector<int> near;
+    ItemsNear(QRect(x, y, 1, 1), near);
+    for (int k : near) {
         const TGuiDrawItem* it = GetItem(k);
         if (!it)
             continue;
@@ -406,6 +414,7 @@ void TGuiDrawItems::dragRow(int side, int x, int y, LogicCanvas& c)
     }
     box->Erase(c);
     box->Draw(c);
+    noteDrawnOutside(c, box->PaintBox(c) | QRect(QPoint(box->X - 5, box->Y), QPoint(box->X + box->Width + 5, box->Y + box->Height)));
     RowDragX = x;
     RowDragY = y;
 }
@@ -431,7 +440,10 @@ int TGuiDrawItems::dropOnInputRelease(LogicCanvas& c, int x, int y, bool moved)
     (void)moved;
     int code = muNoConnection;
     TGuiDrawItem* src = GetItem(InItem);
-    for (int k = 0; k < Count() && src; ++k) {
+    std::vector<int> near;
+    ItemsNear(QRect(x, y, 1, 1), near);
+    for (size_t n = 0; n < near.size() && src; ++n) {
+        const int k = near[n];
         TGuiDrawItem* it = GetItem(k);
         if (!it)
             continue;
@@ -461,7 +473,10 @@ int TGuiDrawItems::dropOnOutputRelease(LogicCanvas& c, int x, int y, bool moved,
     (void)moved;
     int code = muNoConnection;
     TGuiDrawItem* src = GetItem(OutItem);
-    for (int k = 0; k < Count() && src; ++k) {
+    std::vector<int> near;
+    ItemsNear(QRect(x, y, 1, 1), near);
+    for (size_t n = 0; n < near.size() && src; ++n) {
+        const int k = near[n];
         TGuiDrawItem* it = GetItem(k);
         if (!it)
             continue;
@@ -508,20 +523,20 @@ int TGuiDrawItems::MouseUp(int x, int y, LogicCanvas& c, bool right, bool shift,
                     for (auto& it : Items)
                         if (it && it->Selected)
                             it->MoveBy(c, dx, dy, PageWidth, PageHeight, false);
-                    Repaint(c, true);
+                    Refresh(c, true);
                     code = muMoved;
                 }
             } else {
                 if (!right && cur->Selected && cur->Group == 0 && !ctrl) {
                     deselectAll();
                     cur->Selected = true;
-                    Repaint(c, true);
+                    Refresh(c, true);
                 }
                 code = cur->Kind == ikInputBox ? muInputBox : cur->Kind == ikOutputBox ? muOutputBox : muBlock;
             }
         } else if (mode == 7) {
             cur->SetIcon(Icons[cur->Kind == ikInputBox ? 6 : 8]);
-            Repaint(c, true);
+            Refresh(c, true);
             const bool over = x >= cur->IconRect.left() && x <= cur->IconRect.right() && y >= cur->HeadRect.top()
                               && y <= cur->HeadRect.bottom() && x <= cur->HeadRect.right();
             code = over ? (cur->Kind == ikInputBox ? muInputBoxIcon : muOutputBoxIcon) : muIconElsewhere;
@@ -539,14 +554,14 @@ int TGuiDrawItems::MouseUp(int x, int y, LogicCanvas& c, bool right, bool shift,
                 }
                 ClearInMark(true);
                 ClearOutMark(true);
-                Repaint(c, true);
+                Refresh(c, true);
             } else if (!moved || right || (shift && moved)) {
                 if (shift && moved && !right) {
-                    Repaint(c, true);
+                    Refresh(c, true);
                     code = muNothing;
                 } else {
                     ClearOutMark(true);
-                    Repaint(c, true);
+                    Refresh(c, true);
                     if (cur->Kind == ikOutputBox)
                         code = mode == 3 ? muOutputBoxRow : (InConnNo > 0 ? muOutputRowEnd : muNothing);
                     else
@@ -558,7 +573,9 @@ int TGuiDrawItems::MouseUp(int x, int y, LogicCanvas& c, bool right, bool shift,
                     code = dropOnInputRelease(c, x, y, moved);
                 } else {
                     // From a connection end only an icon strip makes a connection.
-                    for (int k = 0; k < Count(); ++k) {
+                    std::vector<int> near;
+                    ItemsNear(QRect(x, y, 1, 1), near);
+                    for (int k : near) {
                         TGuiDrawItem* it = GetItem(k);
                         int l, cc, p;
                         if (!it || it->HitTest(x, y, l, cc, p) == htNone)
@@ -571,7 +588,7 @@ int TGuiDrawItems::MouseUp(int x, int y, LogicCanvas& c, bool right, bool shift,
                 ClearInMark(true);
                 ClearOutMark(true);
                 Current = -1;
-                Repaint(c, true);
+                Refresh(c, true);
             }
         } else if (mode == 5) {
             if (DragLineShown)
@@ -587,14 +604,14 @@ int TGuiDrawItems::MouseUp(int x, int y, LogicCanvas& c, bool right, bool shift,
                 }
                 ClearInMark(true);
                 ClearOutMark(true);
-                Repaint(c, true);
+                Refresh(c, true);
             } else if (!moved || right || (shift && moved)) {
                 if (shift && moved && !right) {
-                    Repaint(c, true);
+                    Refresh(c, true);
                     code = muNothing;
                 } else {
                     ClearInMark(true);
-                    Repaint(c, true);
+                    Refresh(c, true);
                     code = cur->Kind == ikInputBox ? muInputBoxRow : muBlockOutput;
                 }
             } else if (OutMarked) {
@@ -602,13 +619,13 @@ int TGuiDrawItems::MouseUp(int x, int y, LogicCanvas& c, bool right, bool shift,
                 ClearInMark(true);
                 ClearOutMark(true);
                 Current = -1;
-                Repaint(c, true);
+                Refresh(c, true);
             }
         }
     } else if (mode == 1 && BandShown) {
         DrawRubberBand(c, BandRect);
         if (SelectInRect(QPoint(DownX, DownY), QPoint(x, y)))
-            Repaint(c, true);
+            Refresh(c, true);
     }
     BandShown = FrameShown = DragLineShown = SnapShown = false;
     MouseMode = 0;
@@ -624,7 +641,10 @@ bool TGuiDrawItems::SelectInRect(QPoint a, QPoint b)
     auto in = [&](int x, int y) { return x > l && x < r && y > t && y < btm; };
     bool any = false;
     std::vector<int> groups;
-    for (auto& it : Items) {
+    std::vector<int> near;
+    ItemsNear(QRect(QPoint(l, t), QPoint(r, btm)), near);
+    for (int k : near) {
+        TGuiDrawItem* it = GetItem(k);
         if (!it)
             continue;
         const QRect g = it->GetRect();
@@ -646,7 +666,7 @@ void TGuiDrawItems::SelectAll(LogicCanvas& c, bool repaint)
         if (it)
             it->Selected = true;
     if (repaint)
-        Repaint(c, true);
+        Refresh(c, true);
 }
 
 int TGuiDrawItems::SelectedCount() const
@@ -676,7 +696,7 @@ int TGuiDrawItems::SelectionKind(LogicCanvas& c)
         InPin = LastHitPin;
         Current = LastHitItem;
         it->MarkInput(InPin, true);
-        Repaint(c, true);
+        Refresh(c, true);
         return 3;
     }
     if (OutMarked)
@@ -689,7 +709,7 @@ int TGuiDrawItems::SelectionKind(LogicCanvas& c)
         OutPin = LastHitPin;
         Current = LastHitItem;
         it->MarkOutput(OutPin, true);
-        Repaint(c, true);
+        Refresh(c, true);
         return 4;
     }
     return 0;
@@ -725,7 +745,7 @@ void TGuiDrawItems::MoveSelectedBy(LogicCanvas& c, int dx, int dy)
                 it->Save();
             }
     if (any)
-        Repaint(c, true);
+        Refresh(c, true);
 }
 
 void TGuiDrawItems::AlignSelected(LogicCanvas& c, int side, int reference)
@@ -760,7 +780,7 @@ void TGuiDrawItems::AlignSelected(LogicCanvas& c, int side, int reference)
         it->Fit(c);
         it->Save();
     }
-    Repaint(c, true);
+    Refresh(c, true);
 }
 
 void TGuiDrawItems::SetGroupOfSelected(LogicCanvas& c, int number)
@@ -768,7 +788,7 @@ void TGuiDrawItems::SetGroupOfSelected(LogicCanvas& c, int number)
     for (auto& it : Items)
         if (it && it->Selected)
             it->SetGroup(number, true);
-    Repaint(c, true);
+    Refresh(c, true);
 }
 
 void TGuiDrawItems::ResetGroup(LogicCanvas& c)
@@ -781,7 +801,7 @@ void TGuiDrawItems::ResetGroup(LogicCanvas& c)
         if (k != Current)
             it->Selected = false;
     }
-    Repaint(c, true);
+    Refresh(c, true);
 }
 
 bool TGuiDrawItems::CurrentInGroup() const
@@ -845,7 +865,7 @@ void TGuiDrawItems::DeleteSelected(LogicCanvas& c)
     }
     Current = -1;
     if (any)
-        Repaint(c, true);
+        Refresh(c, true);
 }
 
 bool TGuiDrawItems::CanConnectMemoToInput() const
@@ -870,7 +890,7 @@ void TGuiDrawItems::ConnectMemoToInput(LogicCanvas& c)
         return;
     connectPins(c, MemoItem, MemoPin, InItem, InPin);
     ClearInMark(true);
-    Repaint(c, true);
+    Refresh(c, true);
 }
 
 void TGuiDrawItems::ConnectMemoToOutput(LogicCanvas& c)
@@ -879,7 +899,7 @@ void TGuiDrawItems::ConnectMemoToOutput(LogicCanvas& c)
         return;
     connectPins(c, OutItem, OutPin, MemoItem, MemoPin);
     ClearOutMark(true);
-    Repaint(c, true);
+    Refresh(c, true);
 }
 
 } // namespace qz

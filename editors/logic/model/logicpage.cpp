@@ -80,14 +80,19 @@ TGuiDrawItems::~TGuiDrawItems() = default;
 
 void TGuiDrawItems::UsePlainRouter(bool plain)
 {
-    auto make = [plain]() -> std::unique_ptr<TSegmentStore> {
+    // Tracked, so that a route found once is kept while what it read stands.
+    auto make = [plain](uint8_t id) -> std::unique_ptr<TSegmentStore> {
+        std::unique_ptr<TSegmentStore> inner;
         if (plain)
-            return std::make_unique<TPlainSegments>();
-        return std::make_unique<TIndexedSegments>();
+            inner = std::make_unique<TPlainSegments>();
+        else
+            inner = std::make_unique<TIndexedSegments>();
+        return std::make_unique<TTrackedSegments>(std::move(inner), id);
     };
-    VertSegments = make();
-    HorzSegments = make();
-    RowSegments = make();
+    VertSegments = make(0);
+    HorzSegments = make(1);
+    RowSegments = make(2);
+    ForgetPaint();
 }
 
 void TGuiDrawItems::ReadPageSizes(const std::string& programFolder)
@@ -125,6 +130,7 @@ void TGuiDrawItems::AddItem(std::unique_ptr<TGuiDrawItem> item)
 {
     item->Page = this;
     Items.push_back(std::move(item));
+    gridValid_ = false;
 }
 
 int TGuiDrawItems::FindItemByID(int id) const
@@ -149,6 +155,7 @@ void TGuiDrawItems::Clear()
     HorzSegments->Clear();
     RowSegments->Clear();
     PaintOrder.clear();
+    gridValid_ = false;
 }
 
 namespace {

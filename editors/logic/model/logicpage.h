@@ -3,6 +3,7 @@
 // project lines, the routing of its connections, painting and the mouse
 // editing. Every change goes into the project lines at once.
 #include "editors/logic/model/logicitem.h"
+#include "editors/logic/model/logicpaint.h"
 #include "editors/logic/model/logicpath.h"
 #include "editors/logic/model/logicrouter.h"
 #include "editors/logic/model/logicservices.h"
@@ -10,6 +11,7 @@
 #include <QImage>
 #include <QPoint>
 #include <QRect>
+#include <QRegion>
 
 #include <memory>
 #include <string>
@@ -111,7 +113,52 @@ public:
     int NewConnNo() { return ++ConnCounter; }
 
     // --- Painting and routing ----------------------------------------------------
+    // Routes every connection afresh and draws the whole page.
     void Repaint(LogicCanvas& c, bool highlight);
+    // The same picture as Repaint, drawn from what the last paint kept:
+    // a route is found again only when a bucket, zone or stub it read has
+    // changed, and only the rectangles whose content changed are drawn on
+    // an image that still holds the last paint. Every edit repaints so.
+    void Refresh(LogicCanvas& c, bool highlight);
+    // The part of the page the window shows (empty: all). What changes
+    // outside it is drawn once it is exposed (PaintExposed).
+    void SetViewport(const QImage* image, const QRect& r);
+    // Draws what is still owed within r; true when anything was drawn.
+    bool PaintExposed(LogicCanvas& c, const QRect& r);
+    // Forgets the routes and the last paint: the next Refresh routes and
+    // draws everything (the first paint of a page).
+    void ForgetPaint();
+    // Forgets only what the image holds: the next Refresh draws it all
+    // again from the kept routes and pictures.
+    void ForgetPicture() { paintedImage_ = nullptr; }
+    // Figures of the last Refresh: connections routed and reused, pixels drawn.
+    struct TRefreshStats {
+        int Routed = 0, Reused = 0;
+        double RouteMs = 0; // time spent in the router
+        long long Pixels = 0;
+        bool Full = false;
+    };
+    TRefreshStats LastRefresh;
+    // What was drawn on the page image since the last call (to show it).
+    QRegion TakePainted()
+    {
+        QRegion r = painted_;
+        painted_ = QRegion();
+        return r;
+    }
+    // The look of every connection as last drawn (for tests).
+    std::vector<uint64_t> DrawnLooks() const
+    {
+        std::vector<uint64_t> out;
+        for (const TDrawnConn& d : drawnConns_)
+            out.push_back(d.Look);
+        return out;
+    }
+    // Where the marks shown now lie.
+    QRegion MarksBox() const;
+    // Elements whose hit area (the element and 15 pixels around it) meets r,
+    // in page order.
+    void ItemsNear(const QRect& r, std::vector<int>& out);
     void Paint(LogicCanvas& c) { Repaint(c, true); }
     void PaintBackground(LogicCanvas& c);
     void SortConnections(TGuiDrawItem& item);
@@ -146,7 +193,7 @@ public:
     void MouseDown(int x, int y, LogicCanvas& c, bool right, bool shift, bool ctrl);
     int MouseMove(int x, int y, LogicCanvas& c, bool left, bool shift);
     int MouseUp(int x, int y, LogicCanvas& c, bool right, bool shift, bool ctrl);
-    bool MoveBlocked(int dx, int dy, const QRect& moved) const;
+    bool MoveBlocked(int dx, int dy, const QRect& moved);
     void DragConnection(int x, int y, LogicCanvas& c, int& cursor);
     void DragOutputRow(int x, int y, LogicCanvas& c);
     void DragInputRow(int x, int y, LogicCanvas& c);
@@ -263,6 +310,45 @@ private:
 
     TLogicServices* services_;
     bool paintingMarks_ = false;
+
+    // --- What Refresh keeps -------------------------------------------------------
+    struct TDrawnConn {
+        uint64_t Key = 0, Look = 0;
+        QRect Box;
+        const TConnRoute* Route = nullptr;
+        int Width = 1;
+        bool Hot = false;
+    };
+    struct TDrawnItem {
+        QRect Box;
+        uint64_t Look = 0;
+        bool Present = false;
+    };
+    void prepareRouting();
+    void routePlanned(const std::vector<TPlannedConn>& plan, std::vector<const TConnRoute*>& routes);
+    void paintRegion(LogicCanvas& c, const QRegion& region, bool full);
+    void paintPart(LogicCanvas& c, const QRect& r, bool all);
+    void drawItemCached(LogicCanvas& c, TGuiDrawItem& it);
+    void noteDrawnOutside(LogicCanvas& c, const QRect& r);
+    void gridStale() { gridValid_ = false; }
+    friend class TGuiDrawItem;
+    std::unordered_map<uint64_t, TRouteRecord> routes_;
+    std::vector<TPathZone> lastZones_;
+    std::vector<TPathStub> lastStubs_;
+    int routedWidth_ = -1, routedHeight_ = -1;
+    uint32_t routeSerial_ = 0;
+    std::vector<TDrawnConn> drawnConns_;
+    std::vector<TDrawnItem> drawnItems_;
+    const QImage* paintedImage_ = nullptr;
+    qint64 paintedKey_ = 0;
+    QSize paintedSize_;
+    uint64_t backgroundLook_ = 0;
+    const QImage* viewImage_ = nullptr;
+    QRect viewport_;
+    QRegion owed_, painted_;
+    THitGrid grid_;
+    bool gridValid_ = false;
+    int gridCount_ = -1;
 };
 
 } // namespace qz

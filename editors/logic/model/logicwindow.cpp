@@ -30,7 +30,7 @@ void TGuiDrawItems::CancelMouseMode(LogicCanvas& c)
     Current = -1;
     ClearInMark(true);
     ClearOutMark(true);
-    Repaint(c, true);
+    Refresh(c, true);
 }
 
 void TGuiDrawItems::ApplyFont(LogicCanvas& c, const TFontSettings& font)
@@ -40,7 +40,7 @@ void TGuiDrawItems::ApplyFont(LogicCanvas& c, const TFontSettings& font)
             it->SetFont(font);
             it->Fit(c);
         }
-    Repaint(c, true);
+    Refresh(c, true);
 }
 
 void TGuiDrawItems::EditInitValue(LogicCanvas& c)
@@ -50,7 +50,7 @@ void TGuiDrawItems::EditInitValue(LogicCanvas& c)
         return;
     if (it->EditInput(PageID, InPin, 0)) {
         it->Fit(c);
-        Repaint(c, true);
+        Refresh(c, true);
     }
 }
 
@@ -124,7 +124,7 @@ bool TGuiDrawItems::moveMarkedRow(LogicCanvas& c, int target, int side)
     else
         ClearInMark(true);
     if (!moved)
-        Repaint(c, true);
+        Refresh(c, true);
     return moved;
 }
 
