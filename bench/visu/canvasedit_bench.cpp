@@ -19,6 +19,8 @@
 namespace {
 
 const int kSizes[] = {250, 1000, 4000};
+constexpr double kGoalMs = 16;
+constexpr double kGoalGrowth = 2.3;
 
 std::string S(int v) { return std::to_string(v); }
 
@@ -52,6 +54,11 @@ std::string growth(double now, double last)
     return last > 0 ? std::to_string(now / last).substr(0, 4) + "x" : "-";
 }
 
+const char* verdict(double ms, double last)
+{
+    return ms <= kGoalMs && (last <= 0 || ms / last <= kGoalGrowth) ? "ok" : "over";
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -60,9 +67,11 @@ int main(int argc, char** argv)
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
     qz::SetProgramFolder(folder());
-    std::printf("canvas, half of the page selected; goal: arrow and frame <= 16 ms at 4000, growth <= 2.3x\n");
-    std::printf("%9s %10s %7s %10s %7s %12s %7s\n", "elements", "arrow ms", "growth", "frame ms", "growth",
-                "front100 ms", "growth");
+    std::printf("canvas, one page, half of it selected; median of 9 arrows, 15 frames, 9 z-orders\n");
+    std::printf("goal: arrow and frame <= %.0f ms at every size, growth <= %.1fx per fourfold\n", kGoalMs,
+                kGoalGrowth);
+    std::printf("%9s %9s %7s %5s %9s %7s %5s %12s %7s\n", "elements", "arrow ms", "growth", "goal", "frame ms",
+                "growth", "goal", "front100 ms", "growth");
     double lastArrow = 0, lastFrame = 0, lastFront = 0;
     for (int size : kSizes) {
         qz::TQz2Project& p = qz::Project();
@@ -110,8 +119,10 @@ int main(int argc, char** argv)
                                             f->mnuZOrderAllClick(++turn % 2 ? 1 : 2);
                                         },
                                         9);
-        std::printf("%9d %10.2f %7s %10.2f %7s %12.2f %7s\n", size, arrow, growth(arrow, lastArrow).c_str(), frame,
-                    growth(frame, lastFrame).c_str(), front, growth(front, lastFront).c_str());
+        std::printf("%9d %9.2f %7s %5s %9.2f %7s %5s %12.2f %7s\n", size, arrow, growth(arrow, lastArrow).c_str(),
+                    verdict(arrow, lastArrow), frame, growth(frame, lastFrame).c_str(), verdict(frame, lastFrame),
+                    front, growth(front, lastFront).c_str());
+        std::fflush(stdout);
         lastArrow = arrow;
         lastFrame = frame;
         lastFront = front;
