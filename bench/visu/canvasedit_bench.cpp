@@ -56,7 +56,8 @@ std::string growth(double now, double last)
 
 const char* verdict(double ms, double last)
 {
-    return ms <= kGoalMs && (last <= 0 || ms / last <= kGoalGrowth) ? "ok" : "over";
+    // Below 2 ms a ratio is the timer's and the machine's, not the work's.
+    return ms <= kGoalMs && (last <= 0 || ms < 2 || ms / last <= kGoalGrowth) ? "ok" : "over";
 }
 
 } // namespace
