@@ -30,6 +30,15 @@ void restoreIn(QPainter& painter, const QRegion& region, const QImage& from)
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
 }
 
+// The region to clip by inside the page: a clip of many rectangles makes
+// every fill slower than the pixels it spares, so past a few it is their
+// bounding rectangle.
+QRegion clipOf(const QRegion& wanted, const QImage& page)
+{
+    const QRegion region = wanted & page.rect();
+    return region.rectCount() > 8 ? QRegion(region.boundingRect()) : region;
+}
+
 void drawOne(TQz2Visu& v, QPainter& painter, TQz2VisuItem& e)
 {
     if (e.lineType == visu::kSymbolLine) {
@@ -370,7 +379,7 @@ QRegion TQz2Visu::DirtyRegion(const std::vector<QRect>& rects)
 
 void TQz2Visu::RepaintRegion(const QRegion& wanted)
 {
-    const QRegion region = wanted & QRect(0, 0, canvas.width(), canvas.height());
+    const QRegion region = clipOf(wanted, canvas);
     if (canvas.isNull() || background.isNull() || background.size() != canvas.size()) {
         Repaint();
         return;
@@ -411,7 +420,7 @@ void TQz2Visu::CompositeRegion(QImage& shown, const QRegion& wanted)
         shown = Composite();
         return;
     }
-    const QRegion region = wanted & QRect(0, 0, canvas.width(), canvas.height());
+    const QRegion region = clipOf(wanted, canvas);
     if (region.isEmpty())
         return;
     QPainter painter(&shown);
