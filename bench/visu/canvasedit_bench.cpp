@@ -1,6 +1,7 @@
 // Canvas editing on a generated project of 50,000 lines with one page of
 // 250, 1,000 and 4,000 elements: an arrow-key move of half of them, one
-// frame of a mouse drag of that selection, and bringing a selection of 100
+// frame of a mouse drag of that selection, an arrow-key move of ten
+// elements, and bringing a selection of 100
 // elements to the front; medians with the growth from one size to the next.
 // Run: build/bench/canvasedit_bench
 #include "bench/gen/projectgen.h"
@@ -19,6 +20,8 @@
 namespace {
 
 const int kSizes[] = {250, 1000, 4000};
+constexpr double kGoalMs = 16;
+constexpr double kGoalGrowth = 2.3;
 
 std::string S(int v) { return std::to_string(v); }
 
@@ -52,6 +55,12 @@ std::string growth(double now, double last)
     return last > 0 ? std::to_string(now / last).substr(0, 4) + "x" : "-";
 }
 
+const char* verdict(double ms, double last)
+{
+    // Below 2 ms a ratio is the timer's and the machine's, not the work's.
+    return ms <= kGoalMs && (last <= 0 || ms < 2 || ms / last <= kGoalGrowth) ? "ok" : "over";
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -60,10 +69,12 @@ int main(int argc, char** argv)
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
     qz::SetProgramFolder(folder());
-    std::printf("canvas, half of the page selected; goal: arrow and frame <= 16 ms at 4000, growth <= 2.3x\n");
-    std::printf("%9s %10s %7s %10s %7s %12s %7s\n", "elements", "arrow ms", "growth", "frame ms", "growth",
-                "front100 ms", "growth");
-    double lastArrow = 0, lastFrame = 0, lastFront = 0;
+    std::printf("canvas, one page, half of it selected; median of 9 arrows, 15 frames, 9 z-orders\n");
+    std::printf("goal: arrow and frame <= %.0f ms at every size, growth <= %.1fx per fourfold\n", kGoalMs,
+                kGoalGrowth);
+    std::printf("%9s %9s %7s %5s %9s %7s %5s %10s %7s %12s %7s\n", "elements", "arrow ms", "growth", "goal",
+                "frame ms", "growth", "goal", "arrow10 ms", "growth", "front100 ms", "growth");
+    double lastArrow = 0, lastFrame = 0, lastFront = 0, lastArrow10 = 0;
     for (int size : kSizes) {
         qz::TQz2Project& p = qz::Project();
         p.Reset();
@@ -97,6 +108,17 @@ int main(int argc, char** argv)
                                         },
                                         15);
         f->ApplicationEvents1ShortCut(Qt::Key_Escape, Qt::NoModifier);
+        // Ten neighbouring elements moved by arrow: a small change on a full page.
+        v.DeselectAll(false);
+        for (size_t k = 0; k < 10 && k < v.elements.size(); ++k)
+            v.elements[k]->selected = true;
+        f->ShowCanvas();
+        const double arrow10 = 1000 * qzbench::MedianSeconds(
+                                          [&] {
+                                              f->ApplicationEvents1ShortCut(++dir % 2 ? Qt::Key_Down : Qt::Key_Up,
+                                                                            Qt::NoModifier);
+                                          },
+                                          9);
         // 100 elements spread over the page brought to the front together,
         // then back again.
         int turn = 0;
@@ -110,8 +132,12 @@ int main(int argc, char** argv)
                                             f->mnuZOrderAllClick(++turn % 2 ? 1 : 2);
                                         },
                                         9);
-        std::printf("%9d %10.2f %7s %10.2f %7s %12.2f %7s\n", size, arrow, growth(arrow, lastArrow).c_str(), frame,
-                    growth(frame, lastFrame).c_str(), front, growth(front, lastFront).c_str());
+        std::printf("%9d %9.2f %7s %5s %9.2f %7s %5s %10.2f %7s %12.2f %7s\n", size, arrow,
+                    growth(arrow, lastArrow).c_str(), verdict(arrow, lastArrow), frame, growth(frame, lastFrame).c_str(),
+                    verdict(frame, lastFrame), arrow10, growth(arrow10, lastArrow10).c_str(), front,
+                    growth(front, lastFront).c_str());
+        lastArrow10 = arrow10;
+        std::fflush(stdout);
         lastArrow = arrow;
         lastFrame = frame;
         lastFront = front;

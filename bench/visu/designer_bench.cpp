@@ -1,8 +1,9 @@
 // The designer window on a generated project of 50,000 lines with two
 // client designs of 125, 500 and 2,000 pages each, ten pages to a folder
 // and 40 elements on every page: opening the window (tabs, page tree and
-// the remembered page on the canvas) and switching the design tab;
-// medians with the growth from one size to the next.
+// the remembered page on the canvas), switching the design tab and
+// switching between two pages of one design in the page tree; medians
+// with the growth from one size to the next and the goal beside them.
 // Run: build/bench/designer_bench
 #include "bench/gen/projectgen.h"
 #include "bench/gen/timing.h"
@@ -12,6 +13,8 @@
 
 #include <QApplication>
 #include <QTabBar>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -22,6 +25,8 @@ namespace {
 
 const int kSizes[] = {125, 500, 2000};
 constexpr int kElementsPerPage = 40;
+constexpr double kGoalMs = 16;
+constexpr double kGoalGrowth = 1.5; // independent of the page count
 
 std::string S(int v) { return std::to_string(v); }
 
@@ -67,6 +72,22 @@ std::string growth(double now, double last)
     return last > 0 ? std::to_string(now / last).substr(0, 4) + "x" : "-";
 }
 
+const char* verdict(double ms, double last)
+{
+    // Below 2 ms a ratio is the timer's and the machine's, not the work's.
+    return ms <= kGoalMs && (last <= 0 || ms < 2 || ms / last <= kGoalGrowth) ? "ok" : "over";
+}
+
+// Two page nodes of the tree shown, far apart.
+std::pair<QTreeWidgetItem*, QTreeWidgetItem*> twoPages(QTreeWidget* tree)
+{
+    std::vector<QTreeWidgetItem*> pages;
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+        if ((*it)->childCount() == 0 && (*it)->parent() && (*it)->parent()->parent())
+            pages.push_back(*it);
+    return {pages.front(), pages[pages.size() / 2]};
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -75,9 +96,12 @@ int main(int argc, char** argv)
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
     qz::SetProgramFolder(folder());
-    std::printf("designer, 40 elements a page; goal: switch <= 16 ms at every size, growth <= 2.3x\n");
-    std::printf("%8s %12s %8s %12s %8s\n", "pages", "open ms", "growth", "switch ms", "growth");
-    double lastOpen = 0, lastSwitch = 0;
+    std::printf("designer, 2 designs, 40 elements a page; median of 7 opens, 9 switches\n");
+    std::printf("goal: tab and page switch <= %.0f ms at every size, growth <= %.1fx (independent of the pages)\n",
+                kGoalMs, kGoalGrowth);
+    std::printf("%8s %10s %7s %8s %7s %6s %8s %7s %6s\n", "pages", "open ms", "growth", "tab ms", "growth", "goal",
+                "page ms", "growth", "goal");
+    double lastOpen = 0, lastSwitch = 0, lastPage = 0;
     for (int size : kSizes) {
         qz::TQz2Project& p = qz::Project();
         p.Reset();
@@ -96,10 +120,17 @@ int main(int argc, char** argv)
         qz::TFVisu& f = *made.back();
         int k = 0;
         const double tab = 1000 * qzbench::MedianSeconds([&] { f.tabVisu->setCurrentIndex(++k % 2); }, 9);
-        std::printf("%8d %12.2f %8s %12.2f %8s\n", size, open, growth(open, lastOpen).c_str(), tab,
-                    growth(tab, lastSwitch).c_str());
+        const auto [a, b] = twoPages(f.tvData);
+        int turn = 0;
+        const double page =
+            1000 * qzbench::MedianSeconds([&, a = a, b = b] { f.tvData->setCurrentItem(++turn % 2 ? b : a); }, 9);
+        std::printf("%8d %10.2f %7s %8.2f %7s %6s %8.2f %7s %6s\n", size, open, growth(open, lastOpen).c_str(), tab,
+                    growth(tab, lastSwitch).c_str(), verdict(tab, lastSwitch), page, growth(page, lastPage).c_str(),
+                    verdict(page, lastPage));
+        std::fflush(stdout);
         lastOpen = open;
         lastSwitch = tab;
+        lastPage = page;
         made.clear();
     }
     qz::Project().Reset();

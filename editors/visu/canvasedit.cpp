@@ -195,20 +195,23 @@ void TFVisu::imgEditMouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers, i
     if (dragState_ > 0 && (std::abs(dx) > 4 || std::abs(dy) > 4))
         moved_ = true;
     const std::string dragText = FormatText(msgMouseDown2_, FormatArgs(mouseDown_.x(), mouseDown_.y(), dx, dy));
+    // A frame of a drag shows only where its outlines were and are now.
+    const QRegion before = v.TrackingRegion();
+    auto showTracking = [&] { ShowCanvasChanged(before + v.TrackingRegion()); };
     if (tool_ == 1) {
         if (dragState_ == 4) {
             v.TrackResize(x, y);
-            ShowCanvas();
+            showTracking();
         } else if ((dragState_ == 1 || dragState_ == 2) && moved_ && v.SelectedCount() > 0) {
             v.moving = true;
             v.moveDx = dx;
             v.moveDy = dy;
             setStatus(dragText);
-            ShowCanvas();
+            showTracking();
         } else if (dragState_ == 3 && (buttons & Qt::LeftButton)) {
             v.TrackRubberBand(x, y);
             setStatus(dragText);
-            ShowCanvas();
+            showTracking();
         } else if (dragState_ == 0) {
             setStatus(FormatText(msgMousePos_, FormatArgs(x, y)));
             if (const TQz2VisuItem* e = v.SingleSelected()) {
@@ -224,7 +227,7 @@ void TFVisu::imgEditMouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers, i
     } else if (dragState_ > 0) {
         setStatus(dragText);
         v.TrackRubberBand(x, y);
-        ShowCanvas();
+        showTracking();
     } else {
         setStatus(FormatText(msgMousePos_, FormatArgs(x, y)));
     }
@@ -346,12 +349,16 @@ bool TFVisu::ApplicationEvents1ShortCut(int key, Qt::KeyboardModifiers shift)
         dy = key == Qt::Key_Up ? -step : key == Qt::Key_Down ? step : 0;
     };
     int dx = 0, dy = 0;
+    // Moves and resizes repaint only where the elements were and are.
+    bool partial = false, idle = false;
     if (sh && arrow) {
         dir(1, dx, dy);
         v.ResizeSelection(dx, dy);
+        partial = true;
     } else if (ctrl && arrow) {
         dir(v.grid ? 2 * v.GridSize() : 10, dx, dy);
         v.MoveSelection(dx, dy, true);
+        partial = true;
     } else if (ctrl && key == Qt::Key_C) {
         mnuCutItemClick(2);
     } else if (ctrl && key == Qt::Key_X) {
@@ -366,14 +373,20 @@ bool TFVisu::ApplicationEvents1ShortCut(int key, Qt::KeyboardModifiers shift)
     } else if (!ctrl && !sh && arrow) {
         dir(v.grid ? v.GridSize() : 1, dx, dy);
         v.MoveSelection(dx, dy, true);
+        partial = true;
     } else if (!ctrl && !sh && key == Qt::Key_Delete) {
         mnuDeleteItemClick();
     } else {
         handled = arrow || key == Qt::Key_Escape;
+        // Nothing changed (a modifier key on its own, say): nothing to paint.
+        idle = true;
     }
     if (v.current)
         setStatus(std::to_string(v.current->left) + ", " + std::to_string(v.current->top));
-    ShowCanvas();
+    if (partial)
+        ShowCanvasChanged(QRegion());
+    else if (!idle)
+        ShowCanvas();
     UpdateControls();
     return handled;
 }

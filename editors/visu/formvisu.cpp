@@ -32,6 +32,8 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPaintEvent>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QStatusBar>
@@ -46,6 +48,27 @@
 namespace qz {
 
 namespace {
+
+// The canvas: paints the designer's page picture itself, only as much as
+// is exposed, so a change of a few rectangles is shown without handing
+// the whole picture over again.
+class TCanvasView : public QLabel {
+public:
+    TCanvasView(QWidget* parent, const QImage& image) : QLabel(parent), image_(image) {}
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        if (image_.isNull())
+            return;
+        QPainter painter(this);
+        const QRect r = event->rect() & image_.rect();
+        painter.drawImage(r.topLeft(), image_, r);
+    }
+
+private:
+    const QImage& image_;
+};
 
 QAction* action(QWidget* parent, const char* name) { return visu::NewMenuAction(parent, name); }
 QToolButton* toolButton(QToolBar* bar, const char* name) { return AddToolButton(bar, name); }
@@ -216,7 +239,8 @@ TFVisu::TFVisu(QWidget* owner) : QDialog(owner)
     }
     tbDsDefault->setChecked(true);
     ScrollBox1 = NewControl<QScrollArea>(pnEditor, "ScrollBox1", CtrlKind::Other);
-    imgEdit = NewControl<QLabel>(ScrollBox1, "imgEdit", CtrlKind::Other);
+    imgEdit = new TCanvasView(ScrollBox1, shown_);
+    MarkControl(imgEdit, "imgEdit", CtrlKind::Other);
     imgEdit->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     ScrollBox1->setWidget(imgEdit);
     imgEdit->installEventFilter(this);
@@ -329,6 +353,7 @@ TFVisu::TFVisu(QWidget* owner) : QDialog(owner)
     undo_ = std::make_unique<visu::TVisuUndo>(Project());
     visu_ = std::make_unique<TQz2Visu>(Project());
     visu_->undo = undo_.get();
+    undo_->Touched = [this](int lineIndex) { visu_->pages.Touch(lineIndex); };
     for (int n = 1; n <= kDesigns; ++n)
         remembered_[size_t(n - 1)] = Project().GetPropertyInt("visu" + std::to_string(n));
 
@@ -434,6 +459,32 @@ TFVisu::~TFVisu()
     p.SetPropertyInt("visu.clidx", tabVisu->currentIndex() < 0 ? 0 : tabVisu->currentIndex());
     // The tree's items go before the model they might name.
     tvData->clear();
+    dropParkedTrees();
+}
+
+void TFVisu::dropParkedTrees()
+{
+    for (QTreeWidgetItem*& root : parked_) {
+        delete root;
+        root = nullptr;
+    }
+    shownTree_ = -1;
+}
+
+bool TFVisu::parkedTreeHolds(QTreeWidgetItem* root) const
+{
+    // The line of every page node must still be that page's line.
+    const TQz2Project& p = Project();
+    std::vector<QTreeWidgetItem*> stack{root};
+    while (!stack.empty()) {
+        QTreeWidgetItem* n = stack.back();
+        stack.pop_back();
+        if (const TQz2Item* it = NodeItem(n); it && !p.IDIndex.IsTypeID(it->lineIndex, 18001, it->id))
+            return false;
+        for (int c = 0; c < n->childCount(); ++c)
+            stack.push_back(n->child(c));
+    }
+    return true;
 }
 
 void TFVisu::showEvent(QShowEvent* event)
@@ -467,6 +518,9 @@ void TFVisu::Setup(int pageId, int designIndex)
     if (pageId > 0 && designIndex >= 0 && designIndex < kDesigns)
         remembered_[size_t(designIndex)] = pageId;
     opening_ = true;
+    tvData->clear();
+    dropParkedTrees();
+    visu_->pages.Reset();
     while (tabVisu->count() > 0)
         tabVisu->removeTab(0);
     for (int k = 0; k < p.ClientCount() && k < TQz2Project::kMaxClients; ++k) {
@@ -492,6 +546,7 @@ void TFVisu::OpenDesign(int designIndex)
         design_ = designIndex;
         client_.clear();
         tvData->clear();
+        shownTree_ = -1;
         tvDataChange();
         return;
     }
@@ -509,13 +564,42 @@ void TFVisu::OpenDesign(int designIndex)
     mnuRefreshClick();
 
     opening_ = true;
-    FillClientTree(p, tvData, "visu.root", RememberedPage(design_), 18001, 4, design_, 3);
-    const QIcon folder = stdIcon(QStyle::SP_DirIcon), page = stdIcon(QStyle::SP_FileIcon);
-    QTreeWidgetItem* root = TreeRoot(tvData);
-    for (QTreeWidgetItemIterator it(tvData); *it; ++it)
-        (*it)->setIcon(0, *it == root ? stdIcon(QStyle::SP_DriveHDIcon) : IsItemNode(*it) ? page : folder);
-    if (root)
-        root->setExpanded(true);
+    // The tree of the design shown before waits for its tab; only this
+    // window changes a design's pages while it is open, so a parked tree
+    // stays true as long as its pages keep their lines.
+    if (shownTree_ >= 0 && shownTree_ < kDesigns && tvData->topLevelItemCount() == 1 && !parked_[size_t(shownTree_)])
+        parked_[size_t(shownTree_)] = tvData->takeTopLevelItem(0);
+    shownTree_ = design_ < kDesigns ? design_ : -1;
+    QTreeWidgetItem* parked = shownTree_ >= 0 ? parked_[size_t(shownTree_)] : nullptr;
+    if (shownTree_ >= 0)
+        parked_[size_t(shownTree_)] = nullptr;
+    if (parked && !parkedTreeHolds(parked)) {
+        delete parked;
+        parked = nullptr;
+    }
+    if (parked) {
+        tvData->clear();
+        tvData->addTopLevelItem(parked);
+        SetTreeClient(tvData, client_);
+        QTreeWidgetItem* select = parked;
+        const int wanted = RememberedPage(design_);
+        for (QTreeWidgetItemIterator it(tvData); *it && wanted > 0; ++it)
+            if (const TQz2Item* item = NodeItem(*it); item && item->id == wanted) {
+                select = *it;
+                break;
+            }
+        tvData->setCurrentItem(select);
+        tvData->scrollToItem(select);
+        parked->setExpanded(true);
+    } else {
+        FillClientTree(p, tvData, "visu.root", RememberedPage(design_), 18001, 4, design_, 3);
+        const QIcon folder = stdIcon(QStyle::SP_DirIcon), page = stdIcon(QStyle::SP_FileIcon);
+        QTreeWidgetItem* root = TreeRoot(tvData);
+        for (QTreeWidgetItemIterator it(tvData); *it; ++it)
+            (*it)->setIcon(0, *it == root ? stdIcon(QStyle::SP_DriveHDIcon) : IsItemNode(*it) ? page : folder);
+        if (root)
+            root->setExpanded(true);
+    }
     opening_ = false;
     tvDataChange();
 }
@@ -614,13 +698,27 @@ void TFVisu::OpenPage(int lineIndex)
 void TFVisu::ShowCanvas()
 {
     shown_ = visu_->Composite();
-    // The page is opaque: as RGB32 the pixmap is made without an alpha scan.
-    if (shown_.format() == QImage::Format_ARGB32_Premultiplied)
-        shown_.reinterpretAsFormat(QImage::Format_RGB32);
+    // From here on the model counts what it repaints.
+    visu_->lastRepaint = QRegion();
     // Every change of the page ends here; the undo button follows the list.
     tbUndo->setEnabled(visu_->pageId > 0 && !undo_->Empty());
-    imgEdit->setPixmap(QPixmap::fromImage(shown_));
     imgEdit->resize(shown_.isNull() ? QSize(1, 1) : shown_.size());
+    imgEdit->update();
+}
+
+void TFVisu::ShowCanvasChanged(const QRegion& overlay)
+{
+    TQz2Visu& v = *visu_;
+    // The page picture changed where nobody counted: all of it.
+    if (shown_.isNull() || shown_.size() != v.Canvas().size() || !v.lastRepaint) {
+        ShowCanvas();
+        return;
+    }
+    const QRegion region = *v.lastRepaint + overlay;
+    v.lastRepaint = QRegion();
+    v.CompositeRegion(shown_, region);
+    tbUndo->setEnabled(v.pageId > 0 && !undo_->Empty());
+    imgEdit->update(region);
 }
 
 void TFVisu::setStatus(const std::string& text)
@@ -891,8 +989,15 @@ void TFVisu::mnuRenameFolderClick()
 
 void TFVisu::mnuConvertClick()
 {
-    if (const TQz2Item* it = NodeItem(currentNode()))
+    if (const TQz2Item* it = NodeItem(currentNode())) {
         ShowVisuConvert(this, design_, it->id);
+        // The page may now stand in other designs too: their trees are read again.
+        for (int d = 0; d < kDesigns; ++d)
+            if (d != shownTree_) {
+                delete parked_[size_t(d)];
+                parked_[size_t(d)] = nullptr;
+            }
+    }
 }
 
 // --- Templates ---------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 
 #include <QDialog>
 #include <QImage>
+#include <QRegion>
 #include <array>
 #include <memory>
 #include <string>
@@ -48,6 +49,9 @@ public:
     void UpdateControls();
     // Draws the page model's picture with its overlay onto the canvas.
     void ShowCanvas();
+    // The same where it changed: what the model repainted since, and the
+    // overlay's changed region (the old and new places of its frames).
+    void ShowCanvasChanged(const QRegion& overlay);
 
     // --- Handlers ---
     void tabVisuChange(int index);
@@ -209,6 +213,8 @@ protected:
 
 private:
     QTreeWidgetItem* currentNode() const;
+    void dropParkedTrees();
+    bool parkedTreeHolds(QTreeWidgetItem* root) const;
     int leftHeight() const;
     int panelHeight() const;
     void setPanelHeight(int height);
@@ -254,6 +260,10 @@ private:
     bool opening_ = false;
     int percent_ = 40;
     QImage shown_;
+    // The page trees of the designs not shown, taken out of tvData whole
+    // (owned here), so a tab switch back does not read the lines again.
+    std::array<QTreeWidgetItem*, kDesigns> parked_{};
+    int shownTree_ = -1;
     QVBoxLayout* editorLayout_ = nullptr;
     QHBoxLayout* canvasLayout_ = nullptr;
 };

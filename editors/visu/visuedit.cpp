@@ -59,9 +59,12 @@ void TQz2Visu::clampAndStore(TQz2VisuItem& e)
 
 void TQz2Visu::MoveSelection(int dx, int dy, bool keyboard)
 {
+    // Only where the moved elements were and are now is painted again.
+    std::vector<QRect> changed;
     for (const auto& e : elements) {
         if (!e->selected)
             continue;
+        changed.push_back(ElementBounds(*e));
         if (grid) {
             e->left = SnapPosition(e->left, dx, keyboard);
             e->top = SnapPosition(e->top, dy, keyboard);
@@ -70,15 +73,18 @@ void TQz2Visu::MoveSelection(int dx, int dy, bool keyboard)
             e->top += dy;
         }
         clampAndStore(*e);
+        changed.push_back(ElementBounds(*e));
     }
-    Repaint();
+    RepaintRegion(DirtyRegion(changed));
 }
 
 void TQz2Visu::ResizeSelection(int dw, int dh)
 {
+    std::vector<QRect> changed;
     for (const auto& e : elements) {
         if (!e->selected)
             continue;
+        changed.push_back(ElementBounds(*e));
         e->width = std::max(2, e->width + dw);
         e->height = std::max(2, e->height + dh);
         if (TQz2VisuCam* cam = asCamera(e.get())) {
@@ -90,8 +96,9 @@ void TQz2Visu::ResizeSelection(int dw, int dh)
                 cam->KeepAspect(3);
         }
         clampAndStore(*e);
+        changed.push_back(ElementBounds(*e));
     }
-    Repaint();
+    RepaintRegion(DirtyRegion(changed));
 }
 
 void TQz2Visu::AlignSelection(int mode, int refId)

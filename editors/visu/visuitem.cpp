@@ -289,7 +289,8 @@ void TQz2VisuText::Draw(QPainter* canvas)
     else if (alignment == 2)
         x = left + width - textWidth - border;
     canvas->save();
-    canvas->setClipRect(EdgeRect(left, top, right, bottom));
+    // Within any clip the painter has (a partial repaint).
+    canvas->setClipRect(EdgeRect(left, top, right, bottom), Qt::IntersectClip);
     canvas->setFont(font);
     canvas->setPen(LineColor(textColor));
     canvas->drawText(QPoint(x, y + fm.ascent()), s);

@@ -20,9 +20,38 @@ namespace {
 
 constexpr int kLayerNamesLine = 18011;
 
+// Puts the picture's pixels back inside the region, leaving the painter
+// clipped to it for what is drawn on top.
+void restoreIn(QPainter& painter, const QRegion& region, const QImage& from)
+{
+    painter.setClipRegion(region);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(0, 0, from);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+}
+
+// The region to clip by inside the page: a clip of many rectangles makes
+// every fill slower than the pixels it spares, so past a few it is their
+// bounding rectangle.
+QRegion clipOf(const QRegion& wanted, const QImage& page)
+{
+    const QRegion region = wanted & page.rect();
+    return region.rectCount() > 8 ? QRegion(region.boundingRect()) : region;
+}
+
+void drawOne(TQz2Visu& v, QPainter& painter, TQz2VisuItem& e)
+{
+    if (e.lineType == visu::kSymbolLine) {
+        if (const QImage* picture = v.SymbolPicture(e))
+            e.DrawGraphic(&painter, *picture);
+    } else {
+        e.Draw(&painter);
+    }
+}
+
 } // namespace
 
-TQz2Visu::TQz2Visu(TQz2Project& project) : p_(project) {}
+TQz2Visu::TQz2Visu(TQz2Project& project) : pages(project), p_(project) {}
 
 TQz2Visu::~TQz2Visu() = default;
 
@@ -185,13 +214,15 @@ void TQz2Visu::LoadPage(int id)
     moving = false;
     bandActive = false;
     elements.clear();
+    lastRepaint.reset();
     pageId = id;
     layerCounts.fill(0);
     layerNames.fill(std::string());
     layerLineIndex = -1;
     TokenDelimiterScope scope('|');
-    const int count = p_.LineCount();
-    for (int i = 0; i < count; ++i) {
+    // A copy: reading the elements may file lines anew.
+    const std::vector<int> lines = pages.LinesOf(id);
+    for (int i : lines) {
         const int t = p_.GetLineTypeIfOwner(
             i, {visu::kCameraLine, visu::kBoxLine, visu::kTextLine, visu::kSymbolLine, kLayerNamesLine}, id);
         if (t < 0)
@@ -269,6 +300,7 @@ const QImage* TQz2Visu::SymbolPicture(const TQz2VisuItem& symbol)
 
 void TQz2Visu::BuildBackground()
 {
+    lastRepaint.reset();
     const int w = std::max(1, pageRect.right), h = std::max(1, pageRect.bottom);
     canvas = QImage(w, h, QImage::Format_ARGB32_Premultiplied);
     canvas.fill(Qt::white);
@@ -306,21 +338,99 @@ void TQz2Visu::BuildBackground()
 
 void TQz2Visu::DrawElements()
 {
+    lastRepaint.reset();
     if (canvas.isNull())
         return;
     QPainter painter(&canvas);
-    for (const auto& e : elements) {
-        if (e->lineType == visu::kSymbolLine) {
-            if (const QImage* picture = SymbolPicture(*e))
-                e->DrawGraphic(&painter, *picture);
-        } else {
-            e->Draw(&painter);
-        }
+    for (const auto& e : elements)
+        drawOne(*this, painter, *e);
+}
+
+QRect TQz2Visu::ElementBounds(const TQz2VisuItem& e, int dx, int dy) const
+{
+    // The 3-pixel frames reach one pixel outside; two more for safety.
+    QRect r(e.left + dx, e.top + dy, std::max(0, e.width), std::max(0, e.height));
+    r.adjust(-3, -3, 3, 3);
+    if (e.lineType == visu::kCameraLine && !placeholder_.isNull()) {
+        // The placeholder is centred on the element and may be larger.
+        const QPoint c = r.center();
+        r = r.united(QRect(c.x() - placeholder_.width() / 2 - 2, c.y() - placeholder_.height() / 2 - 2,
+                           placeholder_.width() + 4, placeholder_.height() + 4));
     }
+    return r;
+}
+
+QRegion TQz2Visu::DirtyRegion(const std::vector<QRect>& rects)
+{
+    // A region of many rectangles costs more to build and to clip by than
+    // the pixels it saves.
+    constexpr size_t kMaxRects = 48;
+    QRegion region;
+    if (rects.size() <= kMaxRects) {
+        for (const QRect& r : rects)
+            region += r;
+        return region;
+    }
+    QRect all;
+    for (const QRect& r : rects)
+        all |= r;
+    return QRegion(all);
+}
+
+void TQz2Visu::RepaintRegion(const QRegion& wanted)
+{
+    const QRegion region = clipOf(wanted, canvas);
+    if (canvas.isNull() || background.isNull() || background.size() != canvas.size()) {
+        Repaint();
+        return;
+    }
+    if (lastRepaint)
+        *lastRepaint += region;
+    if (region.isEmpty())
+        return;
+    QPainter painter(&canvas);
+    restoreIn(painter, region, background);
+    for (const auto& e : elements)
+        if (region.intersects(ElementBounds(*e)))
+            drawOne(*this, painter, *e);
+}
+
+QRegion TQz2Visu::TrackingRegion() const
+{
+    std::vector<QRect> rects;
+    if (moving)
+        for (const auto& e : elements)
+            if (e->selected)
+                rects.push_back(ElementBounds(*e, moveDx, moveDy));
+    auto frame = [&](const std::array<int, 4>& f) {
+        rects.push_back(QRect(QPoint(std::min(f[0], f[2]), std::min(f[1], f[3])),
+                              QPoint(std::max(f[0], f[2]), std::max(f[1], f[3])))
+                            .adjusted(-3, -3, 3, 3));
+    };
+    if (bandActive)
+        frame(band);
+    if (resizing)
+        frame(resizeFrame);
+    return DirtyRegion(rects);
+}
+
+void TQz2Visu::CompositeRegion(QImage& shown, const QRegion& wanted)
+{
+    if (shown.isNull() || shown.size() != canvas.size()) {
+        shown = Composite();
+        return;
+    }
+    const QRegion region = clipOf(wanted, canvas);
+    if (region.isEmpty())
+        return;
+    QPainter painter(&shown);
+    restoreIn(painter, region, canvas);
+    DrawOverlay(painter, &region);
 }
 
 void TQz2Visu::Repaint()
 {
+    lastRepaint.reset();
     if (!background.isNull()) {
         canvas = background;
     } else {
@@ -330,15 +440,19 @@ void TQz2Visu::Repaint()
     DrawElements();
 }
 
-void TQz2Visu::DrawOverlay(QPainter& painter)
+void TQz2Visu::DrawOverlay(QPainter& painter, const QRegion* only)
 {
+    // The frames outside the region are still told where they stand.
+    auto reaches = [&](const TQz2VisuItem& e, int dx, int dy) {
+        return !only || only->intersects(ElementBounds(e, dx, dy));
+    };
     for (const auto& e : elements)
         if (e->selected)
-            e->DrawSelectionFrame(&painter);
+            e->DrawSelectionFrame(reaches(*e, 0, 0) ? &painter : nullptr);
     if (moving)
         for (const auto& e : elements)
             if (e->selected)
-                e->DrawMoveFrame(&painter, moveDx, moveDy);
+                e->DrawMoveFrame(reaches(*e, moveDx, moveDy) ? &painter : nullptr, moveDx, moveDy);
     if (bandActive)
         DrawTrackFrame(painter, band[0], band[1], band[2], band[3]);
     if (resizing)

@@ -5,11 +5,13 @@
 // picture, grid, elements), the overlay of selection frames, hit test and
 // selection. Every change of an element goes straight into its line.
 #include "core/project/qz2project.h"
+#include "editors/visu/pageindex.h"
 #include "editors/visu/visuitem.h"
 #include "editors/visu/visuundo.h"
 
 #include <QFont>
 #include <QImage>
+#include <QRegion>
 #include <array>
 #include <cstdint>
 #include <map>
@@ -77,8 +79,28 @@ public:
     int GridSize() const { return gridSize < 1 ? 10 : gridSize; }
     // The page picture (imgEdit's picture) without the overlay.
     const QImage& Canvas() const { return canvas; }
-    // Draws the selection frames over the page picture.
-    void DrawOverlay(QPainter& painter);
+    // Draws the selection frames over the page picture; with a region, only
+    // the frames that reach into it.
+    void DrawOverlay(QPainter& painter, const QRegion* only = nullptr);
+    // The pixels an element's drawing, its selection frame and its move
+    // frame at (dx, dy) may touch.
+    QRect ElementBounds(const TQz2VisuItem& e, int dx = 0, int dy = 0) const;
+    // What a set of changed rectangles repaints: the rectangles, or their
+    // bounding rectangle when they are many.
+    static QRegion DirtyRegion(const std::vector<QRect>& rects);
+    // The page picture again inside the region only: the ground there and
+    // every element that reaches into it, clipped, in list order. Equals a
+    // full Repaint inside the region, and leaves the rest as it was.
+    void RepaintRegion(const QRegion& region);
+    // The region the last edit of the selection repainted (cleared by a
+    // full Repaint); the designer shows only that much.
+    std::optional<QRegion> lastRepaint;
+    // Where the frames of a drag in progress stand: the move outlines, the
+    // tracking frame and the resize frame.
+    QRegion TrackingRegion() const;
+    // Brings shown (the page picture with its overlay) up to date inside
+    // the region only.
+    void CompositeRegion(QImage& shown, const QRegion& region);
     // The page picture with its overlay, as the designer shows it.
     QImage Composite();
     // The image cache entry of a file name; nullptr when none.
@@ -155,6 +177,8 @@ public:
     int currentLayer = 0;
     // The designer's undo list; none: changes are not recorded.
     visu::TVisuUndo* undo = nullptr;
+    // The element lines of every page, so opening a page reads only its own.
+    visu::TVisuPageIndex pages;
 
 private:
     void addElement(int index, int type);

@@ -90,6 +90,10 @@ void TVisuUndo::Drop(int id)
 
 bool TVisuUndo::Undo(int* undoneId)
 {
+    auto touch = [this](int at) {
+        if (Touched)
+            Touched(at);
+    };
     if (entries_.empty())
         return false;
     TEntry e = std::move(entries_.back());
@@ -101,8 +105,10 @@ bool TVisuUndo::Undo(int* undoneId)
     switch (e.kind) {
     case TEntry::Change: {
         const int at = p.IDIndex.FindTypeID(e.type, e.id);
-        if (at > 0)
+        if (at > 0) {
             p.SetLineAndIndex(at, e.oldLine, true);
+            touch(at);
+        }
         break;
     }
     case TEntry::Create: {
@@ -117,9 +123,10 @@ bool TVisuUndo::Undo(int* undoneId)
         // Back into its own slot while that is free, so the file keeps its order.
         if (p.IDIndex.FindTypeID(e.type, e.id) > 0)
             break;
-        if (e.slot > 0 && e.slot < p.LineCount() && p.GetLine(e.slot).empty())
+        if (e.slot > 0 && e.slot < p.LineCount() && p.GetLine(e.slot).empty()) {
             p.SetLineAndIndex(e.slot, e.oldLine, true);
-        else
+            touch(e.slot);
+        } else
             p.AddLine(e.oldLine, true);
         for (const auto& [slot, text] : e.commands) {
             if (slot >= 0 && slot < p.CommandCount() && p.GetCommandLine(slot).empty())
@@ -132,8 +139,11 @@ bool TVisuUndo::Undo(int* undoneId)
     case TEntry::Reorder:
         for (const auto& [slot, id] : e.places) {
             const int at = p.IDIndex.FindID(id);
-            if (at > 0 && at != slot)
+            if (at > 0 && at != slot) {
                 p.SwapLines(slot, at);
+                touch(slot);
+                touch(at);
+            }
         }
         break;
     }

@@ -3,6 +3,7 @@
 // type; the line index is looked up when Undo runs, so reordering lines
 // between a change and its undo never writes one element over another.
 // There is no redo.
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -50,6 +51,8 @@ public:
     void Clear();
     bool Empty() const { return entries_.empty(); }
     const std::vector<TEntry>& Entries() const { return entries_; }
+    // Told of every line Undo rewrites in place or moves.
+    std::function<void(int lineIndex)> Touched;
 
 private:
     bool readKey(int lineIndex, int& id, int& type) const;

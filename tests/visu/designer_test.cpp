@@ -213,6 +213,36 @@ TEST_F(DesignerTest, SwitchingDesignsComesBackToTheLastPageOfEach)
     });
 }
 
+TEST_F(DesignerTest, ADesignsTreeComesBackAsItWasLeftOrIsReadAgain)
+{
+    const int flur = AddSecondClient();
+    RunDesigner(living, 0, [&](TFVisu& f) {
+        const std::vector<std::string> first = Outline(f.tvData);
+        f.tabVisu->setCurrentIndex(1);
+        // A folder made in the second design stays when it is left and shown again.
+        f.tvData->setCurrentItem(qz::TreeRoot(f.tvData));
+        ui.inputAnswers = {"K\xFC" "che \xD6l \x80"};
+        f.mnuNewFolderClick();
+        const std::vector<std::string> second = Outline(f.tvData);
+        EXPECT_EQ(second, (std::vector<std::string>{"Visualisierung", "  Flur", "  K\xFC" "che \xD6l \x80"}));
+        f.tvData->setCurrentItem(NodeOf(f.tvData, flur));
+        f.tabVisu->setCurrentIndex(0);
+        EXPECT_EQ(Outline(f.tvData), first);
+        EXPECT_EQ(qz::NodeItem(f.tvData->currentItem())->id, living);
+        f.tabVisu->setCurrentIndex(1);
+        EXPECT_EQ(Outline(f.tvData), second);
+        EXPECT_EQ(f.Model().pageId, flur);
+        EXPECT_EQ(f.ClientName(), "Zweit");
+        // A page of the first design gone behind the window's back: its
+        // tree is read again, without the page.
+        p.DeleteLine(p.IDIndex.FindTypeID(18001, kitchen), true);
+        f.tabVisu->setCurrentIndex(0);
+        EXPECT_EQ(NodeOf(f.tvData, kitchen), nullptr);
+        EXPECT_NE(NodeOf(f.tvData, living), nullptr);
+        EXPECT_EQ(qz::NodeItem(f.tvData->currentItem())->id, living);
+    });
+}
+
 TEST_F(DesignerTest, ARememberedPageThatIsGoneOpensTheRoot)
 {
     p.SetPropertyInt("visu1", 9999);
