@@ -114,9 +114,23 @@ void TPageCanvas::drawBand(QPainter& p, size_t k)
     p.save();
     p.setClipRect(b);
     p.fillRect(b & QRect(0, 0, L_.ClientW, L_.ClientH), ServerQColor(bodyBg_));
-    for (const TFramePic& f : frame_) {
-        if (f.Rect.intersects(b))
+    for (TFramePic& f : frame_) {
+        if (!f.Rect.intersects(b))
+            continue;
+        if (f.Rect.height() <= 2 * b.height()) {
             p.drawImage(f.Rect, f.Pic);
+            continue;
+        }
+        // A picture over many bands (a side border) is stretched once and
+        // copied band by band: stretching it whole for each costs its height.
+        if (f.Stretched.isNull()) {
+            f.Stretched = QImage(f.Rect.size(), QImage::Format_ARGB32_Premultiplied);
+            f.Stretched.fill(Qt::transparent);
+            QPainter q(&f.Stretched);
+            q.drawImage(QRect(QPoint(0, 0), f.Rect.size()), f.Pic);
+        }
+        const QRect part = f.Rect & b;
+        p.drawImage(part.topLeft(), f.Stretched, part.translated(-f.Rect.topLeft()));
     }
     if (titleRect_.intersects(b))
         drawListText(p, title_.Txt1, title_.Txt2, 4, 5, titleRect_, false, title_.Bg);
@@ -340,7 +354,7 @@ void TPageCanvas::doDrawListBase(TLayout& L, const TDrawPage& page)
     for (const TGlobDrawItem& g : L.GlobDraw[1]) {
         QImage pic = pics_ ? pics_(g.Name) : QImage();
         if (!pic.isNull())
-            frame_.push_back(TFramePic{FrameRect(g), std::move(pic)});
+            frame_.push_back(TFramePic{FrameRect(g), std::move(pic), QImage()});
     }
     title_ = TListCell{page.Title1, page.Title2, L.LCOLBGTITEL};
     titleRect_ = QRect(L.ListLeft, L.TitleTop, TC, L.LTITLEH);

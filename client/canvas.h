@@ -125,6 +125,7 @@ private:
     struct TFramePic {
         QRect Rect;
         QImage Pic;
+        QImage Stretched;   // of a picture over many bands, made when first needed
     };
     int bodyBg_ = 0;
     std::vector<TFramePic> frame_;   // the list frame's pictures, looked up with the page

@@ -598,7 +598,9 @@ void TForm1::paintEvent(QPaintEvent* e)
     // Painted into something else than the window (grab, render): all of r.
     const QPaintDevice* into = redirected(nullptr);
     const bool window = !into || (backingStore() && into == backingStore()->paintDevice());
-    Canvas.drawIn(window ? r & visiblePart() : r);
+    const QRect done = Canvas.drawIn(window ? r & visiblePart() : r);
+    if (!done.isEmpty() && !r.contains(done))
+        update(done);   // whole bands were drawn: show their rest too
     if (Canvas.hasPendingIn(r) && !fill_.isActive())
         fill_.start();
     const QImage& img = Canvas.drawn();

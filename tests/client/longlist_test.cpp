@@ -71,11 +71,25 @@ int TextPixels(const QImage& img, const QRect& cell, const QColor& bg)
     return n;
 }
 
+// A picture of seven stripes of colour: a stretched copy shows where each
+// of its rows lands.
+QImage Stripes(int w)
+{
+    QImage img(w, 7, QImage::Format_ARGB32);
+    for (int y = 0; y < 7; ++y)
+        for (int x = 0; x < w; ++x)
+            img.setPixelColor(x, y, QColor(30 * y, 255 - 30 * y, 40 * x, y == 3 ? 128 : 255));
+    return img;
+}
+
 // Logged in to the loopback server, then the design's line count raised to
-// 500 and the window shown at the top of its screen.
+// 500 and the window shown at the top of its screen. The side borders are
+// striped and reach over the whole height.
 struct LongList : LoggedIn {
     LongList()
     {
+        f->S.FramePics["xl1"] = Stripes(10);
+        f->S.FramePics["xl6"] = Stripes(3);
         f->S.Attr.Items.push_back({"LLINEC", std::to_string(kLines)});
         f->S.Layout = readParameter(f->S.Attr, f->S.ButtonPics);
         f->sizeToLayout();
