@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <optional>
 #include <string_view>
 
 namespace qz::client {
@@ -32,8 +34,148 @@ void TPageCanvas::resize()
 {
     const int w = L_.ClientW > 0 ? L_.ClientW : 1;
     const int h = L_.ClientH > 0 ? L_.ClientH : 1;
-    if (img_.width() != w || img_.height() != h)
+    if (img_.width() != w || img_.height() != h) {
+        dropPending();
         img_ = QImage(w, h, QImage::Format_RGB32);
+    }
+}
+
+QImage& TPageCanvas::image()
+{
+    drawIn(img_.rect());
+    return img_;
+}
+
+QImage& TPageCanvas::newPage()
+{
+    dropPending();
+    return img_;
+}
+
+void TPageCanvas::dropPending()
+{
+    waiting_.clear();
+    lines_.clear();
+    frame_.clear();
+    pendingLeft_ = 0;
+    nextPending_ = 0;
+}
+
+QRect TPageCanvas::bandRect(size_t k) const
+{
+    const int W = img_.width(), H = img_.height();
+    const size_t count = waiting_.size();
+    if (count <= 1)
+        return QRect(0, 0, W, H);
+    const int linesEnd = linesTop_ + static_cast<int>(lines_.size()) * lineH_;
+    if (k == 0)
+        return QRect(0, 0, W, linesTop_);
+    if (k + 1 == count)
+        return QRect(0, linesEnd, W, std::max(0, H - linesEnd));
+    const int top = linesTop_ + static_cast<int>(k - 1) * linesPerBand_ * lineH_;
+    return QRect(0, top, W, std::min(linesPerBand_ * lineH_, linesEnd - top));
+}
+
+size_t TPageCanvas::bandAt(int y) const
+{
+    const size_t count = waiting_.size();
+    if (count <= 1 || y < linesTop_)
+        return 0;
+    const size_t k = 1 + static_cast<size_t>((y - linesTop_) / (linesPerBand_ * lineH_));
+    return std::min(k, count - 1);
+}
+
+std::pair<size_t, size_t> TPageCanvas::bandsIn(const QRect& r) const
+{
+    const QRect in = r & img_.rect();
+    if (pendingLeft_ == 0 || in.isEmpty())
+        return {1, 0};
+    return {bandAt(in.top()), bandAt(in.bottom())};
+}
+
+bool TPageCanvas::hasPendingIn(const QRect& r) const
+{
+    const auto [first, last] = bandsIn(r);
+    for (size_t k = first; k <= last; ++k) {
+        if (waiting_[k])
+            return true;
+    }
+    return false;
+}
+
+void TPageCanvas::drawBand(QPainter& p, size_t k)
+{
+    // The page's drawing in its order, clipped to the band.
+    const QRect b = bandRect(k);
+    waiting_[k] = false;
+    --pendingLeft_;
+    if (b.isEmpty())
+        return;
+    p.save();
+    p.setClipRect(b);
+    p.fillRect(b & QRect(0, 0, L_.ClientW, L_.ClientH), ServerQColor(bodyBg_));
+    for (TFramePic& f : frame_) {
+        if (!f.Rect.intersects(b))
+            continue;
+        if (f.Rect.height() <= 2 * b.height()) {
+            p.drawImage(f.Rect, f.Pic);
+            continue;
+        }
+        // A picture over many bands (a side border) is stretched once and
+        // copied band by band: stretching it whole for each costs its height.
+        if (f.Stretched.isNull()) {
+            f.Stretched = QImage(f.Rect.size(), QImage::Format_ARGB32_Premultiplied);
+            f.Stretched.fill(Qt::transparent);
+            QPainter q(&f.Stretched);
+            q.drawImage(QRect(QPoint(0, 0), f.Rect.size()), f.Pic);
+        }
+        const QRect part = f.Rect & b;
+        p.drawImage(part.topLeft(), f.Stretched, part.translated(-f.Rect.topLeft()));
+    }
+    if (titleRect_.intersects(b))
+        drawListText(p, title_.Txt1, title_.Txt2, 4, 5, titleRect_, false, title_.Bg);
+    const int count = static_cast<int>(lines_.size());
+    const int first = lineH_ > 0 ? std::max(1, (b.top() - linesTop_) / lineH_ + 1) : 1;
+    for (int n = first; n <= count; ++n) {
+        const QRect r = lineRect(n);
+        if (lineH_ > 0 && r.top() > b.bottom())
+            break;
+        if (lineH_ > 0 && !r.intersects(b))
+            continue;
+        const TListCell& c = lines_[static_cast<size_t>(n - 1)];
+        drawListText(p, c.Txt1, c.Txt2, 6, 7, r, true, c.Bg);
+    }
+    p.restore();
+}
+
+QRect TPageCanvas::drawBands(size_t first, size_t last, int height)
+{
+    QRect done;
+    std::optional<QPainter> p;
+    for (size_t k = first; k <= last && k < waiting_.size() && done.height() < height; ++k) {
+        if (!waiting_[k])
+            continue;
+        if (!p)
+            p.emplace(&img_);
+        done |= bandRect(k);
+        drawBand(*p, k);
+    }
+    return done;
+}
+
+QRect TPageCanvas::drawIn(const QRect& r)
+{
+    const auto [first, last] = bandsIn(r);
+    return drawBands(first, last, std::numeric_limits<int>::max());
+}
+
+QRect TPageCanvas::drawNextPending(int height)
+{
+    while (nextPending_ < waiting_.size() && !waiting_[nextPending_])
+        ++nextPending_;
+    if (nextPending_ >= waiting_.size())
+        return QRect();
+    return drawBands(nextPending_, waiting_.size() - 1, height);
 }
 
 void TPageCanvas::addClickArea(int top, int left, int height, int width, int action, int hasCmd,
@@ -143,7 +285,7 @@ void TPageCanvas::drawListText(QPainter& p, const std::string& t1, const std::st
         measure(q2, f2, w2, h2);
     auto xoff = [&](int w) { return leftAligned ? L_.LSPACE : RoundEven((W - w) / 2.0); };
     p.save();
-    p.setClipRect(r);
+    p.setClipRect(r, Qt::IntersectClip);
     // One line from its top left corner; drawing at the baseline skips the
     // line breaking a rectangle would ask for.
     auto draw = [&](const QString& t, int font, int x, int y) {
@@ -162,6 +304,15 @@ void TPageCanvas::drawListText(QPainter& p, const std::string& t1, const std::st
     p.restore();
 }
 
+namespace {
+
+QRect FrameRect(const TGlobDrawItem& g)
+{
+    return QRect(QPoint(g.Left, g.Top), QPoint(g.Right - 1, g.Bottom - 1));
+}
+
+} // namespace
+
 void TPageCanvas::doDrawBase(QPainter& p, int kind)
 {
     // Animated pictures are not run yet: every picture is drawn once.
@@ -169,13 +320,14 @@ void TPageCanvas::doDrawBase(QPainter& p, int kind)
     for (const TGlobDrawItem& g : L_.GlobDraw[static_cast<size_t>(kind)]) {
         QImage pic = pics_ ? pics_(g.Name) : QImage();
         if (!pic.isNull())
-            p.drawImage(QRect(QPoint(g.Left, g.Top), QPoint(g.Right - 1, g.Bottom - 1)), pic);
+            p.drawImage(FrameRect(g), pic);
     }
 }
 
 void TPageCanvas::doDrawListBase(TLayout& L, const TDrawPage& page)
 {
     resize();
+    dropPending();
     clearClickAreas();
     L.cutGlobDraw(1);
     const int NW = L.LNAVW;
@@ -195,16 +347,39 @@ void TPageCanvas::doDrawListBase(TLayout& L, const TDrawPage& page)
         if (page.NavAction[static_cast<size_t>(k - 1)] > 0)
             addClickArea(L.NavTop, L.ListLeft + (k - 1) * NW, L.LNAVH, NW, page.NavAction[static_cast<size_t>(k - 1)], 0, 0, 0);
     }
-    QPainter p(&img_);
-    doDrawBase(p, 1);
-    drawListText(p, page.Title1, page.Title2, 4, 5, QRect(L.ListLeft, L.TitleTop, TC, L.LTITLEH), false,
-                 L.LCOLBGTITEL);
-    for (int n = 1; n <= L.LLINEC; ++n) {
-        const TDrawListLine* line = n <= static_cast<int>(page.DrawLines.size()) ? &page.DrawLines[static_cast<size_t>(n - 1)] : nullptr;
-        drawListText(p, line ? line->Txt1 : std::string(), line ? line->Txt2 : std::string(), 6, 7,
-                     QRect(L.ListLeft, L.LinesTop + (n - 1) * L.LLINEH, TC, L.LLINEH), true,
-                     n % 2 == 1 ? L.LCOLBGZEILE1 : L.LCOLBGZEILE2);
+    // Nothing is drawn yet: each band of the picture is drawn when it is
+    // first shown or read. The pictures are looked up (and fetched) now.
+    bodyBg_ = L.BODYBG;
+    frame_.clear();
+    for (const TGlobDrawItem& g : L.GlobDraw[1]) {
+        QImage pic = pics_ ? pics_(g.Name) : QImage();
+        if (!pic.isNull())
+            frame_.push_back(TFramePic{FrameRect(g), std::move(pic), QImage()});
     }
+    title_ = TListCell{page.Title1, page.Title2, L.LCOLBGTITEL};
+    titleRect_ = QRect(L.ListLeft, L.TitleTop, TC, L.LTITLEH);
+    linesLeft_ = L.ListLeft;
+    linesTop_ = L.LinesTop;
+    lineW_ = TC;
+    lineH_ = L.LLINEH;
+    lines_.assign(static_cast<size_t>(std::max(0, L.LLINEC)), TListCell{});
+    for (int n = 1; n <= L.LLINEC; ++n) {
+        TListCell& c = lines_[static_cast<size_t>(n - 1)];
+        if (n <= static_cast<int>(page.DrawLines.size())) {
+            c.Txt1 = page.DrawLines[static_cast<size_t>(n - 1)].Txt1;
+            c.Txt2 = page.DrawLines[static_cast<size_t>(n - 1)].Txt2;
+        }
+        c.Bg = n % 2 == 1 ? L.LCOLBGZEILE1 : L.LCOLBGZEILE2;
+    }
+    // About 128 pixels of lines to a band.
+    size_t bands = 1;
+    if (lineH_ > 0 && !lines_.empty()) {
+        linesPerBand_ = std::max(1, 128 / lineH_);
+        bands = 2 + (lines_.size() + static_cast<size_t>(linesPerBand_) - 1) / static_cast<size_t>(linesPerBand_);
+    }
+    waiting_.assign(bands, true);
+    pendingLeft_ = static_cast<int>(bands);
+    nextPending_ = 0;
 }
 
 } // namespace qz::client

@@ -11,6 +11,7 @@
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 class QPainter;
@@ -67,10 +68,30 @@ public:
     TPageCanvas(const TLayout& layout, const std::array<TSysFontSlot, 16>& fonts, PictureSource pics)
         : L_(layout), fonts_(fonts), pics_(std::move(pics)) {}
 
-    // Sizes the picture to the layout's client size.
+    // Sizes the picture to the layout's client size; a new size drops the
+    // parts still waiting.
     void resize();
-    QImage& image() { return img_; }
-    const QImage& image() const { return img_; }
+    // The whole picture: parts still waiting are drawn first.
+    QImage& image();
+    // Drawing the waiting parts changes nothing that can be seen from outside.
+    const QImage& image() const { return const_cast<TPageCanvas*>(this)->image(); }
+    // Draws the waiting parts that meet r; returns what was drawn (they may
+    // reach beyond r).
+    QRect drawIn(const QRect& r);
+    // The picture as drawn so far (for showing parts drawIn has drawn).
+    const QImage& drawn() const { return img_; }
+    // The whole picture is about to be painted over: waiting parts are dropped.
+    QImage& newPage();
+    void dropPending();
+
+    // A list-style page is drawn band by band, each when its part of the
+    // picture is first shown or read: laying out the texts of a long page
+    // costs far more than showing one screenful.
+    bool hasPending() const { return pendingLeft_ > 0; }
+    bool hasPendingIn(const QRect& r) const;
+    // Draws waiting bands from the top until at least `height` pixels are
+    // done; returns the part drawn.
+    QRect drawNextPending(int height);
 
     // Click areas; the table grows and is only reset by a new drawing.
     void clearClickAreas() { clickCount_ = 0; }
@@ -96,6 +117,37 @@ private:
     const TLayout& L_;
     const std::array<TSysFontSlot, 16>& fonts_;
     PictureSource pics_;
+    // The list-style page kept for drawing: title cell, line cells.
+    struct TListCell {
+        std::string Txt1, Txt2;
+        int Bg = 0;
+    };
+    struct TFramePic {
+        QRect Rect;
+        QImage Pic;
+        QImage Stretched;   // of a picture over many bands, made when first needed
+    };
+    int bodyBg_ = 0;
+    std::vector<TFramePic> frame_;   // the list frame's pictures, looked up with the page
+    TListCell title_;
+    QRect titleRect_;
+    std::vector<TListCell> lines_;
+    int linesLeft_ = 0, linesTop_ = 0, lineW_ = 0, lineH_ = 0;
+    QRect lineRect(int n) const { return QRect(linesLeft_, linesTop_ + (n - 1) * lineH_, lineW_, lineH_); }
+
+    // Bands: 0 above the lines, then groups of linesPerBand_ lines, then the
+    // rest below; without line height one band holds the whole picture.
+    int linesPerBand_ = 1;
+    std::vector<bool> waiting_;
+    int pendingLeft_ = 0;
+    size_t nextPending_ = 0;
+    QRect bandRect(size_t k) const;
+    size_t bandAt(int y) const;
+    std::pair<size_t, size_t> bandsIn(const QRect& r) const;   // empty when first > last
+    void drawBand(QPainter& p, size_t k);
+    // The waiting bands from first to last, until `height` pixels are done.
+    QRect drawBands(size_t first, size_t last, int height);
+
     QImage img_;
     std::vector<TClickArea> areas_;
     int clickCount_ = 0;

@@ -69,7 +69,7 @@ void TForm1::doDrawMaskeUhr(int dir)
     P.setNavs({{"xln11", 101}, {m.PgUp ? "xln21" : "xln22", 102}, {m.PgDn ? "xln31" : "xln32", 103},
                {"xz003", 104}, {m.Aktiv ? "xz004" : "xz005", 105}, {"xln62", 0}});
     Canvas.doDrawListBase(S.Layout, P);
-    update();
+    showCanvas();
 }
 
 void TForm1::doDrawMaskeUhrEvent(int n)
@@ -95,7 +95,7 @@ void TForm1::doDrawMaskeUhrEvent(int n)
     Line(P, 4, "xz101", e.EvtAktion, e.TxtAktion, 4);
     P.setNavs({{"xz108", 101}, {"xz109", 102}, {"xz110", 103}, {"xln42", 0}, {"xln52", 0}, {"xln62", 0}});
     Canvas.doDrawListBase(S.Layout, P);
-    update();
+    showCanvas();
 }
 
 void TForm1::doDrawMaskeUhrZeit(int kase)
@@ -175,7 +175,7 @@ void TForm1::doDrawMaskeUhrChoice(int view, int first)
     P.setNavs({{"xln11", 101}, {c.First >= 2 ? "xln21" : "xln22", 102},
                {c.First + lc <= count ? "xln31" : "xln32", 103}, {"xln42", 0}, {"xln52", 0}, {"xln62", 0}});
     Canvas.doDrawListBase(S.Layout, P);
-    update();
+    showCanvas();
 }
 
 void TForm1::doClickMaskeUhr(const TClickArea& a)

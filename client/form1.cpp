@@ -7,10 +7,13 @@
 #include "platform/ui.h"
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QScreen>
 #include <algorithm>
 
 namespace qz::client {
@@ -18,7 +21,7 @@ namespace qz::client {
 TForm1::TForm1(std::vector<std::string> args, std::string workFolder, QWidget* parent)
     : QWidget(parent),
       S(std::move(workFolder)),
-      Canvas(S.Layout, S.SysFont, [this](const std::string& name) { return S.getPicture(name); })
+      Canvas(S.Layout, S.SysFont, [this](const std::string& name) { return S.getFramePicture(name); })
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Form1"));
@@ -41,6 +44,8 @@ TForm1::TForm1(std::vector<std::string> args, std::string workFolder, QWidget* p
     Timer3.setInterval(2000);
     Timer3.setSingleShot(false);
     connect(&Timer3, &QTimer::timeout, this, &TForm1::doRefresh);
+    fill_.setInterval(0);
+    connect(&fill_, &QTimer::timeout, this, &TForm1::fillRest);
 
     fpara = std::make_unique<Tfpara>(this);
     flist = std::make_unique<Tflist>(S.WorkFolder + "qzcl1.ini", *fpara, this);
@@ -79,6 +84,7 @@ void TForm1::doStart()
     started_ = true;
     S.reset();
     PageKind = BackKind = PageID = PageStart = MaskKind = MaskID = 0;
+    Canvas.dropPending();
     Canvas.clearClickAreas();
     Cams->CamPauseVisu();
     Cams->CamPauseLive();
@@ -142,6 +148,12 @@ void TForm1::applyLayout()
     src.TimeoutMs = S.Link.TimeoutMs;
     Cams->setSource(src);
     Cams->CamCreateLive();
+    sizeToLayout();
+}
+
+void TForm1::sizeToLayout()
+{
+    Canvas.dropPending();
     Canvas.resize();
     setFixedSize(S.Layout.ClientW, S.Layout.ClientH);
     DrawPage.DrawLines.assign(static_cast<size_t>(S.Layout.LLINEC), TDrawListLine{});
@@ -367,7 +379,7 @@ void TForm1::doDrawListe()
     if (S.StartQuery != 0) nav(5, L.QAnz > 0 ? "xln53" : "xln51", 105); else nav(5, "xln52", 0);
     if (S.StartVisu != 0) nav(6, "xln61", 106); else nav(6, "xln62", 0);
     Canvas.doDrawListBase(S.Layout, P);
-    update();
+    showCanvas();
 }
 
 void TForm1::doDrawQuery()
@@ -386,7 +398,7 @@ void TForm1::doDrawQuery()
     nav(5, Q.QAnz > 0 ? "xln53" : "xln51", 105);
     if (S.StartVisu != 0) nav(6, "xln61", 106); else nav(6, "xln62", 0);
     Canvas.doDrawListBase(S.Layout, P);
-    update();
+    showCanvas();
 }
 
 void TForm1::doListPageUp()
@@ -502,6 +514,7 @@ void TForm1::doClear()
     Timer3.stop();
     stopThreads();
     S.IconCache.clear();
+    S.FramePics.clear();
     S.BGCache.clear();
     for (TVisuElement& e : S.Visu.Elements)
         e.CamPic = QImage();
@@ -536,11 +549,67 @@ void TForm1::closeEvent(QCloseEvent* e)
     e->accept();
 }
 
-void TForm1::paintEvent(QPaintEvent*)
+QRect TForm1::visiblePart() const
 {
+    if (!isVisible())
+        return QRect();
+    const QScreen* s = screen();
+    if (!s)
+        return rect();
+    const QRect g = s->geometry();
+    return rect() & QRect(mapFromGlobal(g.topLeft()), g.size());
+}
+
+void TForm1::showCanvas()
+{
+    if (!Canvas.hasPending()) {
+        update();
+        return;
+    }
+    // What lies on the screen now, the rest band by band between events.
+    const QRect vis = visiblePart();
+    update(Canvas.drawIn(vis) | vis);
+    fill_.start();
+}
+
+void TForm1::fillRest()
+{
+    const QRect done = Canvas.drawNextPending(std::max(256, 24 * S.Layout.LLINEH));
+    if (!done.isEmpty())
+        update(done);
+    if (!Canvas.hasPending())
+        fill_.stop();
+}
+
+void TForm1::moveEvent(QMoveEvent* e)
+{
+    QWidget::moveEvent(e);
+    // Bands that come onto the screen are drawn now, not when their turn comes.
+    const QRect done = Canvas.drawIn(visiblePart());
+    if (!done.isEmpty())
+        update(done);
+}
+
+void TForm1::paintEvent(QPaintEvent* e)
+{
+    // Waiting bands on the screen are drawn now; those off it follow between
+    // events.
+    const QRect r = e->rect();
+    // Painted into something else than the window (grab, render): all of r.
+    const QPaintDevice* into = redirected(nullptr);
+    const bool window = !into || (backingStore() && into == backingStore()->paintDevice());
+    const QRect done = Canvas.drawIn(window ? r & visiblePart() : r);
+    if (!done.isEmpty() && !r.contains(done))
+        update(done);   // whole bands were drawn: show their rest too
+    if (Canvas.hasPendingIn(r) && !fill_.isActive())
+        fill_.start();
+    const QImage& img = Canvas.drawn();
     QPainter p(this);
-    p.fillRect(rect(), Qt::black);
-    p.drawImage(0, 0, Canvas.image());
+    const QRect in = r & img.rect();
+    if (in != r)
+        p.fillRect(r, Qt::black);
+    if (!in.isEmpty())
+        p.drawImage(in.topLeft(), img, in);
 }
 
 void TForm1::mousePressEvent(QMouseEvent* e)

@@ -153,6 +153,16 @@ public:
     void doClickQuery(const TClickArea& a);
     void doClickVisu(const TClickArea& a);
 
+    // Shows a newly drawn picture: the part of a list-style page on the
+    // screen at once, the rest soon after, a band at a time.
+    void showCanvas();
+    // The part of the window that lies on its screen (empty when not shown).
+    QRect visiblePart() const;
+    // True while parts of the page still wait to be drawn between events.
+    bool fillPending() const { return fill_.isActive(); }
+    // The window and its picture at the layout's size.
+    void sizeToLayout();
+
     void doClick(int x, int y);
     void doRefresh();
     void doClear();
@@ -168,6 +178,7 @@ protected:
     void mousePressEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void showEvent(QShowEvent* e) override;
+    void moveEvent(QMoveEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
 
 private:
@@ -179,6 +190,8 @@ private:
     void stopThreads();
     std::vector<QObject*> anims_;   // animation players, children of the window
     void applyLayout();
+    void fillRest();
+    QTimer fill_;   // draws the rest of a long page between events
     void startTimer3();
     bool started_ = false;
     bool cleared_ = false;

@@ -164,7 +164,7 @@ void TForm1::doDrawMaskBase()
         if (F.NavOn[static_cast<size_t>(k)])
             Canvas.addClickArea(L.NavTop, x, L.LNAVH, NW, 12 + k, 0, 0, 0);
     }
-    QPainter p(&Canvas.image());
+    QPainter p(&Canvas.newPage());
     Canvas.doDrawBase(p, 3);
     Canvas.drawListText(p, F.Title1, F.Title2, 4, 5, QRect(X, L.TitleTop, L.TitleCols * NW, L.LTITLEH), false,
                         L.MCOLBGTITEL);
@@ -192,7 +192,7 @@ void TForm1::doDrawGrafBase()
     }
     if (!P.WorkPic.empty())
         L.addGlobDraw(2, P.WorkPic, L.WorkLeft, L.WorkTop, L.WorkW, L.WorkH);
-    QPainter p(&Canvas.image());
+    QPainter p(&Canvas.newPage());
     Canvas.doDrawBase(p, 2);
     Canvas.drawListText(p, P.Title1, P.Title2, 4, 5, QRect(X, L.TitleTop, L.TitleCols * NW, L.LTITLEH), false,
                         L.VCOLBGTITEL);
@@ -590,7 +590,7 @@ void TForm1::doDrawMaskeCamA(int mode, int n, int dir)
     if (S.ButtonPics)
         L.addGlobDraw(2, mode == 1 ? "xbva0" : "xbva1", L.WorkLeft, L.WorkTop, L.WorkW, L.WorkH);
     {
-        QPainter p(&Canvas.image());
+        QPainter p(&Canvas.newPage());
         Canvas.doDrawBase(p, 2);
         Canvas.drawListText(p, m.Txt1, m.Txt2, 4, 5, QRect(X, L.TitleTop, L.TitleCols * NW, L.LTITLEH), false,
                             L.VCOLBGTITEL);
@@ -678,7 +678,7 @@ void TForm1::doDrawMaskeMeld(int dir)
     cmdGetMsg(S.Link, MaskID, dir, S.Layout.LLINEC, M.Meld);
     MeldPage(DrawPage, M.Meld, S.Layout.LLINEC, "xa011", "xa010", "xan");
     Canvas.doDrawListBase(S.Layout, DrawPage);
-    update();
+    showCanvas();
 }
 
 void TForm1::doDrawMaskeBuddy(int dir)
@@ -686,7 +686,7 @@ void TForm1::doDrawMaskeBuddy(int dir)
     cmdGetBud(S.Link, MaskID, dir, S.Layout.LLINEC, M.Buddy);
     MeldPage(DrawPage, M.Buddy, S.Layout.LLINEC, "xa021", "xa020", "xan");
     Canvas.doDrawListBase(S.Layout, DrawPage);
-    update();
+    showCanvas();
 }
 
 void TForm1::doClickMaskeMeld(const TClickArea& a)

@@ -24,6 +24,7 @@ void TClientSession::reset()
 {
     MissingIcons.clear();
     MissingBGs.clear();
+    FramePics.clear();
     MissingIcons.reserve(50);
     MissingBGs.reserve(50);
     Layout = TLayout{};
@@ -161,6 +162,21 @@ QImage TClientSession::getPicture(const std::string& name)
                 Animated[name] = Link.LastGif;
         }
     }
+    return img;
+}
+
+QImage TClientSession::getFramePicture(const std::string& name)
+{
+    // No picture is drawn while the connection counts as lost.
+    if (Link.FailCount > 3)
+        return QImage();
+    if (auto it = FramePics.find(name); it != FramePics.end())
+        return it->second;
+    QImage img = getPicture(name);
+    // A name the server has no picture for stays missing; any other empty
+    // answer may change.
+    if (!img.isNull() || std::find(MissingIcons.begin(), MissingIcons.end(), name) != MissingIcons.end())
+        FramePics.emplace(name, img);
     return img;
 }
 

@@ -11,6 +11,7 @@
 #include <array>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace qz::client {
@@ -75,6 +76,10 @@ public:
 
     // Icons (and every frame picture) by name; backgrounds.
     QImage getPicture(const std::string& name);
+    // The pictures of the page frames, looked up once per login and kept
+    // beside the icon cache: a long page names more pictures than its slots.
+    QImage getFramePicture(const std::string& name);
+    std::unordered_map<std::string, QImage> FramePics;
     QImage getVisuBG(const std::string& name);
 
     // Fonts and parameter files of the disk cache.

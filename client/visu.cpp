@@ -66,7 +66,7 @@ void TForm1::doDrawVisuDesign()
     if (S.StartQuery != 0) nav(5, S.Visu.QAnz > 0 ? "xvn53" : "xvn51", 105); else nav(5, "xvn52", 0);
     nav(6, "xvn61", 106);
     {
-        QPainter p(&Canvas.image());
+        QPainter p(&Canvas.newPage());
         Canvas.doDrawBase(p, 2);
         Canvas.drawListText(p, S.Visu.Txt1, S.Visu.Txt2, 4, 5,
                             QRect(L.ListLeft, L.TitleTop, L.TitleCols * NW, L.LTITLEH), false, L.VCOLBGTITEL);

@@ -2,19 +2,25 @@
 // pictures, a list page of 500 long lines from its 1 MB reply to the drawn
 // page, and 20 page cameras at 5 frames a second from the loopback server
 // (time each frame takes on the GUI thread, lateness of the event loop).
+// The list page is timed from the reply to its first screenful on a shown
+// window, and to its whole picture, at 125 to 1,000 lines.
 // Run: build/bench/bench_visu
 #include "client/form1.h"
 #include "client/qzgetcl.h"
 #include "platform/qt/qtext.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QScreen>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 
 using namespace qz::client;
 
@@ -37,10 +43,19 @@ QImage Pic(int w, int h, QColor c)
     return img;
 }
 
+// The main window without the login that its first showing starts.
+class TPageWindow : public TForm1 {
+public:
+    using TForm1::TForm1;
+
+protected:
+    void showEvent(QShowEvent* e) override { QWidget::showEvent(e); }
+};
+
 // A window with a design and cached pictures, not logged in.
 std::unique_ptr<TForm1> Window(const std::string& work, int lines)
 {
-    auto f = std::make_unique<TForm1>(std::vector<std::string>{}, work);
+    std::unique_ptr<TForm1> f = std::make_unique<TPageWindow>(std::vector<std::string>{}, work);
     f->S.Layout = readParameter(Design(lines), 0);
     for (int i = 1; i <= 15; ++i)
         f->S.SysFont[static_cast<size_t>(i)] = TSysFontSlot{"Liberation Sans", 10, i == 4 ? 1 : 0, 0};
@@ -49,8 +64,13 @@ std::unique_ptr<TForm1> Window(const std::string& work, int lines)
     for (int i = 0; i < 40; ++i)
         f->S.IconCache.add("ico" + std::to_string(i), Pic(32, 32, QColor(i * 6, 100, 200)));
     f->S.BGCache.add("bg", Pic(800, 600, QColor(30, 60, 90)));
-    for (const char* n : {"xl1", "xl2", "xl3", "xl4", "xl5", "xl6", "xv1", "xv2", "xv3", "xv4", "xv5"})
+    for (const char* n : {"xl1", "xl2", "xl3", "xl4", "xl5", "xl6", "xv1", "xv2", "xv3", "xv4", "xv5", "xb0"})
         f->S.IconCache.add(n, Pic(8, 8, Qt::gray));
+    // Every navigation picture is at hand: fetching one without a server
+    // would count failures until no picture is drawn at all.
+    for (int k = 1; k <= 6; ++k)
+        for (int v = 0; v <= 3; ++v)
+            f->S.IconCache.add("xln" + std::to_string(10 * k + v), Pic(8, 8, QColor(200, 10 * k, 20 * v)));
     f->Canvas.resize();
     return f;
 }
@@ -143,6 +163,48 @@ void BM_ListPage500Parts(benchmark::State& state)
 }
 BENCHMARK(BM_ListPage500Parts)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// The part of a shown window that lies on its screen.
+QRect OnScreen(const QWidget& w)
+{
+    const QRect g = w.screen()->geometry();
+    return w.rect() & QRect(w.mapFromGlobal(g.topLeft()), g.size());
+}
+
+// A shown window at the design's size, as after the login.
+std::unique_ptr<TForm1> ShownWindow(const std::string& work, int lines)
+{
+    auto f = Window(work, lines);
+    f->setFixedSize(f->S.Layout.ClientW, f->S.Layout.ClientH);
+    f->DrawPage.DrawLines.assign(static_cast<size_t>(lines), TDrawListLine{});
+    f->PageKind = 1;
+    f->move(0, 0);
+    f->show();
+    QCoreApplication::processEvents();
+    return f;
+}
+
+// From the reply's last byte to the first screenful on the screen: reading,
+// the page's drawing and the paint of the part on the screen.
+void ShowListPage(TForm1& f, const std::string& reply, int lines)
+{
+    readGl(reply, f.S.List, lines);
+    f.doDrawListe();
+    f.repaint(OnScreen(f));
+}
+
+void BM_ListPageShown(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const int lines = static_cast<int>(state.range(0));
+    auto f = ShownWindow(qz::PathFromQ(dir.path()) + "/", lines);
+    const std::string reply = LongListReply(lines);
+    for (auto _ : state)
+        ShowListPage(*f, reply, lines);
+    state.counters["reply_kB"] = static_cast<double>(reply.size()) / 1024.0;
+    state.counters["rows_on_screen"] = OnScreen(*f).height() / f->S.Layout.LLINEH;
+}
+BENCHMARK(BM_ListPageShown)->Arg(125)->Arg(250)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond);
+
 double Ms(std::chrono::steady_clock::time_point t0)
 {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
@@ -212,12 +274,80 @@ void CameraRun()
     peer.waitForFinished(3000);
 }
 
+double CpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// The list page of 125 to 1,000 long lines: median time from the reply to
+// the first screenful shown and to the whole picture drawn, wall clock and
+// the GUI thread's processor time, with the growth per doubling.
+void ListPageSummary()
+{
+    QTemporaryDir dir;
+    constexpr int kSizes = 4;
+    const int sizes[kSizes] = {125, 250, 500, 1000};
+    double shown[kSizes] = {}, shownCpu[kSizes] = {}, whole[kSizes] = {};
+    int rows = 0;
+    for (int i = 0; i < kSizes; ++i) {
+        auto f = ShownWindow(qz::PathFromQ(dir.path()) + "/", sizes[i]);
+        const std::string reply = LongListReply(sizes[i]);
+        ShowListPage(*f, reply, sizes[i]);   // fonts and glyphs warm
+        std::vector<double> a, c, b;
+        for (int k = 0; k < 9; ++k) {
+            auto t0 = std::chrono::steady_clock::now();
+            const double c0 = CpuMs();
+            ShowListPage(*f, reply, sizes[i]);
+            a.push_back(Ms(t0));
+            c.push_back(CpuMs() - c0);
+            t0 = std::chrono::steady_clock::now();
+            readGl(reply, f->S.List, sizes[i]);
+            f->doDrawListe();
+            benchmark::DoNotOptimize(f->Canvas.image().constBits());
+            b.push_back(Ms(t0));
+        }
+        shown[i] = Median(a);
+        shownCpu[i] = Median(c);
+        whole[i] = Median(b);
+        rows = OnScreen(*f).height() / f->S.Layout.LLINEH;
+    }
+    const QRect g = QGuiApplication::primaryScreen()->geometry();
+    std::printf("list page of lines of 1,900 characters on a %dx%d screen (%d rows on it), median of 9:\n",
+                g.width(), g.height(), rows);
+    auto growth = [](const double* v, int i) { return i > 0 && v[i - 1] > 0 ? v[i] / v[i - 1] : 0.0; };
+    for (int i = 0; i < kSizes; ++i)
+        std::printf("  %4d lines: reply to screen %7.1f ms (x%.2f), processor %7.1f ms (x%.2f); "
+                    "reply to whole picture %7.1f ms (x%.2f)\n",
+                    sizes[i], shown[i], growth(shown, i), shownCpu[i], growth(shownCpu, i), whole[i],
+                    growth(whole, i));
+    std::printf("  goal: reply to screen at 500 lines <= 50 ms, growth <= x2.30 per doubling: %s\n",
+                shown[2] <= 50 && growth(shown, 1) <= 2.3 && growth(shown, 2) <= 2.3 && growth(shown, 3) <= 2.3
+                    ? "met" : "not met");
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // Offscreen, on a screen of 1600x1000, unless told otherwise.
+    QTemporaryDir screenDir;
+    if (!std::getenv("QT_QPA_PLATFORM")) {
+        const QString cfg = screenDir.path() + "/screen.json";
+        QFile file(cfg);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(R"({"screens": [{"name": "bench", "x": 0, "y": 0, "width": 1600, "height": 1000,
+                        "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+        file.close();
+        setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + cfg.toStdString()).c_str(), 1);
+    }
     QApplication app(argc, argv);
     bool filtered = false;
     for (int i = 1; i < argc; ++i)
@@ -226,23 +356,7 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     if (filtered)
         return 0;
-    // Growth of the list page from 125 to 250 to 500 lines (linear: about 2x).
-    QTemporaryDir dir;
-    double ms[3] = {};
-    const int sizes[3] = {125, 250, 500};
-    for (int i = 0; i < 3; ++i) {
-        auto f = Window(qz::PathFromQ(dir.path()) + "/", sizes[i]);
-        const std::string reply = LongListReply(sizes[i]);
-        f->PageKind = 1;
-        const auto t0 = std::chrono::steady_clock::now();
-        for (int k = 0; k < 3; ++k) {
-            readGl(reply, f->S.List, sizes[i]);
-            f->doDrawListe();
-        }
-        ms[i] = Ms(t0) / 3;
-    }
-    std::printf("list page from reply: 125 lines %.1f ms, 250 %.1f ms (x%.2f), 500 %.1f ms (x%.2f); target 500 < 100 ms\n",
-                ms[0], ms[1], ms[1] / ms[0], ms[2], ms[2] / ms[1]);
+    ListPageSummary();
     CameraRun();
     return 0;
 }
