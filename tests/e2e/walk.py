@@ -1,9 +1,11 @@
 #!/usr/bin/python3
-"""Drives the started editor as a user does, over the accessibility bus:
-clicks every editor-bar entry and records what opens, adds a client in the
-project settings, enters two objects with the keyboard, opens each "..." of
-the objects editor, runs Check, reads the error list and closes with saving.
-Fails on an entry or button that does nothing."""
+"""Drives the started editor as a user does, over the accessibility bus,
+along the main road (see road()): every editor-bar entry of the demo, a new
+project with typed and imported objects, a timer with commands, a client
+and a refresh profile, a designer page, Check with its error rows mended,
+closing with saving. A step that does nothing or shows something wrong is a
+failure named with its step and window, with a screenshot in the folder
+QZ_WALK_SHOTS, which also keeps a screenshot of each step."""
 import os
 import subprocess
 import sys

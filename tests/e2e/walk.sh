@@ -41,7 +41,7 @@ rc=0
 qz_on_bus '
   "$BIN/tqztav21" >"$work/app.log" 2>&1 &
   prog=$!
-  timeout 360 /usr/bin/python3 "$SRC/tests/e2e/walk.py"
+  timeout 480 /usr/bin/python3 "$SRC/tests/e2e/walk.py"
   rc=$?
   # The program ends after the walk closed it; otherwise that is a failure.
   for _ in $(seq 50); do kill -0 $prog 2>/dev/null || break; sleep 0.1; done
