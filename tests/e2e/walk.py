@@ -1275,6 +1275,21 @@ def road():
     ]
 
 
+def with_steps_of(module, steps):
+    """The road with a module's steps in their places: its after_designer
+    before Check, its after_check after it."""
+    if module is None:
+        return steps
+    out = []
+    for name, fn in steps:
+        if name.startswith("6 ") and hasattr(module, "after_designer"):
+            out.append(("5 logic page", module.after_designer))
+        out.append((name, fn))
+        if name.startswith("6 ") and hasattr(module, "after_check"):
+            out.append(("7-10 transfer, client viewer, help, menus", module.after_check))
+    return out
+
+
 def recover(main):
     """Closes what a failed step left open, so that the next step starts
     from the main window."""
@@ -1296,7 +1311,11 @@ def run(steps=None):
     time.sleep(0.5)
     ext = main.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
     say("main window %dx%d at %d,%d" % (ext.width, ext.height, ext.x, ext.y))
-    for name, fn in steps or road():
+    try:
+        import walk_send
+    except ImportError:  # those steps are not part of this tree
+        walk_send = None
+    for name, fn in steps or with_steps_of(walk_send, road()):
         step(name)
         began = time.time()
         main = main_window_or_none() or main
@@ -1316,6 +1335,9 @@ def run(steps=None):
 
 
 if __name__ == "__main__":
+    # Steps in other files import this module's helpers: they share its
+    # failures and screenshots instead of loading a second copy.
+    sys.modules.setdefault("walk", sys.modules[__name__])
     try:
         run()
     except Exception as e:  # the walk itself broke: that is a failure too
