@@ -142,10 +142,10 @@ void TFVisu::ReloadPage(int a)
 
 void TFVisu::imgEditMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y)
 {
-    if (ignoreMouseDown_) {
-        ignoreMouseDown_ = false;
-        return;
-    }
+    // A double click's second press comes as its own event; a flag still set
+    // here means the element dialog it opened took that release, so this
+    // press is the user's next one.
+    ignoreMouseDown_ = false;
     if (visu_->pageId <= 0)
         return;
     pnEditor->setFocus();

@@ -227,6 +227,31 @@ TEST_F(MouseTest, ADoubleClickOpensTheElementDialogAndItsSecondReleaseDoesNothin
 }
 
 
+TEST_F(MouseTest, ThePressAfterADoubleClicksDialogIsNotLost)
+{
+    RunCanvas([&](TFVisu& f) {
+        Press(f, QPoint(30, 30));
+        Release(f, QPoint(30, 30));
+        // On screen the element dialog of the double click takes the
+        // release that follows it: the canvas sees no release.
+        Send(f, QEvent::MouseButtonDblClick, Qt::LeftButton, Qt::LeftButton, QPoint(30, 30));
+        const int opened = dialogs;
+        ASSERT_GE(opened, 1);
+        // The next click with the text tool draws a text.
+        f.tbDsText->click();
+        Press(f, QPoint(160, 100));
+        Release(f, QPoint(160, 100));
+        EXPECT_EQ(dialogs, opened + 1);
+        EXPECT_EQ(f.Tool(), 1);
+        // And a double click whose release does reach the canvas still
+        // swallows only that release.
+        Press(f, QPoint(30, 30));
+        Release(f, QPoint(30, 30));
+        QTest::mouseDClick(f.imgEdit, Qt::LeftButton, {}, QPoint(30, 30));
+        EXPECT_EQ(f.DragState(), 0);
+    });
+}
+
 TEST_F(MouseTest, FormatCommandsTakeTheirDialogsAnswers)
 {
     const int text = Text(10, 100, 60, 20);
