@@ -346,7 +346,7 @@ int main(int argc, char** argv)
             file.write(R"({"screens": [{"name": "bench", "x": 0, "y": 0, "width": 1600, "height": 1000,
                         "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
         file.close();
-        setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + cfg.toStdString()).c_str(), 1);
+        setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + qz::PathFromQ(cfg)).c_str(), 1);
     }
     QApplication app(argc, argv);
     bool filtered = false;
