@@ -21,6 +21,8 @@
 #include "platform/strings.h"
 #include "platform/ui.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
@@ -69,6 +71,15 @@ protected:
 private:
     const QImage& image_;
 };
+
+// Assistive tools see the canvas as the page's picture, as they did while
+// it was a label holding the picture.
+QAccessibleInterface* canvasAccessible(const QString&, QObject* object)
+{
+    if (auto* view = dynamic_cast<TCanvasView*>(object))
+        return new QAccessibleWidget(view, QAccessible::Graphic);
+    return nullptr;
+}
 
 QAction* action(QWidget* parent, const char* name) { return visu::NewMenuAction(parent, name); }
 QToolButton* toolButton(QToolBar* bar, const char* name) { return AddToolButton(bar, name); }
@@ -239,6 +250,8 @@ TFVisu::TFVisu(QWidget* owner) : QDialog(owner)
     }
     tbDsDefault->setChecked(true);
     ScrollBox1 = NewControl<QScrollArea>(pnEditor, "ScrollBox1", CtrlKind::Other);
+    static const bool accessible = (QAccessible::installFactory(canvasAccessible), true);
+    (void)accessible;
     imgEdit = new TCanvasView(ScrollBox1, shown_);
     MarkControl(imgEdit, "imgEdit", CtrlKind::Other);
     imgEdit->setAlignment(Qt::AlignLeft | Qt::AlignTop);
