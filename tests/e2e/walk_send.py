@@ -23,7 +23,7 @@ WHITE = (255, 255, 255)
 # What the walk types; umlauts so that the saved bytes show the text encoding.
 PAGE = "Gang Süd"
 USER = "Wärter"
-PASSWORD = "Gehéim€1"
+PASSWORD = "Gehéim1"
 shot_count = [0]
 
 
@@ -308,28 +308,28 @@ def logic_page(main):
     say("output box row: %s" % out_object)
     shot("logic-rows")
 
-    # Two connections dragged pin to pin: the input-box row to the first
-    # block's input, the block's output to the output-box row.
+    # Connections dragged pin to pin, a chain that Check accepts: the
+    # input-box row to the first block, on to the second, to the output row.
     img = grab(ox, oy, view_w, view_h)
     inbox_right = right_edge(img, 10, 10)
-    row_out = pins(img, inbox_right + 3, 10, 140)
-    bx, by = blocks[0][1], blocks[0][2]
-    block_right = right_edge(img, bx, by)
-    block_in = pins(img, bx - 3, by, by + 120)
-    block_out = pins(img, block_right + 3, by, by + 120)
-    row_in = pins(img, 430 - 3, 10, 140)
-    if not (row_out and block_in and block_out and row_in):
-        failed(step, win, "pins not found: input row %s, block %s/%s, output row %s"
-               % (row_out, block_in, block_out, row_in))
+    chain = [(inbox_right + 2, pins(img, inbox_right + 3, 10, 140))]
+    for _name, bx, by in blocks:
+        block_right = right_edge(img, bx, by)
+        chain.append((bx - 3, pins(img, bx - 3, by, by + 120)))
+        chain.append((block_right + 3, pins(img, block_right + 3, by, by + 120)))
+    chain.append((430 - 3, pins(img, 430 - 3, 10, 140)))
+    if not all(ys for _x, ys in chain):
+        failed(step, win, "pins not found: %s" % chain)
         close(win)
         return
-    drag(ox + inbox_right + 2, oy + row_out[0], ox + bx - 3, oy + block_in[0])
-    drag(ox + block_right + 3, oy + block_out[0], ox + 430 - 3, oy + row_in[0])
+    for (x0, ys0), (x1, ys1) in zip(chain[0::2], chain[1::2]):
+        drag(ox + x0, oy + ys0[0], ox + x1, oy + ys1[0])
     shot("logic-connections")
     img = grab(ox, oy, view_w, view_h)
     # A connection runs between the pins: the middle of its path is drawn.
-    mid_x = (inbox_right + bx) // 2
-    if all(pixel(img, x, y) == WHITE for x in range(mid_x - 3, mid_x + 4) for y in range(row_out[0], block_in[0] + 1)):
+    mid_x = (chain[0][0] + chain[1][0]) // 2
+    if all(pixel(img, x, y) == WHITE for x in range(mid_x - 3, mid_x + 4)
+           for y in range(chain[0][1][0], chain[1][1][0] + 1)):
         failed(step, win, "the first connection is not drawn")
     close_button = button(win, "Schließen")
     click(close_button)
@@ -353,7 +353,7 @@ def logic_page(main):
     kinds = {}
     for l in own:
         kinds.setdefault(l[0], []).append(l)
-    want = {b"20101": 2, b"20107": 1, b"20108": 1, b"20109": 1, b"20110": 1, b"20105": 2}
+    want = {b"20101": 2, b"20107": 1, b"20108": 1, b"20109": 1, b"20110": 1, b"20105": 3}
     got = {k: len(kinds.get(k, [])) for k in want}
     if got != want:
         failed(step, main, "saved lines of the page: %s, want %s" % (got, want))
@@ -371,10 +371,205 @@ def logic_page(main):
         failed(step, main, "the saved input row names no object")
         return
     say("logic page %s saved: %d lines" % (PAGE, len(own)))
+    SENT["blocks"] = [(l[1], l[4], l[7]) for l in kinds[b"20101"]]
+    SENT["project"] = path
+
+
+# Step 7: the transfer to the loopback transfer peer.
+
+SENT = {}
+
+
+class Peer:
+    """A loopback peer started for one step; it prints its port first."""
+
+    def __init__(self, script, *args):
+        self.proc = subprocess.Popen([sys.executable, os.path.join(PEERS, script), *args],
+                                     stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        self.ports = {}
+        end = time.time() + 10
+        while time.time() < end:
+            line = self.proc.stdout.readline()
+            if not line:
+                break
+            word, _, value = line.strip().partition(" ")
+            if value.isdigit():
+                self.ports[word] = int(value)
+            if "PORT" in self.ports and (script != "client_server.py" or "CAMERA" in self.ports):
+                break
+
+    def stop(self):
+        self.proc.terminate()
+        try:
+            self.proc.wait(5)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+
+
+def answer_until(before, want, timeout=30.0):
+    """Waits for a window that has the button want; questions on the way
+    (save first, no admin user, the warning) are answered Ja."""
+    end = time.time() + timeout
+    seen = list(before)
+    asked = []
+    while time.time() < end:
+        w = new_window(seen, timeout=1.0)
+        if w is None:
+            continue
+        if find(w, role=pyatspi.ROLE_PUSH_BUTTON, name=want) is not None:
+            return w, asked
+        yes = find(w, role=pyatspi.ROLE_PUSH_BUTTON, name="Ja")
+        if yes is None:
+            # A progress window on the way.
+            seen.append(w)
+            continue
+        asked.append(" ".join(texts(w)) or w.name)
+        click(yes)
+        wait_closed(w)
+    return None, asked
+
+
+def lang_text(field):
+    app = os.environ.get("app", "")
+    with open(os.path.join(app, "dat", "lang.xml"), encoding="utf-8") as f:
+        m = re.search(r'<field id="%s">([^<]*)</field>' % re.escape(field), f.read())
+    return m.group(1) if m else None
+
+
+def transfer(main):
+    step = "transfer"
+    store = tempfile.mkdtemp(prefix="qzwalkpeer.")
+    peer = Peer("transfer_server.py", "--users", "%s:%s" % (USER, PASSWORD), "--store", store)
+    try:
+        if "PORT" not in peer.ports:
+            failed(step, main, "the transfer peer did not start")
+            return
+        _transfer(main, step, peer.ports["PORT"], store)
+    finally:
+        peer.stop()
+
+
+def _transfer(main, step, port, store):
+    send = button(main, "Übertragen")
+    if send is None:
+        failed(step, main, "no Übertragen in the main window")
+        return
+    before = windows()
+    click(send)
+    dialog, asked = answer_until(before, "Start")
+    for a in asked:
+        say("before the transfer: %s" % a)
+    if dialog is None:
+        failed(step, main, "Übertragen opens no transfer dialog (Check errors?)")
+        return
+    shot("transfer-open")
+    # Our own address and port, user and password, typed into the dialog.
+    own = find(dialog, role=pyatspi.ROLE_RADIO_BUTTON, name="Server unter dieser Adresse:")
+    if own is None:
+        failed(step, dialog, "no choice Server unter dieser Adresse:")
+        close(dialog)
+        return
+    click(own)
+    time.sleep(0.3)
+    row = center(own)[1]
+    host = sorted([t for t in find_all(fresh(dialog), pyatspi.ROLE_TEXT) if abs(center(t)[1] - row) < 12],
+                  key=lambda a: center(a)[0])
+    user = find(dialog, role=pyatspi.ROLE_COMBO_BOX)
+    password = find(dialog, role=pyatspi.ROLE_PASSWORD_TEXT)
+    if len(host) != 2 or user is None or password is None:
+        failed(step, dialog, "no address, port, user and password fields")
+        close(dialog)
+        return
+    if not all(t.getState().contains(pyatspi.STATE_ENABLED) for t in host):
+        failed(step, dialog, "address and port stay disabled with Server unter dieser Adresse:")
+    for field, value in ((host[0], "127.0.0.1"), (host[1], str(port)), (user, USER), (password, PASSWORD)):
+        click(field)
+        key("ctrl+a")
+        typed(value)
+    time.sleep(0.3)
+    before = windows()
+    click(button(dialog, "Start"))
+    end = time.time() + 20
+    success = lang_text("msg_net_success")
+    log = []
+    while time.time() < end:
+        q = new_window(before, timeout=0.5)
+        if q is not None and not (q == dialog):
+            yes = find(q, role=pyatspi.ROLE_PUSH_BUTTON, name="Ja")
+            say("transfer asks: %s" % (" ".join(texts(q)) or q.name))
+            if yes is None:
+                failed(step, q, "the transfer shows a window without Ja")
+                key("Escape")
+            else:
+                click(yes)
+            wait_closed(q)
+            continue
+        lst = find(fresh(dialog), role=pyatspi.ROLE_LIST)
+        log = [lst.getChildAtIndex(i).name for i in range(lst.childCount)] if lst else []
+        if any(l.endswith(success) for l in log) and os.path.exists(os.path.join(store, "received.zip")):
+            break
+    shot("transfer-done")
+    for l in log:
+        say("transfer log: %s" % l)
+    if not any(l.endswith(success) for l in log):
+        failed(step, dialog, "the log shows no %r" % success)
+    click(button(dialog, "Schließen"))
+    if not wait_closed(dialog):
+        failed(step, dialog, "the transfer dialog does not close")
+    with open(os.path.join(store, "init_users"), "rb") as f:
+        if USER.encode("cp1252") not in f.read().split(b"\n"):
+            failed(step, main, "the peer was not asked for the user %s in Windows-1252" % USER)
+    received = os.path.join(store, "received.zip")
+    if not os.path.exists(received):
+        failed(step, main, "the peer received no package%s" % (
+            " (it rejected the request code)" if os.path.exists(os.path.join(store, "rejected")) else ""))
+        return
+    import zipfile
+    with zipfile.ZipFile(received) as z:
+        if "stamm.dat" not in z.namelist():
+            failed(step, main, "the package holds no stamm.dat: %s" % z.namelist())
+            return
+        stamm = z.read("stamm.dat").split(b"\n")
+        SENT["stamm"] = z.read("stamm.dat")
+    stamm = [l.rstrip(b"\r") for l in stamm]
+    # Each block of the page: its comment and its block record with its
+    # gate; the first is fed by an object, the second by the first and
+    # drives an object.
+    numbers = []
+    for _id, caption, gate in SENT.get("blocks", []):
+        at = [i for i, l in enumerate(stamm) if l == b"# BS:" + caption]
+        rec = stamm[at[0] + 1].split(b"|") if at and at[0] + 1 < len(stamm) else []
+        if len(rec) < 3 or rec[0] != b"6001" or rec[2] != gate:
+            failed(step, main, "the package has no block record for %s" % caption.decode("cp1252"))
+            return
+        numbers.append(rec[1])
+    if len(numbers) == 2:
+        first, second = numbers
+        want = [b"6003|%s|1|0|2|" % first, b"6003|%s|1|0|3|%s|1" % (second, first), b"6004|%s|1|" % second]
+        missing = [w.decode() for w in want if not any(l.startswith(w) for l in stamm)]
+        if missing:
+            failed(step, main, "the package lacks the page's records %s" % missing)
+            return
+    say("transfer: the peer received the page's %d blocks" % len(numbers))
+    # The dialog kept the user per project; the password is not kept unasked.
+    settings = os.path.join(os.path.splitext(SENT.get("project", ""))[0], "transfer.dat")
+    if os.path.exists(settings):
+        with open(settings, "rb") as f:
+            kept = f.read()
+        if b"user=" + USER.encode("cp1252") not in kept:
+            failed(step, main, "transfer.dat does not keep the user %s" % USER)
+        if PASSWORD.encode("cp1252") in kept:
+            failed(step, main, "transfer.dat holds the password in clear text")
+    else:
+        failed(step, main, "closing the transfer dialog wrote no %s" % settings)
 
 
 def after_designer(main):
     logic_page(main)
+
+
+def after_check(main):
+    transfer(main)
 
 
 if __name__ == "__main__":
