@@ -564,12 +564,173 @@ def _transfer(main, step, port, store):
         failed(step, main, "closing the transfer dialog wrote no %s" % settings)
 
 
+# Step 8: the client viewer against the loopback client peer's own design.
+
+# The peer's design: users, the lamp's line, the layout keys that place
+# the title row, the lines and the navigation bar (left 10, lines 40 high
+# below a title of 50 and separators of 5, six buttons 60 wide).
+CLIENT_USER, CLIENT_PASSWORD = "anna", "geheim"
+TITLE_Y, LINE1_Y, NAV_Y, NAV_X = 30, 80, 245, 10 + 5 * 60 + 30
+
+
+def app_windows(name):
+    desk = pyatspi.Registry.getDesktop(0)
+    out = []
+    for i in range(desk.childCount):
+        a = desk.getChildAtIndex(i)
+        if a is None or a.name != name:
+            continue
+        for k in range(a.childCount):
+            try:
+                w = a.getChildAtIndex(k)
+                if w is not None and w.getState().contains(pyatspi.STATE_SHOWING):
+                    out.append(w)
+            except Exception:  # closed while listed
+                pass
+    return out
+
+
+def client_window(name, timeout=10.0):
+    return wait_for(lambda: next((w for w in app_windows("qzclient") if w.name == name), None), timeout)
+
+
+def requests(log):
+    try:
+        with open(log, encoding="utf-8") as f:
+            return [l.split(" ", 2)[2].strip() for l in f if l.startswith("REQ ")]
+    except OSError:
+        return []
+
+
+def client_viewer(main):
+    step = "client viewer"
+    folder = tempfile.mkdtemp(prefix="qzwalkclient.")
+    log = os.path.join(folder, "peer.log")
+    peer = Peer("client_server.py", "--log", log)
+    viewer = None
+    try:
+        if "PORT" not in peer.ports:
+            failed(step, main, "the client peer did not start")
+            return
+        # Started as a user starts it, the program from its folder; it keeps
+        # its server list in the current folder, a fresh one.
+        program = os.path.join(os.environ.get("BIN", ""), "qzclient")
+        viewer = subprocess.Popen([program], cwd=folder,
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        _client_viewer(step, peer.ports["PORT"], log)
+    finally:
+        if viewer is not None:
+            viewer.terminate()
+            try:
+                viewer.wait(5)
+            except subprocess.TimeoutExpired:
+                viewer.kill()
+        peer.stop()
+
+
+def _client_viewer(step, port, log):
+    login = client_window("Login")
+    if login is None:
+        failed(step, None, "the client viewer shows no Login")
+        return
+    shot("client-login")
+    # A server entry for the peer: Server, Neu, the entry's fields, OK.
+    before = app_windows("qzclient")
+    click(button(login, "Server"))
+    servers = client_window("Larivor - Liste", 4.0)
+    if servers is None:
+        failed(step, login, "Server opens no server list")
+        return
+    click(button(servers, "Neu"))
+    entry = wait_for(lambda: next((w for w in app_windows("qzclient") if w.name == "Larivo"
+                                   and w.getRole() == pyatspi.ROLE_DIALOG), None), 4.0)
+    if entry is None:
+        failed(step, servers, "Neu opens no server entry")
+        return
+    fields = by_y(find_all(entry, pyatspi.ROLE_TEXT))
+    name = "Prüfstand"
+    for field, value in zip(fields[:4], ("7", name, "127.0.0.1", str(port))):
+        click(field)
+        key("ctrl+a")
+        typed(value)
+    click(button(entry, "OK"))
+    if not wait_closed(entry):
+        failed(step, entry, "the server entry stays open after OK")
+        return
+    listed = "%s [7]" % name
+    if wait_for(lambda: find(fresh(servers), role=pyatspi.ROLE_LIST_ITEM, name=listed)) is None:
+        failed(step, servers, "the new entry %s is not listed" % listed)
+    click(button(servers, "Beenden"))
+    wait_closed(servers)
+    login = fresh(login)
+    if find(login, role=pyatspi.ROLE_COMBO_BOX, name=listed) is None:
+        failed(step, login, "the login does not offer %s" % listed)
+        return
+    click(find(login, role=pyatspi.ROLE_TEXT))
+    key("ctrl+a")
+    typed(CLIENT_USER)
+    click(find(login, role=pyatspi.ROLE_PASSWORD_TEXT))
+    key("ctrl+a")
+    typed(CLIENT_PASSWORD)
+    click(button(login, "Login"))
+    if not wait_closed(login, timeout=6.0):
+        failed(step, login, "the login stays open")
+        return
+    title = "%s / %s" % (name, CLIENT_USER)
+    win = wait_for(lambda: next((w for w in app_windows("qzclient") if w.name.startswith(title)), None), 6.0)
+    if win is None:
+        failed(step, None, "after the login no window is captioned %s" % title)
+        return
+    time.sleep(1.5)
+    shot("client-list")
+    e = extents(win)
+    ox, oy = e.x, e.y
+    img = grab(ox, oy, e.width, e.height)
+    # The list: the design's red title row and green first line.
+    if pixel(img, 150, TITLE_Y) != (255, 0, 0) or pixel(img, 150, LINE1_Y - 10) != (0, 255, 0):
+        failed(step, win, "the start list is not drawn (title %s, line %s)"
+               % (pixel(img, 150, TITLE_Y), pixel(img, 150, LINE1_Y - 10)))
+        return
+    if "cmd=gl&id=1" not in " ".join(requests(log)):
+        failed(step, win, "the list was not asked for")
+    # The lamp: a click on its line switches it, and its state text changes.
+    row = (10, LINE1_Y - 20, 280, 40)
+
+    def row_pixels():
+        return grab(ox + row[0], oy + row[1], row[2], row[3])[2]
+    was = row_pixels()
+    xdo("mousemove", str(ox + 100), str(oy + LINE1_Y - 5))
+    xdo("click", "1")
+    switched = wait_for(lambda: True if row_pixels() != was else None, 6.0)
+    shot("client-lamp")
+    if "cmd=lstcmd&id=11" not in requests(log):
+        failed(step, win, "a click on the lamp's line sends no command")
+    elif switched is None:
+        failed(step, win, "the lamp's line does not change after switching")
+    # The page: the navigation bar's sixth button opens the start page.
+    xdo("mousemove", str(ox + NAV_X), str(oy + NAV_Y))
+    xdo("click", "1")
+    opened = wait_for(lambda: True if any(r.startswith("cmd=gv&id=") for r in requests(log)) else None, 6.0)
+    time.sleep(1.0)
+    shot("client-page")
+    if opened is None:
+        failed(step, win, "the navigation bar's page button asks for no page")
+        return
+    img = grab(ox, oy, e.width, e.height)
+    # A page's title row has the design's dark red.
+    if pixel(img, 150, TITLE_Y) != (128, 0, 0):
+        failed(step, win, "the page is not drawn (title %s)" % (pixel(img, 150, TITLE_Y),))
+        return
+    say("client viewer: logged in, list shown, lamp switched, page opened")
+
+
 def after_designer(main):
     logic_page(main)
 
 
 def after_check(main):
     transfer(main)
+    client_viewer(main)
 
 
 if __name__ == "__main__":
