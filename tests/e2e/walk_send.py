@@ -724,6 +724,90 @@ def _client_viewer(step, port, log):
     say("client viewer: logged in, list shown, lamp switched, page opened")
 
 
+# Step 9: F1 in two windows, the help viewer opened and then switched.
+
+def help_frames():
+    return [w for w in app_windows("Hilfe") if w.getRole() == pyatspi.ROLE_FRAME]
+
+
+def help_page_shown(page, timeout=8.0):
+    """The help viewer's frame whose caption names the page's file."""
+    want = "/hlp/" + page
+    return wait_for(lambda: next((w for w in help_frames() if want in w.name), None), timeout)
+
+
+def focus(win):
+    """Gives a window the keyboard, as a window manager does on a click:
+    the X window under a quiet spot of it (its lower right corner)."""
+    e = extents(win)
+    xdo("mousemove", str(e.x + e.width - 6), str(e.y + e.height - 6))
+    time.sleep(0.1)
+    where = subprocess.run(["xdotool", "getmouselocation", "--shell"], capture_output=True, text=True).stdout
+    m = re.search(r"^WINDOW=(\d+)", where, re.M)
+    for _ in range(10):
+        if m:
+            xdo("windowfocus", m.group(1))
+        time.sleep(0.3)
+        now = subprocess.run(["xdotool", "getwindowfocus", "getwindowname"], capture_output=True, text=True).stdout
+        if now.strip() == win.name:
+            return True
+    return False
+
+
+def help_twice(main):
+    step = "help"
+    # The help viewer lies beside the editor in its program folder.
+    app = os.environ.get("app", "")
+    viewer = os.path.join(app, "hilfe")
+    if app and not os.path.exists(viewer) and os.environ.get("BIN"):
+        os.symlink(os.path.join(os.environ["BIN"], "hilfe"), viewer)
+    objects = open_entry(main, "Projekt", "Kommunikations-objekte")
+    if objects is None:
+        failed(step, main, "the objects editor does not open")
+        return
+    time.sleep(0.5)
+    key("F1")
+    first = help_page_shown("cobj.html")
+    shot("help-first")
+    if first is None:
+        failed(step, objects, "F1 opens no help viewer on cobj.html (%s)" % [w.name for w in help_frames()])
+        close(objects)
+        return
+    say("F1 in %s -> %s" % (objects.name, first.name))
+    # The viewer is moved aside so that it covers none of the editor, and
+    # the editor gets the keyboard back.
+    time.sleep(1.0)
+    xdo("search", "--onlyvisible", "--classname", "hilfe", "windowmove", "700", "880")
+    time.sleep(0.5)
+    if not focus(objects):
+        failed(step, objects, "the objects editor does not get the keyboard back from the help viewer")
+    close(objects)
+    logic = open_entry(main, "Logik", "Grafische Logik")
+    if logic is None:
+        failed(step, main, "the graphical logic window does not open")
+        return
+    time.sleep(0.5)
+    focus(logic)
+    key("F1")
+    second = help_page_shown("logic.html")
+    shot("help-second")
+    if second is None:
+        failed(step, logic, "F1 does not switch the help viewer to logic.html (%s)"
+               % [w.name for w in help_frames()])
+    elif len(help_frames()) != 1:
+        failed(step, logic, "F1 started a second help viewer")
+    else:
+        say("F1 in %s -> %s" % (logic.name, second.name))
+    focus(logic)
+    close(logic)
+    for frame in help_frames():
+        shut = button(frame, "Schließen")
+        if shut is not None:
+            click(shut)
+    if wait_for(lambda: None if help_frames() else True, 5.0) is None:
+        failed(step, None, "the help viewer does not close with Schließen")
+
+
 def after_designer(main):
     logic_page(main)
 
