@@ -808,6 +808,166 @@ def help_twice(main):
         failed(step, None, "the help viewer does not close with Schließen")
 
 
+# Step 10: every entry of the main menus, every editor opened a second time.
+
+# Entries that show a window of the editor (or, for Hilfe, the viewer).
+SILENT = {"Speichern", "Fensterpositionen zurücksetzen", "Bibliothek leeren", "Projekt prüfen"}
+SKIP = {"Beenden"}  # the walk ends with it
+
+
+def dismiss(win):
+    """Closes a window as a user backs out: Esc, else its cancel button."""
+    gone = wait_closed
+    key("Escape")
+    if gone(win, timeout=1.5):
+        return True
+    for name in ("Abbrechen", "Nein", "Schließen", "OK", "Abbruch"):
+        b = find(fresh(win), role=pyatspi.ROLE_PUSH_BUTTON, name=name)
+        if b is not None:
+            click(b)
+            if gone(win, timeout=2.0):
+                return True
+    return False
+
+
+def menu_entries(main, menu):
+    item = find(fresh(main), role=pyatspi.ROLE_MENU_ITEM, name=menu)
+    if item is None or item.childCount == 0:
+        return []
+    popup = item.getChildAtIndex(0)
+    return [popup.getChildAtIndex(k).name for k in range(popup.childCount)
+            if popup.getChildAtIndex(k).getRole() == pyatspi.ROLE_MENU_ITEM]
+
+
+def shown_menu_item(top, name):
+    """An entry of the menu that the menu-bar item top has opened (the bar
+    itself has an entry Hilfe too)."""
+    if top.childCount == 0:
+        return None
+    return find(fresh(top.getChildAtIndex(0)), role=pyatspi.ROLE_MENU_ITEM, name=name)
+
+
+def main_menus(main):
+    step = "main menus"
+    bar = find(main, role=pyatspi.ROLE_MENU_BAR)
+    if bar is None:
+        failed(step, main, "no menu bar")
+        return
+    menus = [bar.getChildAtIndex(i).name for i in range(bar.childCount)]
+    count = 0
+    for menu in menus:
+        for entry in menu_entries(main, menu):
+            if entry in SKIP:
+                continue
+            top = find(fresh(main), role=pyatspi.ROLE_MENU_ITEM, name=menu)
+            click(top)
+            it = wait_for(lambda: shown_menu_item(top, entry), 2.0)
+            if it is None:
+                failed(step, main, "the menu %s does not show %s" % (menu, entry))
+                key("Escape")
+                continue
+            before = windows()
+            helps = len(help_frames())
+            click(it)
+            count += 1
+            opened = []
+            # A chain of windows may follow (a question, then a dialog).
+            for _ in range(4):
+                w = new_window(before, timeout=6.0 if not opened and entry not in SILENT else 1.5)
+                if w is None:
+                    break
+                if w.name == main.name:
+                    # The compile's progress window closes by itself.
+                    wait_closed(w, timeout=30.0)
+                    continue
+                opened.append(w.name or w.getRoleName())
+                shot("menu-%s" % entry)
+                if not dismiss(w):
+                    failed(step, w, "%s > %s: the window %s does not close" % (menu, entry, w.name))
+                    return
+                before = [b for b in before if not (b == w)]
+            if entry == "Hilfe" and not opened:
+                frame = wait_for(lambda: help_frames()[0] if len(help_frames()) > helps else None, 8.0)
+                if frame is not None:
+                    opened.append(frame.name)
+                    click(button(frame, "Schließen"))
+                    wait_for(lambda: None if help_frames() else True, 5.0)
+            say("menu %s > %s -> %s" % (menu, entry, ", ".join(opened) or "no window"))
+            if not opened and entry not in SILENT:
+                failed(step, main, "%s > %s shows nothing" % (menu, entry))
+    if count < 15:
+        failed(step, main, "only %d main-menu entries found" % count)
+
+
+def bar_entries(main):
+    """The editor bar's entries as (group, caption), from the shown bar."""
+    out = []
+    groups = [g for g in os.environ.get("QZ_BAR_GROUPS", "").split("|") if g]
+    wanted = set(os.environ.get("QZ_BAR_ENTRIES", "").split("|"))
+    for g in groups:
+        b = find(fresh(main), role=pyatspi.ROLE_PUSH_BUTTON, name=g)
+        if b is None:
+            continue
+        click(b)
+        time.sleep(0.3)
+        lists = [l for l in find_all(fresh(main), pyatspi.ROLE_LIST) if l.childCount > 0]
+        if not lists:
+            continue
+        bar = min(lists, key=lambda l: extents(l).x)
+        for i in range(bar.childCount):
+            it = bar.getChildAtIndex(i)
+            if it is not None and it.getRole() == pyatspi.ROLE_LIST_ITEM and it.name in wanted \
+                    and it.getState().contains(pyatspi.STATE_SHOWING):
+                out.append((g, it.name))
+    return out
+
+
+def selection(win):
+    """The first tree's selected cell names, or None without a tree."""
+    tree = find(fresh(win), role=pyatspi.ROLE_TREE) or find(fresh(win), role=pyatspi.ROLE_TREE_TABLE)
+    if tree is None:
+        return None, None
+    cells = find_all(tree, pyatspi.ROLE_TABLE_CELL)
+    return tree, [c.name for c in cells if c.getState().contains(pyatspi.STATE_SELECTED)]
+
+
+def editors_twice(main):
+    """The editor bar opened every editor once and closed it as it opened;
+    here each opens again, gets another selection in its tree and closes."""
+    step = "editors twice"
+    entries = bar_entries(main)
+    want = int(os.environ.get("QZ_BAR_COUNT", "0") or 0)
+    if want and len(entries) != want:
+        failed(step, main, "%d of %d editor-bar entries listed" % (len(entries), want))
+    for group, caption in entries:
+        win = open_entry(main, group, caption)
+        if win is None:
+            failed(step, main, "%s opens nothing the second time" % caption)
+            continue
+        time.sleep(0.3)
+        tree, selected = selection(win)
+        state = "no tree"
+        if tree is not None:
+            cells = [c for c in find_all(tree, pyatspi.ROLE_TABLE_CELL) if c.name not in (selected or [])]
+            if cells:
+                click(cells[-1])
+                time.sleep(0.3)
+                extra = new_window(windows(), timeout=0.3)
+                _t, now = selection(win)
+                state = "selected %s (was %s)" % (now, selected)
+            else:
+                state = "selection kept %s" % selected
+        say("again %-32s -> %s, %s" % (caption, win.name, state))
+        gone = dismiss(win)
+        if not gone:
+            failed(step, win, "%s does not close the second time" % caption)
+            return
+        left = new_window([main], timeout=0.5)
+        if left is not None:
+            failed(step, left, "closing %s leaves %s" % (caption, left.name))
+            dismiss(left)
+
+
 def after_designer(main):
     logic_page(main)
 
@@ -815,6 +975,9 @@ def after_designer(main):
 def after_check(main):
     transfer(main)
     client_viewer(main)
+    help_twice(main)
+    main_menus(main)
+    editors_twice(main)
 
 
 if __name__ == "__main__":
