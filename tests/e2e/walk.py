@@ -464,6 +464,9 @@ def run():
     if len(opened) != want:
         fail("%d of %d editor-bar entries answered" % (len(opened), want))
     add_client(main)
+    import walk_send
+    walk_send.after_designer(main)
+    walk_send.after_check(main)
     objects_editor(main)
     check(main)
     close_with_saving(main)

@@ -51,7 +51,7 @@ dbus-run-session -- bash -c '
   sleep 1
   "$BIN/tqztav21" >"$work/app.log" 2>&1 &
   prog=$!
-  timeout 150 /usr/bin/python3 "$(dirname "$0")/walk.py"
+  timeout 720 /usr/bin/python3 "$(dirname "$0")/walk.py"
   rc=$?
   # The program ends after the walk closed it; otherwise that is a failure.
   for _ in $(seq 50); do kill -0 $prog 2>/dev/null || break; sleep 0.1; done

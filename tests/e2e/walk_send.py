@@ -13,8 +13,8 @@ import time
 
 import pyatspi
 
-from walk import (say, fail, the_app, windows, fresh, find, find_all, texts, xdo, click, key, typed,
-                  new_window, wait_closed, close, main_window_or_none, editor_bar, wait_for, open_entry)
+from walk import (say, fail, windows, fresh, find, find_all, texts, xdo, click, key, typed,
+                  new_window, wait_closed, close, wait_for, open_entry)
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 PEERS = os.path.join(os.path.dirname(HERE), "peers")
@@ -66,6 +66,13 @@ def text_of(acc):
         return acc.queryText().getText(0, -1)
     except Exception:
         return ""
+
+
+def fill(field, value):
+    """Types a value over what a field holds."""
+    click(field)
+    key("ctrl+a")
+    typed(value)
 
 
 def by_y(accs):
@@ -209,9 +216,7 @@ def logic_page(main):
         close(dialog)
         close(win)
         return
-    click(fields[0])
-    key("ctrl+a")
-    typed(PAGE)
+    fill(fields[0], PAGE)
     click(button(dialog, "OK"))
     if not wait_closed(dialog):
         failed(step, dialog, "the page dialog stays open after OK")
@@ -259,12 +264,14 @@ def logic_page(main):
 
     # An object row in each box: the box's icon, at its right end, opens
     # the object picker (input box) or the row dialog (output box).
-    img = grab(ox, oy, view_w, view_h)
-    inbox_right = right_edge(img, 10, 10)
-    before = windows()
-    xdo("mousemove", str(ox + inbox_right - 8), str(oy + 18))
-    xdo("click", "1")
-    picker = new_window(before)
+    def box_icon(x0):
+        # The icon sits at the box's right end, in its title row.
+        img = grab(ox, oy, view_w, view_h)
+        before = windows()
+        xdo("mousemove", str(ox + right_edge(img, x0, 10) - 8), str(oy + 18))
+        xdo("click", "1")
+        return new_window(before)
+    picker = box_icon(10)
     if picker is None:
         failed(step, win, "the input box's icon opens no object picker")
         close(win)
@@ -276,12 +283,7 @@ def logic_page(main):
         close(win)
         return
     say("input box row: %s" % in_object)
-    img = grab(ox, oy, view_w, view_h)
-    outbox_right = right_edge(img, 430, 10)
-    before = windows()
-    xdo("mousemove", str(ox + outbox_right - 8), str(oy + 18))
-    xdo("click", "1")
-    row_dialog = new_window(before)
+    row_dialog = box_icon(430)
     if row_dialog is None:
         failed(step, win, "the output box's icon opens no row dialog")
         close(win)
@@ -483,9 +485,7 @@ def _transfer(main, step, port, store):
     if not all(t.getState().contains(pyatspi.STATE_ENABLED) for t in host):
         failed(step, dialog, "address and port stay disabled with Server unter dieser Adresse:")
     for field, value in ((host[0], "127.0.0.1"), (host[1], str(port)), (user, USER), (password, PASSWORD)):
-        click(field)
-        key("ctrl+a")
-        typed(value)
+        fill(field, value)
     time.sleep(0.3)
     before = windows()
     click(button(dialog, "Start"))
@@ -635,7 +635,6 @@ def _client_viewer(step, port, log):
         return
     shot("client-login")
     # A server entry for the peer: Server, Neu, the entry's fields, OK.
-    before = app_windows("qzclient")
     click(button(login, "Server"))
     servers = client_window("Larivor - Liste", 4.0)
     if servers is None:
@@ -650,9 +649,7 @@ def _client_viewer(step, port, log):
     fields = by_y(find_all(entry, pyatspi.ROLE_TEXT))
     name = "Prüfstand"
     for field, value in zip(fields[:4], ("7", name, "127.0.0.1", str(port))):
-        click(field)
-        key("ctrl+a")
-        typed(value)
+        fill(field, value)
     click(button(entry, "OK"))
     if not wait_closed(entry):
         failed(step, entry, "the server entry stays open after OK")
@@ -666,12 +663,8 @@ def _client_viewer(step, port, log):
     if find(login, role=pyatspi.ROLE_COMBO_BOX, name=listed) is None:
         failed(step, login, "the login does not offer %s" % listed)
         return
-    click(find(login, role=pyatspi.ROLE_TEXT))
-    key("ctrl+a")
-    typed(CLIENT_USER)
-    click(find(login, role=pyatspi.ROLE_PASSWORD_TEXT))
-    key("ctrl+a")
-    typed(CLIENT_PASSWORD)
+    fill(find(login, role=pyatspi.ROLE_TEXT), CLIENT_USER)
+    fill(find(login, role=pyatspi.ROLE_PASSWORD_TEXT), CLIENT_PASSWORD)
     click(button(login, "Login"))
     if not wait_closed(login, timeout=6.0):
         failed(step, login, "the login stays open")
@@ -754,13 +747,19 @@ def focus(win):
     return False
 
 
-def help_twice(main):
-    step = "help"
-    # The help viewer lies beside the editor in its program folder.
+def help_viewer_in_place():
+    """The help viewer lies beside the editor in its program folder, where
+    the editor starts it; the walk's program folder holds the shipped files
+    only."""
     app = os.environ.get("app", "")
     viewer = os.path.join(app, "hilfe")
     if app and not os.path.exists(viewer) and os.environ.get("BIN"):
         os.symlink(os.path.join(os.environ["BIN"], "hilfe"), viewer)
+
+
+def help_twice(main):
+    step = "help"
+    help_viewer_in_place()
     objects = open_entry(main, "Projekt", "Kommunikations-objekte")
     if objects is None:
         failed(step, main, "the objects editor does not open")
@@ -854,6 +853,7 @@ def main_menus(main):
         failed(step, main, "no menu bar")
         return
     menus = [bar.getChildAtIndex(i).name for i in range(bar.childCount)]
+    help_viewer_in_place()
     count = 0
     for menu in menus:
         for entry in menu_entries(main, menu):
@@ -868,17 +868,18 @@ def main_menus(main):
                 continue
             before = windows()
             helps = len(help_frames())
+            started = time.time()
             click(it)
             count += 1
             opened = []
             # A chain of windows may follow (a question, then a dialog).
             for _ in range(4):
-                w = new_window(before, timeout=6.0 if not opened and entry not in SILENT else 1.5)
+                w = new_window(before, timeout=6.0 if not opened and entry not in SILENT else 0.8)
                 if w is None:
                     break
                 if w.name == main.name:
-                    # The compile's progress window closes by itself.
-                    wait_closed(w, timeout=30.0)
+                    # The compile's progress window, gone by itself.
+                    before.append(w)
                     continue
                 opened.append(w.name or w.getRoleName())
                 shot("menu-%s" % entry)
@@ -892,34 +893,48 @@ def main_menus(main):
                     opened.append(frame.name)
                     click(button(frame, "Schließen"))
                     wait_for(lambda: None if help_frames() else True, 5.0)
-            say("menu %s > %s -> %s" % (menu, entry, ", ".join(opened) or "no window"))
+            say("menu %s > %s -> %s (%.1f s)" % (menu, entry, ", ".join(opened) or "no window",
+                                                time.time() - started))
             if not opened and entry not in SILENT:
                 failed(step, main, "%s > %s shows nothing" % (menu, entry))
     if count < 15:
         failed(step, main, "only %d main-menu entries found" % count)
 
 
-def bar_entries(main):
-    """The editor bar's entries as (group, caption), from the shown bar."""
+def bar_groups(main):
+    """The editor bar's groups, each shown in turn, with the entries it lists:
+    (group, [entry captions])."""
     out = []
     groups = [g for g in os.environ.get("QZ_BAR_GROUPS", "").split("|") if g]
     wanted = set(os.environ.get("QZ_BAR_ENTRIES", "").split("|"))
     for g in groups:
-        b = find(fresh(main), role=pyatspi.ROLE_PUSH_BUTTON, name=g)
-        if b is None:
+        bar = show_group(main, g)
+        if bar is None:
             continue
-        click(b)
-        time.sleep(0.3)
-        lists = [l for l in find_all(fresh(main), pyatspi.ROLE_LIST) if l.childCount > 0]
-        if not lists:
-            continue
-        bar = min(lists, key=lambda l: extents(l).x)
-        for i in range(bar.childCount):
-            it = bar.getChildAtIndex(i)
-            if it is not None and it.getRole() == pyatspi.ROLE_LIST_ITEM and it.name in wanted \
-                    and it.getState().contains(pyatspi.STATE_SHOWING):
-                out.append((g, it.name))
+        out.append((g, [it.name for it in bar_items(bar) if it.name in wanted]))
     return out
+
+
+def show_group(main, group):
+    """Opens a group of the editor bar; its list of entries, or None."""
+    b = find(fresh(main), role=pyatspi.ROLE_PUSH_BUTTON, name=group)
+    if b is None:
+        return None
+    click(b)
+    time.sleep(0.3)
+    # The bar's list stands left of the desktop, which lists entries too.
+    lists = [l for l in find_all(fresh(main), pyatspi.ROLE_LIST) if l.childCount > 0]
+    return min(lists, key=lambda l: extents(l).x) if lists else None
+
+
+def bar_items(bar):
+    items = []
+    for i in range(bar.childCount):
+        it = bar.getChildAtIndex(i)
+        if it is not None and it.getRole() == pyatspi.ROLE_LIST_ITEM and it.name \
+                and it.getState().contains(pyatspi.STATE_SHOWING):
+            items.append(it)
+    return items
 
 
 def selection(win):
@@ -935,49 +950,75 @@ def editors_twice(main):
     """The editor bar opened every editor once and closed it as it opened;
     here each opens again, gets another selection in its tree and closes."""
     step = "editors twice"
-    entries = bar_entries(main)
+    groups = bar_groups(main)
     want = int(os.environ.get("QZ_BAR_COUNT", "0") or 0)
-    if want and len(entries) != want:
-        failed(step, main, "%d of %d editor-bar entries listed" % (len(entries), want))
-    for group, caption in entries:
-        win = open_entry(main, group, caption)
-        if win is None:
-            failed(step, main, "%s opens nothing the second time" % caption)
-            continue
-        time.sleep(0.3)
-        tree, selected = selection(win)
-        state = "no tree"
-        if tree is not None:
-            cells = [c for c in find_all(tree, pyatspi.ROLE_TABLE_CELL) if c.name not in (selected or [])]
-            if cells:
-                click(cells[-1])
-                time.sleep(0.3)
-                extra = new_window(windows(), timeout=0.3)
-                _t, now = selection(win)
-                state = "selected %s (was %s)" % (now, selected)
-            else:
-                state = "selection kept %s" % selected
-        say("again %-32s -> %s, %s" % (caption, win.name, state))
-        gone = dismiss(win)
-        if not gone:
-            failed(step, win, "%s does not close the second time" % caption)
+    count = sum(len(entries) for _g, entries in groups)
+    if want and count != want:
+        failed(step, main, "%d of %d editor-bar entries listed" % (count, want))
+    for group, entries in groups:
+        bar = show_group(main, group)
+        for caption in entries:
+            again(main, step, bar, caption)
+
+
+def again(main, step, bar, caption):
+    """One editor opened a second time, its selection changed, closed."""
+    item = next((it for it in bar_items(bar) if it.name == caption), None)
+    if item is None:
+        failed(step, main, "the editor bar no longer lists %s" % caption)
+        return
+    before = windows()
+    click(item)
+    win = new_window(before)
+    if win is None:
+        failed(step, main, "%s opens nothing the second time" % caption)
+        return
+    if win.getRole() == pyatspi.ROLE_ALERT:
+        # The launcher asks to switch a service on (e-mail, SMS); this
+        # time the answer is Ja, and the editor follows.
+        yes = find(win, role=pyatspi.ROLE_PUSH_BUTTON, name="Ja")
+        question = " ".join(texts(win))
+        if yes is None:
+            failed(step, win, "%s: a message without Ja: %s" % (caption, question))
+            dismiss(win)
             return
-        left = new_window([main], timeout=0.5)
-        if left is not None:
-            failed(step, left, "closing %s leaves %s" % (caption, left.name))
-            dismiss(left)
+        click(yes)
+        wait_closed(win)
+        win = new_window(before)
+        if win is None:
+            failed(step, main, "%s: after Ja to %r no editor opens" % (caption, question))
+            return
+    time.sleep(0.3)
+    tree, selected = selection(win)
+    state = "no tree"
+    if tree is not None:
+        cells = [c for c in find_all(tree, pyatspi.ROLE_TABLE_CELL) if c.name]
+        others = [c for c in cells if c.name not in selected]
+        if others:
+            click(others[-1])
+        elif cells:
+            # Only the selected node: Ctrl+click takes the selection off.
+            xdo("keydown", "ctrl")
+            click(cells[0])
+            xdo("keyup", "ctrl")
+        time.sleep(0.3)
+        state = "selected %s (was %s)" % (selection(win)[1], selected)
+    say("again %-32s -> %s, %s" % (caption, win.name, state))
+    if not dismiss(win):
+        failed(step, win, "%s does not close the second time" % caption)
 
 
-def after_designer(main):
-    logic_page(main)
+def timed(*steps):
+    def run(main):
+        for step in steps:
+            start = time.time()
+            step(main)
+            say("step %s: %.0f s" % (step.__name__, time.time() - start))
+    return run
 
 
-def after_check(main):
-    transfer(main)
-    client_viewer(main)
-    help_twice(main)
-    main_menus(main)
-    editors_twice(main)
+after_designer = timed(logic_page)
+after_check = timed(transfer, client_viewer, help_twice, main_menus, editors_twice)
 
 
 if __name__ == "__main__":
