@@ -13,8 +13,16 @@ import time
 
 import pyatspi
 
-from walk import (say, fail, windows, fresh, find, find_all, texts, xdo, click, key, typed,
-                  new_window, wait_closed, close, wait_for, open_entry)
+# The helpers of the running walk: walk.py runs as __main__, and a second
+# import of it would keep a failure list of its own that nobody reads.
+walk = sys.modules.get("__main__")
+if not hasattr(walk, "open_entry"):
+    import walk
+say, fail, windows, fresh, find, find_all, texts = (
+    walk.say, walk.fail, walk.windows, walk.fresh, walk.find, walk.find_all, walk.texts)
+xdo, click, key, typed, new_window, wait_closed, close, wait_for, open_entry = (
+    walk.xdo, walk.click, walk.key, walk.typed, walk.new_window, walk.wait_closed, walk.close,
+    walk.wait_for, walk.open_entry)
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 PEERS = os.path.join(os.path.dirname(HERE), "peers")
@@ -243,6 +251,16 @@ def logic_page(main):
     blocks = (("NICHT", 200, 150), ("ODER (2 Eingänge)", 200, 320))
     folder = find(library, role=pyatspi.ROLE_TABLE_CELL, name="Logik")
     if folder is None:
+        # The library shows a quarter of the panel at first: made larger.
+        larger = pyatspi.utils.findDescendant(
+            fresh(win), lambda a: a is not None and a.getRole() == pyatspi.ROLE_PUSH_BUTTON
+            and a.description == "Bibliothek größer oder kleiner")
+        if larger is not None:
+            click(larger)
+            time.sleep(0.5)
+            library = by_y(find_all(fresh(win), pyatspi.ROLE_TREE))[-1]
+            folder = find(library, role=pyatspi.ROLE_TABLE_CELL, name="Logik")
+    if folder is None:
         failed(step, win, "no folder Logik in the element library")
         close(win)
         return
@@ -374,7 +392,6 @@ def logic_page(main):
         return
     say("logic page %s saved: %d lines" % (PAGE, len(own)))
     SENT["blocks"] = [(l[1], l[4], l[7]) for l in kinds[b"20101"]]
-    SENT["project"] = path
 
 
 # Step 7: the transfer to the loopback transfer peer.
@@ -536,6 +553,8 @@ def _transfer(main, step, port, store):
     # gate; the first is fed by an object, the second by the first and
     # drives an object.
     numbers = []
+    if not SENT.get("blocks"):
+        failed(step, main, "no saved logic page to look for in the package")
     for _id, caption, gate in SENT.get("blocks", []):
         at = [i for i, l in enumerate(stamm) if l == b"# BS:" + caption]
         rec = stamm[at[0] + 1].split(b"|") if at and at[0] + 1 < len(stamm) else []
@@ -552,7 +571,7 @@ def _transfer(main, step, port, store):
             return
     say("transfer: the peer received the page's %d blocks" % len(numbers))
     # The dialog kept the user per project; the password is not kept unasked.
-    settings = os.path.join(os.path.splitext(SENT.get("project", ""))[0], "transfer.dat")
+    settings = os.path.join(os.path.splitext(project_file(main) or "")[0], "transfer.dat")
     if os.path.exists(settings):
         with open(settings, "rb") as f:
             kept = f.read()
