@@ -88,7 +88,11 @@ def the_app(timeout=20.0):
 
 
 def windows():
-    a = the_app()
+    return showing_windows(the_app())
+
+
+def showing_windows(a):
+    """The shown windows of a program on the accessibility bus."""
     out = []
     for i in range(a.childCount):
         try:
@@ -1262,32 +1266,18 @@ def clients_step(main):
 
 def road():
     """The main road in the order a user walks it: (step, function of the
-    main window). Steps of other windows join here in their place."""
+    main window)."""
+    import walk_send  # the later steps; it uses this running module's helpers
     return [
         ("0 editor bar", bar_step),
         ("1 new project, objects, imports", objects_step),
         ("2 timer with two commands", timer),
         ("3 client and refresh profile", clients_step),
         ("4 designer", designer),
-        # Step 5, the logic page, goes here.
+        ("5 logic page", walk_send.after_designer),
         ("6 check, mend, check", check_and_mend),
-        # Steps 7 to 10 (transfer, client viewer, help, menus) go here.
+        ("7-10 transfer, client viewer, help, menus", walk_send.after_check),
     ]
-
-
-def with_steps_of(module, steps):
-    """The road with a module's steps in their places: its after_designer
-    before Check, its after_check after it."""
-    if module is None:
-        return steps
-    out = []
-    for name, fn in steps:
-        if name.startswith("6 ") and hasattr(module, "after_designer"):
-            out.append(("5 logic page", module.after_designer))
-        out.append((name, fn))
-        if name.startswith("6 ") and hasattr(module, "after_check"):
-            out.append(("7-10 transfer, client viewer, help, menus", module.after_check))
-    return out
 
 
 def recover(main):
@@ -1311,11 +1301,7 @@ def run(steps=None):
     time.sleep(0.5)
     ext = main.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
     say("main window %dx%d at %d,%d" % (ext.width, ext.height, ext.x, ext.y))
-    try:
-        import walk_send
-    except ImportError:  # those steps are not part of this tree
-        walk_send = None
-    for name, fn in steps or with_steps_of(walk_send, road()):
+    for name, fn in steps or road():
         step(name)
         began = time.time()
         main = main_window_or_none() or main

@@ -18,6 +18,8 @@ mkdir -p "$QZ_WALK_SHOTS"
 qz_program_folder
 cp -r "$app/designs/standard" "$app/designs/zweit"
 sed -i 's/^1|Standard|Standard-Client (800x600)|/1|Zweit|Zweiter Client (800x600)|/' "$app/designs/zweit/client.qzc"
+# The help viewer beside the editor, where F1 starts it.
+ln -s "$BIN/hilfe" "$app/hilfe"
 # The fixtures the walk imports.
 export QZ_WALK_FIXTURES="$work/fixtures"
 mkdir -p "$QZ_WALK_FIXTURES"
@@ -41,7 +43,7 @@ rc=0
 qz_on_bus '
   "$BIN/tqztav21" >"$work/app.log" 2>&1 &
   prog=$!
-  timeout 480 /usr/bin/python3 "$SRC/tests/e2e/walk.py"
+  timeout 1080 /usr/bin/python3 "$SRC/tests/e2e/walk.py"
   rc=$?
   # The program ends after the walk closed it; otherwise that is a failure.
   for _ in $(seq 50); do kill -0 $prog 2>/dev/null || break; sleep 0.1; done
