@@ -88,7 +88,8 @@ public:
     std::unique_ptr<TSegmentStore> VertSegments, HorzSegments, RowSegments;
     // The areas of the elements (free texts aside) that no leg may cross.
     std::vector<TPathZone> RouteZones;
-    // RouteZones and RouteStubs by place. RouteConnection indexes them anew
+    // RouteZones and RouteStubs by place. Every paint indexes them once
+    // they are filled; RouteConnection called on its own indexes them anew
     // at its first call after VertSegments was cleared (or when their
     // sizes change): clear the stores, then fill both before the first
     // route of a pass.
@@ -324,7 +325,10 @@ private:
         uint64_t Look = 0;
         bool Present = false;
     };
-    void prepareRouting();
+    // The first steps of every paint: the page order, the stores cleared
+    // and filled with the elements, the connections planned, their stubs,
+    // and the index of zones and stubs.
+    void planPass(bool highlight, std::vector<TPlannedConn>& plan);
     void routePlanned(const std::vector<TPlannedConn>& plan, std::vector<const TConnRoute*>& routes);
     void paintRegion(LogicCanvas& c, const QRegion& region, bool full);
     void paintPart(LogicCanvas& c, const QRect& r, bool all);

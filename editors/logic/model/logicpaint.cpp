@@ -94,6 +94,8 @@ TTrackedSegments::Slot& TTrackedSegments::slot(int key) const
 void TTrackedSegments::Clear()
 {
     inner_->Clear();
+    // A pass of its own: the route index is keyed to the pass of this store.
+    NewPass();
     for (int k : used_)
         if (k >= 0)
             slots_[size_t(k)].Hash = 0;
@@ -210,31 +212,6 @@ void TGuiDrawItems::ForgetPaint()
     drawnItems_.clear();
     paintedImage_ = nullptr;
     owed_ = QRegion();
-}
-
-void TGuiDrawItems::prepareRouting()
-{
-    // Page order by Y, equal Y in page order: the order Repaint routes in.
-    PaintOrder.clear();
-    for (int k = 0; k < Count(); ++k)
-        if (TGuiDrawItem* it = Items[size_t(k)].get()) {
-            it->PaintIndex = k;
-            PaintOrder.push_back(k);
-        }
-    std::stable_sort(PaintOrder.begin(), PaintOrder.end(),
-                     [this](int a, int b) { return Items[size_t(a)]->Y < Items[size_t(b)]->Y; });
-    VertSegments->Clear();
-    HorzSegments->Clear();
-    RowSegments->Clear();
-    for (int k : PaintOrder)
-        SortConnections(*Items[size_t(k)]);
-    RouteZones.clear();
-    for (int k : PaintOrder)
-        if (Items[size_t(k)]->Kind != ikText) {
-            const TGuiDrawItem& it = *Items[size_t(k)];
-            ReserveArea(it);
-            RouteZones.push_back({it.X / 10, (it.X + it.Width) / 10, it.Y - 5, it.Y + it.Height + 5, k});
-        }
 }
 
 void TGuiDrawItems::routePlanned(const std::vector<TPlannedConn>& plan, std::vector<const TConnRoute*>& routes)
@@ -446,15 +423,8 @@ void TGuiDrawItems::paintPart(LogicCanvas& c, const QRect& r, bool all)
 void TGuiDrawItems::Refresh(LogicCanvas& c, bool highlight)
 {
     LastRefresh = {};
-    prepareRouting();
-    const int markedOut = OutMarked ? OutPin : -1;
-    const int markedIn = InMarked ? InPin : -1;
     std::vector<TPlannedConn> plan;
-    for (int k : PaintOrder)
-        PlanConnections(k, Current, highlight, ConnLineIndex, markedOut, markedIn, plan);
-    RouteStubs.clear();
-    for (size_t i = 0; i < plan.size(); ++i)
-        ConnectionStubs(plan[i].S, plan[i].E, int(i), RouteStubs);
+    planPass(highlight, plan);
     std::vector<const TConnRoute*> routes;
     routePlanned(plan, routes);
     // The ends' marks are hit-tested wherever the element is drawn.
