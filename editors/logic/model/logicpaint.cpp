@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <tuple>
+#include <unordered_set>
 
 namespace qz {
 
@@ -206,6 +207,8 @@ void TGuiDrawItems::ItemsNear(const QRect& r, std::vector<int>& out)
 void TGuiDrawItems::ForgetPaint()
 {
     routes_.clear();
+    quick_.clear();
+    passZones_.clear();
     lastZones_.clear();
     lastStubs_.clear();
     drawnConns_.clear();
@@ -329,6 +332,126 @@ void TGuiDrawItems::routePlanned(const std::vector<TPlannedConn>& plan, std::vec
         routes.push_back(&at->second.Route);
     }
     routes_ = std::move(next);
+    // Exact again: what was found quickly is drawn over by this pass.
+    quick_.clear();
+    quickPending_ = false;
+}
+
+QRect TGuiDrawItems::zoneOf(int k) const
+{
+    const TGuiDrawItem* it = GetItem(k);
+    if (!it || it->Kind == ikText)
+        return {};
+    return QRect(QPoint(10 * (it->X / 10), it->Y - 5), QPoint(10 * ((it->X + it->Width) / 10) + 9, it->Y + it->Height + 5));
+}
+
+void TGuiDrawItems::routeQuick(const std::vector<TPlannedConn>& plan, std::vector<const TConnRoute*>& routes)
+{
+    TTrackedSegments* stores[3] = {dynamic_cast<TTrackedSegments*>(VertSegments.get()),
+                                   dynamic_cast<TTrackedSegments*>(HorzSegments.get()),
+                                   dynamic_cast<TTrackedSegments*>(RowSegments.get())};
+    if (!stores[0] || !stores[1] || !stores[2] || PageWidth != routedWidth_ || PageHeight != routedHeight_) {
+        routePlanned(plan, routes);
+        return;
+    }
+    // The elements whose zone changed since the last routing, and where
+    // they were and are now, widened by the stubs at their pins.
+    std::vector<char> changed(Items.size(), 0);
+    std::vector<QRect> around;
+    for (int k = 0; k < Count(); ++k) {
+        const QRect now = zoneOf(k), was = size_t(k) < passZones_.size() ? passZones_[size_t(k)] : QRect();
+        if (now == was)
+            continue;
+        changed[size_t(k)] = 1;
+        for (const QRect& r : {was, now})
+            if (!r.isNull())
+                around.push_back(r.adjusted(-20, -2, 20, 2));
+    }
+    const auto isChanged = [&](int k) { return k >= 0 && size_t(k) < changed.size() && changed[size_t(k)]; };
+    const auto crosses = [&](const TConnRoute& r) {
+        for (const auto& stroke : r.Strokes)
+            for (size_t j = 1; j < stroke.size(); ++j) {
+                const QRect leg = QRect(stroke[j - 1], stroke[j]).normalized();
+                for (const QRect& a : around)
+                    if (leg.intersects(a))
+                        return true;
+            }
+        return false;
+    };
+
+    // The routes kept reserve their legs first, then the others are found
+    // in page order around them.
+    std::unordered_map<uint64_t, TRouteRecord> next;
+    next.reserve(plan.size());
+    routes.assign(plan.size(), nullptr);
+    std::vector<size_t> todo;
+    std::unordered_set<uint64_t> taken; // two connections with the same ends
+    for (size_t i = 0; i < plan.size(); ++i) {
+        const TPlannedConn& pc = plan[i];
+        const uint64_t key = pointKey(pc.S, pc.E);
+        TRouteRecord* kept = nullptr;
+        auto q = quick_.find(key);
+        if (!taken.insert(key).second)
+            q = quick_.end();
+        else if (q != quick_.end())
+            kept = &q->second;
+        else {
+            auto e = routes_.find(key);
+            if (e != routes_.end())
+                kept = &e->second;
+        }
+        if (!kept || kept->Target != pc.Target || kept->Source != pc.Source || isChanged(pc.Target)
+            || isChanged(pc.Source) || crosses(kept->Route)) {
+            todo.push_back(i);
+            continue;
+        }
+        if (q != quick_.end()) // the same node, so the route stays where it is
+            kept = &next.insert(quick_.extract(q)).position->second;
+        for (const TRouteAdd& a : kept->Adds)
+            stores[a.Store]->Add(a.Key, a.From, a.To);
+        routes[i] = &kept->Route;
+        ++LastRefresh.Reused;
+    }
+    for (size_t i : todo) {
+        const TPlannedConn& pc = plan[i];
+        TRouteRecorder rec;
+        rec.Serial = ++routeSerial_;
+        for (TTrackedSegments* st : stores)
+            st->Recorder = &rec;
+        TRouteRecord r;
+        const auto t0 = std::chrono::steady_clock::now();
+        r.Route = RouteConnection(pc.S, pc.E, pc.Target, pc.Source, int(i));
+        LastRefresh.RouteMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        for (TTrackedSegments* st : stores)
+            st->Recorder = nullptr;
+        ++LastRefresh.Routed;
+        r.S = pc.S;
+        r.E = pc.E;
+        r.Target = pc.Target;
+        r.Source = pc.Source;
+        r.Adds = std::move(rec.Adds);
+        const uint64_t key = pointKey(pc.S, pc.E);
+        auto [at, fresh] = next.try_emplace(key, std::move(r));
+        if (!fresh)
+            at = next.try_emplace(key ^ mix(i + 1), std::move(r)).first;
+        routes[i] = &at->second.Route;
+    }
+    quick_ = std::move(next);
+}
+
+void TGuiDrawItems::refreshMoved(LogicCanvas& c)
+{
+    if (DeferExactRoutes)
+        quickPending_ = true;
+    Refresh(c, true);
+}
+
+void TGuiDrawItems::Settle(LogicCanvas& c)
+{
+    if (!quickPending_)
+        return;
+    quickPending_ = false;
+    Refresh(c, lastHighlight_);
 }
 
 // ---- Refresh -----------------------------------------------------------------------------
@@ -423,10 +546,18 @@ void TGuiDrawItems::paintPart(LogicCanvas& c, const QRect& r, bool all)
 void TGuiDrawItems::Refresh(LogicCanvas& c, bool highlight)
 {
     LastRefresh = {};
+    lastHighlight_ = highlight;
     std::vector<TPlannedConn> plan;
     planPass(highlight, plan);
     std::vector<const TConnRoute*> routes;
-    routePlanned(plan, routes);
+    LastRefresh.Quick = quickPending_;
+    if (quickPending_)
+        routeQuick(plan, routes);
+    else
+        routePlanned(plan, routes);
+    passZones_.resize(Items.size());
+    for (int k = 0; k < Count(); ++k)
+        passZones_[size_t(k)] = zoneOf(k);
     // The ends' marks are hit-tested wherever the element is drawn.
     for (auto& it : Items)
         if (it && it->HasBody())
