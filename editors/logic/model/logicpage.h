@@ -342,6 +342,9 @@ private:
     // and the index of zones and stubs.
     void planPass(bool highlight, std::vector<TPlannedConn>& plan);
     void routePlanned(const std::vector<TPlannedConn>& plan, std::vector<const TConnRoute*>& routes);
+    // Routes connection i of the plan, noting what it reads and reserves
+    // in rec when the stores are given.
+    TRouteRecord routeOne(const TPlannedConn& pc, size_t i, TTrackedSegments* const* stores, TRouteRecorder& rec);
     void routeQuick(const std::vector<TPlannedConn>& plan, std::vector<const TConnRoute*>& routes);
     // Refresh after elements moved: deferred routing when the window allows it.
     void refreshMoved(LogicCanvas& c);

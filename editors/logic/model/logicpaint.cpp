@@ -217,6 +217,24 @@ void TGuiDrawItems::ForgetPaint()
     owed_ = QRegion();
 }
 
+TRouteRecord TGuiDrawItems::routeOne(const TPlannedConn& pc, size_t i, TTrackedSegments* const* stores,
+                                     TRouteRecorder& rec)
+{
+    rec.Serial = ++routeSerial_;
+    if (stores)
+        for (int k = 0; k < 3; ++k)
+            stores[k]->Recorder = &rec;
+    TRouteRecord r;
+    const auto t0 = std::chrono::steady_clock::now();
+    r.Route = RouteConnection(pc.S, pc.E, pc.Target, pc.Source, int(i));
+    LastRefresh.RouteMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    if (stores)
+        for (int k = 0; k < 3; ++k)
+            stores[k]->Recorder = nullptr;
+    ++LastRefresh.Routed;
+    return r;
+}
+
 void TGuiDrawItems::routePlanned(const std::vector<TPlannedConn>& plan, std::vector<const TConnRoute*>& routes)
 {
     TTrackedSegments* stores[3] = {dynamic_cast<TTrackedSegments*>(VertSegments.get()),
@@ -278,18 +296,7 @@ void TGuiDrawItems::routePlanned(const std::vector<TPlannedConn>& plan, std::vec
             continue;
         }
         TRouteRecorder rec;
-        rec.Serial = ++routeSerial_;
-        if (tracked)
-            for (TTrackedSegments* st : stores)
-                st->Recorder = &rec;
-        TRouteRecord r;
-        const auto t0 = std::chrono::steady_clock::now();
-        r.Route = RouteConnection(pc.S, pc.E, pc.Target, pc.Source, int(i));
-        LastRefresh.RouteMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-        if (tracked)
-            for (TTrackedSegments* st : stores)
-                st->Recorder = nullptr;
-        ++LastRefresh.Routed;
+        TRouteRecord r = routeOne(pc, i, tracked ? stores : nullptr, rec);
         if (!tracked) {
             auto [at, fresh] = next.try_emplace(key ^ mix(i), std::move(r));
             (void)fresh;
@@ -415,16 +422,7 @@ void TGuiDrawItems::routeQuick(const std::vector<TPlannedConn>& plan, std::vecto
     for (size_t i : todo) {
         const TPlannedConn& pc = plan[i];
         TRouteRecorder rec;
-        rec.Serial = ++routeSerial_;
-        for (TTrackedSegments* st : stores)
-            st->Recorder = &rec;
-        TRouteRecord r;
-        const auto t0 = std::chrono::steady_clock::now();
-        r.Route = RouteConnection(pc.S, pc.E, pc.Target, pc.Source, int(i));
-        LastRefresh.RouteMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-        for (TTrackedSegments* st : stores)
-            st->Recorder = nullptr;
-        ++LastRefresh.Routed;
+        TRouteRecord r = routeOne(pc, i, stores, rec);
         r.S = pc.S;
         r.E = pc.E;
         r.Target = pc.Target;
