@@ -4,7 +4,9 @@
 // connections; and in a 50,000-line project the load of a 300-element page
 // and deleting or arrow-moving 100 selected elements with the repaint;
 // routing alone of evenly filled pages up to the page limit of 12,800
-// blocks.
+// blocks. --canvas: drawing and editing of 500-block pages, each arrow key
+// and drag event timed with exact routing at every event and with the
+// routing deferred to a settle pass (timed apart), in one run.
 // Prints the figures and the growth from one size to the next.
 // Run: build/bench/logic_bench
 #include "bench/gen/projectgen.h"
