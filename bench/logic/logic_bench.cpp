@@ -4,7 +4,9 @@
 // connections; and in a 50,000-line project the load of a 300-element page
 // and deleting or arrow-moving 100 selected elements with the repaint;
 // routing alone of evenly filled pages up to the page limit of 12,800
-// blocks.
+// blocks. --canvas: drawing and editing of 500-block pages, each arrow key
+// and drag event timed with exact routing at every event and with the
+// routing deferred to a settle pass (timed apart), in one run.
 // Prints the figures and the growth from one size to the next.
 // Run: build/bench/logic_bench
 #include "bench/gen/projectgen.h"
@@ -21,6 +23,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <random>
@@ -341,6 +344,77 @@ int selectMiddle(TGuiDrawItems& pg)
     return best;
 }
 
+// Arrow-moves of the middle block and drags of it by its head (down, two
+// moves, up), each event timed; with deferred routing also the settle pass
+// that follows the interaction.
+void editFigures(TGuiDrawItems& pg, LogicCanvas& c, const std::string& shape, const std::string& mode,
+                 std::vector<TCanvasRow>& rows, int runs)
+{
+    selectMiddle(pg);
+    paintNow(pg, c);
+    int dir = 5;
+    std::string note, settleNote;
+    rows.push_back({shape + mode + "arrow-move of one block, per key", 1000 * qzbench::MedianSeconds([&] {
+                        pg.MoveSelectedBy(c, 0, dir);
+                        dir = -dir;
+                        note = routedNote(pg);
+                    }, runs), "<= 16", ""});
+    rows.back().note = note;
+    // The settle pass after a burst of keys (the burst itself untimed).
+    std::vector<double> settle;
+    const auto settleNow = [&] {
+#ifdef QZ_KEPT_PAINT
+        if (!pg.SettlePending())
+            return;
+        const auto t0 = std::chrono::steady_clock::now();
+        pg.Settle(c);
+        settle.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        settleNote = routedNote(pg);
+#endif
+    };
+    settleNow();
+    for (int r = 0; r < runs && !settle.empty(); ++r) {
+        for (int k = 0; k < 4; ++k)
+            pg.MoveSelectedBy(c, 0, r % 2 ? -5 : 5);
+        settleNow();
+    }
+    const auto median = [](std::vector<double> t) {
+        std::sort(t.begin(), t.end());
+        return t[t.size() / 2];
+    };
+    if (!settle.empty())
+        rows.push_back({shape + mode + "settle after the keys (exact, once idle)", median(settle), "-", settleNote});
+    const int k = selectMiddle(pg);
+    paintNow(pg, c);
+    settle.clear();
+    double worst = 0;
+    std::vector<double> whole;
+    for (int r = 0, sign = 1; r < runs; ++r, sign = -sign) {
+        const TGuiDrawItem* it = pg.GetItem(pg.Current >= 0 ? pg.Current : k);
+        const int x = it->X + 3, y = it->Y + 3;
+        const int dy = 10 * sign;
+        double one = 0, sum = 0;
+        auto timed = [&](const std::function<void()>& fn) {
+            const double t = qzbench::MedianSeconds(fn, 1);
+            one = std::max(one, t);
+            sum += t;
+        };
+        timed([&] { pg.MouseDown(x, y, c, false, false, false); });
+        timed([&] { pg.MouseMove(x, y + dy / 2, c, true, false); });
+        timed([&] { pg.MouseMove(x, y + dy, c, true, false); });
+        timed([&] { pg.MouseUp(x, y + dy, c, false, false, false); });
+        worst = std::max(worst, one);
+        whole.push_back(sum);
+        note = routedNote(pg);
+        settleNow();
+    }
+    const double all = median(whole);
+    rows.push_back({shape + mode + "drag: down, two moves, up", 1000 * all, "-", ""});
+    rows.push_back({shape + mode + "drag: slowest of the four events", 1000 * worst, "<= 16", "up: " + note});
+    if (!settle.empty())
+        rows.push_back({shape + mode + "settle after the drag (exact, once idle)", median(settle), "-", settleNote});
+}
+
 void canvasFigures(bool limit)
 {
     setUpCatalogue();
@@ -391,40 +465,17 @@ void canvasFigures(bool limit)
                             paintNow(pg, c);
                         }, runs), "<= 16", ""});
         paintNow(pg, c);
-        selectMiddle(pg);
-        paintNow(pg, c);
-        int dir = 5;
-        std::string note;
-        rows.push_back({shape + "arrow-move of one block, per key", 1000 * qzbench::MedianSeconds([&] {
-                            pg.MoveSelectedBy(c, 0, dir);
-                            dir = -dir;
-                            note = routedNote(pg);
-                        }, runs), "<= 16", ""});
-        rows.back().note = note;
-        // A drag of the middle block by its head: down, two moves, up.
-        const int k = selectMiddle(pg);
-        paintNow(pg, c);
-        double worst = 0;
-        int sign = 1;
-        const double all = qzbench::MedianSeconds([&] {
-            const TGuiDrawItem* it = pg.GetItem(pg.Current >= 0 ? pg.Current : k);
-            const int x = it->X + 3, y = it->Y + 3;
-            const int dy = 10 * sign;
-            sign = -sign;
-            double one = 0;
-            auto timed = [&](const std::function<void()>& fn) {
-                const double t = qzbench::MedianSeconds(fn, 1);
-                one = std::max(one, t);
-            };
-            timed([&] { pg.MouseDown(x, y, c, false, false, false); });
-            timed([&] { pg.MouseMove(x, y + dy / 2, c, true, false); });
-            timed([&] { pg.MouseMove(x, y + dy, c, true, false); });
-            timed([&] { pg.MouseUp(x, y + dy, c, false, false, false); });
-            worst = std::max(worst, one);
-        }, runs);
-        rows.push_back({shape + "drag: down, two moves, up", 1000 * all, "-", ""});
-        rows.push_back({shape + "drag: slowest of the four events", 1000 * worst, "<= 16",
-                        "up: " + routedNote(pg)});
+#ifdef QZ_KEPT_PAINT
+        // Exact routing at every event (as before), then routing deferred
+        // to the settle pass, in one run.
+        for (const bool deferred : {false, true}) {
+            pg.DeferExactRoutes = deferred;
+            editFigures(pg, c, shape, deferred ? "deferred, " : "exact each event, ", rows, runs);
+        }
+        pg.DeferExactRoutes = false;
+#else
+        editFigures(pg, c, shape, "", rows, runs);
+#endif
         for (const auto& r : rows)
             printRow(r);
     }

@@ -257,6 +257,9 @@ TFLogikGui::TFLogikGui(QWidget* owner) : QDialog(owner)
     ShowToolBarControl(tbConvert, p.ListLogicFlag);
 
     Model = std::make_unique<TGuiDrawItems>(p, App(), this);
+    // Moves route only what they touch; SettleTimer brings the exact
+    // routes once the interaction rests.
+    Model->DeferExactRoutes = true;
     Model->ReadPageSizes(ProgramFolder());
     Model->Icons[6] = boxIcon(true, false);
     Model->Icons[7] = boxIcon(true, true);
@@ -415,6 +418,8 @@ void TFLogikGui::buildControls()
     sb->addWidget(sbPos);
     Timer1 = new QTimer(this);
     Timer1->setInterval(150);
+    SettleTimer = new QTimer(this);
+    SettleTimer->setSingleShot(true);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -809,6 +814,15 @@ void TFLogikGui::connectAll()
     });
     connect(pmInputNode, &QMenu::aboutToShow, this, [this] { mnuNegConn->setVisible(lastCode_ == muBlockInputEnd); });
     connect(Timer1, &QTimer::timeout, this, [this] { scrollTick(); });
+    connect(SettleTimer, &QTimer::timeout, this, [this] {
+        if (!Model || !Model->SettlePending())
+            return;
+        if (Model->MouseMode != 0) { // a button still held: wait for its release
+            SettleTimer->start(kSettleAfterKeyMs);
+            return;
+        }
+        WithCanvas([this](LogicCanvas& c) { Model->Settle(c); });
+    });
 }
 
 // --- Set-up and the page tree ---------------------------------------------------------
@@ -929,6 +943,8 @@ void TFLogikGui::WithCanvas(const std::function<void(LogicCanvas&)>& fn)
     changed += Model->TakePainted();
     if (!changed.isEmpty())
         imgEdit->update(changed);
+    if (Model->SettlePending() && !SettleTimer->isActive())
+        SettleTimer->start(kSettleAfterKeyMs);
 }
 
 void TFLogikGui::treePopup()
@@ -1154,6 +1170,8 @@ void TFLogikGui::imgEditMouseUp(int x, int y, Qt::MouseButton button, Qt::Keyboa
                               mods.testFlag(Qt::ControlModifier));
     });
     lastCode_ = code;
+    if (Model->SettlePending())
+        SettleTimer->start(kSettleAfterReleaseMs);
     if (button == Qt::RightButton) {
         if (code == muNothing)
             PlaceAtPoint = true;
@@ -1212,6 +1230,8 @@ bool TFLogikGui::HandleKey(int key, bool ctrl)
         const int dx = key == Qt::Key_Left ? -d : key == Qt::Key_Right ? d : 0;
         const int dy = key == Qt::Key_Up ? -d : key == Qt::Key_Down ? d : 0;
         WithCanvas([&](LogicCanvas& c) { Model->MoveSelectedBy(c, dx, dy); });
+        if (Model->SettlePending())
+            SettleTimer->start(kSettleAfterKeyMs); // from the last key on
         break;
     }
     case Qt::Key_A:

@@ -126,6 +126,10 @@ public:
     QStatusBar* sb;
     QLabel* sbPos;
     QTimer* Timer1;
+    // Runs the exact routing once moves rest: this long after the last
+    // arrow key, or after the mouse release.
+    QTimer* SettleTimer;
+    static constexpr int kSettleAfterKeyMs = 300, kSettleAfterReleaseMs = 120;
     QMenu *pmNewItem, *mnuLogic, *pmItem, *pmInput, *pmOutput, *pmInputBox, *pmOutputBox, *pmInputNode, *pmTree,
         *pmAlign, *mnuInMoveTo, *mnuOutMoveTo, *mnuPreviewSet, *mnuShowTree;
     QAction *mnuInputBox, *mnuOutputBoxNew, *mnuText, *mnuImport, *mnuPasteIn, *mnuPreview, *mnuSizeGrid, *mnuFont,

@@ -173,6 +173,105 @@ TEST_F(PaintTest, RandomMovesStayAsTheRouterWouldDrawThem)
     }
 }
 
+// Moves with the exact routing deferred: each event draws the moved
+// block's connections from its pins and leaves nothing of what it drew
+// before (the picture equals a full drawing of the routes it kept); once
+// settled the page is what a fresh Repaint draws. The lines never depend on
+// the routes: the same moves made with exact routing give the same lines.
+TEST_F(PaintTest, DeferredMovesDrawFromThePinsAndSettleAsAFreshPaint)
+{
+    struct Move {
+        int k, dx, dy;
+        bool drag;
+    };
+    std::vector<Move> moves;
+    std::mt19937 rng(8);
+    for (int round = 0; round < 16; ++round)
+        moves.push_back({int(rng() % 30u), 5 * (int(rng() % 9) - 4), 5 * (int(rng() % 9) - 4), round % 3 == 1});
+    const auto apply = [&](const Move& m) {
+        selectOnly(m.k);
+        if (m.drag)
+            drag(m.k, m.dx, m.dy);
+        else {
+            LogicCanvas c(&image, &metrics);
+            page->MoveSelectedBy(c, m.dx, m.dy);
+        }
+    };
+    // The line leaving each output end and entering each input end of k,
+    // just beside the pin, where nothing else of the element is drawn.
+    const auto probeEnds = [&](int k, const std::string& what) {
+        const TGuiDrawItem& it = item(k);
+        std::vector<QPoint> ends;
+        for (const TItemChild& o : it.Outputs)
+            for (size_t j = 0; j < o.SortedConns.size(); ++j)
+                ends.push_back(QPoint(o.RowRight + 2, o.PinY + 10 * int(j) + 1));
+        for (const TItemChild& in : it.Inputs)
+            for (size_t j = 0; j < in.SortedConns.size(); ++j)
+                ends.push_back(QPoint(in.RowLeft - 3, in.PinY + 10 * int(j) + 1));
+        int probed = 0;
+        for (const QPoint& e : ends) {
+            bool covered = false; // under another element
+            for (int i = 0; i < page->Count(); ++i)
+                if (i != k && page->GetItem(i) && item(i).GetRect().adjusted(-8, -6, 8, 6).contains(e))
+                    covered = true;
+            if (covered)
+                continue;
+            ++probed;
+            EXPECT_NE(image.pixel(e), rgb(255, 255, 255)) << what << " at " << e.x() << "," << e.y();
+        }
+        return probed;
+    };
+
+    crowdedPage(30, 70, 21);
+    page->DeferExactRoutes = true;
+    refresh();
+    std::vector<std::vector<std::string>> deferredLines;
+    int probed = 0, routedWhileMoving = 0, settled = 0;
+    for (size_t r = 0; r < moves.size(); ++r) {
+        const std::string what = "move " + std::to_string(r);
+        apply(moves[r]);
+        deferredLines.push_back(pageLines());
+        if (!page->SettlePending())
+            continue; // the move did not fit the page
+        EXPECT_TRUE(page->LastRefresh.Quick) << what;
+        routedWhileMoving += page->LastRefresh.Routed;
+        probed += probeEnds(moves[r].k, what);
+        const QImage drawn = image.copy();
+        page->ForgetPicture();
+        refresh(); // still deferred: the same routes, drawn in full
+        EXPECT_TRUE(page->SettlePending());
+        EXPECT_EQ(page->LastRefresh.Routed, 0) << what;
+        EXPECT_EQ(differing(drawn, image), 0) << what;
+        if (r % 4 == 3) { // at rest now and then
+            LogicCanvas c(&image, &metrics);
+            page->Settle(c);
+            EXPECT_FALSE(page->SettlePending());
+            expectSameAsFresh(what + " settled");
+            ++settled;
+        }
+    }
+    {
+        LogicCanvas c(&image, &metrics);
+        page->Settle(c);
+    }
+    expectSameAsFresh("at the end");
+    EXPECT_GT(probed, 30);
+    EXPECT_GT(settled, 2);
+    // Fewer routed while moving than a full page per move.
+    EXPECT_LT(routedWhileMoving, int(moves.size()) * 70 / 2);
+
+    // The same moves with exact routing at every event.
+    page->DeferExactRoutes = false;
+    p.Reset();
+    crowdedPage(30, 70, 21);
+    refresh();
+    for (size_t r = 0; r < moves.size(); ++r) {
+        apply(moves[r]);
+        EXPECT_FALSE(page->SettlePending());
+        EXPECT_EQ(pageLines(), deferredLines[r]) << "move " << r;
+    }
+}
+
 TEST_F(PaintTest, BodyPictureIsDrawnAgainWhenTheBlockChanges)
 {
     add("20100|100|0|0|Seite|800|600");

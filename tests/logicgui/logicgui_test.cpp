@@ -636,6 +636,45 @@ protected:
     }
 };
 
+// Arrow keys route only what the moved block touches; once the keys rest
+// the window routes exactly, and the page shows what a full repaint draws.
+TEST_F(LogicPasteTest, ArrowMovesSettleIntoTheExactPicture)
+{
+    const int a = AddBlockLine(200, 0), b = AddBlockLine(320, 0), c = AddBlockLine(120, 0);
+    Connect(b, 0, a, 0);
+    Connect(a, 0, c, 0);
+    Connect(b, 1, c, 0);
+    Connect(a, 1, inBox, 0);
+    RunEditor(page, [&](qz::TFLogikGui& f) {
+        ASSERT_TRUE(f.isVisible());
+        Select(f, {a});
+        f.Model->Current = f.Model->FindItemByID(a);
+        const std::vector<std::string> before = LinesOf(20101, page);
+        const int y0 = f.Model->GetItem(f.Model->Current)->Y;
+        for (int k = 0; k < 3; ++k)
+            f.HandleKey(Qt::Key_Down, false);
+        EXPECT_TRUE(f.Model->SettlePending());
+        EXPECT_TRUE(f.Model->LastRefresh.Quick);
+        EXPECT_NE(LinesOf(20101, page), before); // stored at once, routes or not
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !f.Model->SettlePending(); }, 5000));
+        qz::TQtTextMetrics metrics;
+        QImage want(f.Picture.size(), f.Picture.format());
+        want.fill(Qt::white);
+        {
+            qz::LogicCanvas canvas(&want, &metrics);
+            f.Model->Repaint(canvas, true);
+        }
+        int differing = 0;
+        for (int y = 0; y < want.height(); ++y)
+            for (int x = 0; x < want.width(); ++x)
+                differing += want.pixel(x, y) != f.Picture.pixel(x, y);
+        EXPECT_EQ(differing, 0);
+        const qz::TGuiDrawItem* it = f.Model->GetItem(f.Model->FindItemByID(a));
+        ASSERT_TRUE(it);
+        EXPECT_EQ(it->Y, y0 + 15);
+    });
+}
+
 TEST_F(LogicPasteTest, TwoGroupedBlocksPastedTwiceMakeTwoNewGroups)
 {
     const int a = AddBlockLine(200, 77), b = AddBlockLine(300, 77);

@@ -523,7 +523,7 @@ int TGuiDrawItems::MouseUp(int x, int y, LogicCanvas& c, bool right, bool shift,
                     for (auto& it : Items)
                         if (it && it->Selected)
                             it->MoveBy(c, dx, dy, PageWidth, PageHeight, false);
-                    Refresh(c, true);
+                    refreshMoved(c);
                     code = muMoved;
                 }
             } else {
@@ -745,7 +745,7 @@ void TGuiDrawItems::MoveSelectedBy(LogicCanvas& c, int dx, int dy)
                 it->Save();
             }
     if (any)
-        Refresh(c, true);
+        refreshMoved(c);
 }
 
 void TGuiDrawItems::AlignSelected(LogicCanvas& c, int side, int reference)

@@ -156,6 +156,10 @@ void TGuiDrawItems::Clear()
     RowSegments->Clear();
     PaintOrder.clear();
     gridValid_ = false;
+    // The element indexes start again: the next Refresh is exact (and
+    // drops the quick routes, which the last drawing may still show).
+    passZones_.clear();
+    quickPending_ = false;
 }
 
 namespace {

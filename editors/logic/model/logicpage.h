@@ -88,7 +88,8 @@ public:
     std::unique_ptr<TSegmentStore> VertSegments, HorzSegments, RowSegments;
     // The areas of the elements (free texts aside) that no leg may cross.
     std::vector<TPathZone> RouteZones;
-    // RouteZones and RouteStubs by place. RouteConnection indexes them anew
+    // RouteZones and RouteStubs by place. Every paint indexes them once
+    // they are filled; RouteConnection called on its own indexes them anew
     // at its first call after VertSegments was cleared (or when their
     // sizes change): clear the stores, then fill both before the first
     // route of a pass.
@@ -131,12 +132,24 @@ public:
     // Forgets only what the image holds: the next Refresh draws it all
     // again from the kept routes and pictures.
     void ForgetPicture() { paintedImage_ = nullptr; }
+    // Moves by mouse or keyboard may leave the exact routing for later:
+    // the window that sets this calls Settle once the interaction rests.
+    // Until then every Refresh routes only the connections of the elements
+    // whose place or size changed and those whose route crosses where such
+    // an element was or is now; the others keep the routes drawn.
+    bool DeferExactRoutes = false;
+    // Whether routes wait for Settle.
+    bool SettlePending() const { return quickPending_; }
+    // The exact Refresh of what waits (nothing when nothing does): the
+    // page then shows what Repaint would draw.
+    void Settle(LogicCanvas& c);
     // Figures of the last Refresh: connections routed and reused, pixels drawn.
     struct TRefreshStats {
         int Routed = 0, Reused = 0;
         double RouteMs = 0; // time spent in the router
         long long Pixels = 0;
         bool Full = false;
+        bool Quick = false; // routed as a deferred pass
     };
     TRefreshStats LastRefresh;
     // What was drawn on the page image since the last call (to show it).
@@ -324,8 +337,19 @@ private:
         uint64_t Look = 0;
         bool Present = false;
     };
-    void prepareRouting();
+    // The first steps of every paint: the page order, the stores cleared
+    // and filled with the elements, the connections planned, their stubs,
+    // and the index of zones and stubs.
+    void planPass(bool highlight, std::vector<TPlannedConn>& plan);
     void routePlanned(const std::vector<TPlannedConn>& plan, std::vector<const TConnRoute*>& routes);
+    // Routes connection i of the plan, noting what it reads and reserves
+    // in rec when the stores are given.
+    TRouteRecord routeOne(const TPlannedConn& pc, size_t i, TTrackedSegments* const* stores, TRouteRecorder& rec);
+    void routeQuick(const std::vector<TPlannedConn>& plan, std::vector<const TConnRoute*>& routes);
+    // Refresh after elements moved: deferred routing when the window allows it.
+    void refreshMoved(LogicCanvas& c);
+    // Where element k keeps lines away (a null rectangle for none).
+    QRect zoneOf(int k) const;
     void paintRegion(LogicCanvas& c, const QRegion& region, bool full);
     void paintPart(LogicCanvas& c, const QRect& r, bool all);
     void drawItemCached(LogicCanvas& c, TGuiDrawItem& it);
@@ -333,6 +357,11 @@ private:
     void gridStale() { gridValid_ = false; }
     friend class TGuiDrawItem;
     std::unordered_map<uint64_t, TRouteRecord> routes_;
+    // Routes found while the exact routing waits, over routes_.
+    std::unordered_map<uint64_t, TRouteRecord> quick_;
+    bool quickPending_ = false, lastHighlight_ = true;
+    // zoneOf of every element at the last routing.
+    std::vector<QRect> passZones_;
     std::vector<TPathZone> lastZones_;
     std::vector<TPathStub> lastStubs_;
     int routedWidth_ = -1, routedHeight_ = -1;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <tuple>
+#include <unordered_set>
 
 namespace qz {
 
@@ -94,6 +95,8 @@ TTrackedSegments::Slot& TTrackedSegments::slot(int key) const
 void TTrackedSegments::Clear()
 {
     inner_->Clear();
+    // A pass of its own: the route index is keyed to the pass of this store.
+    NewPass();
     for (int k : used_)
         if (k >= 0)
             slots_[size_t(k)].Hash = 0;
@@ -204,6 +207,8 @@ void TGuiDrawItems::ItemsNear(const QRect& r, std::vector<int>& out)
 void TGuiDrawItems::ForgetPaint()
 {
     routes_.clear();
+    quick_.clear();
+    passZones_.clear();
     lastZones_.clear();
     lastStubs_.clear();
     drawnConns_.clear();
@@ -212,29 +217,22 @@ void TGuiDrawItems::ForgetPaint()
     owed_ = QRegion();
 }
 
-void TGuiDrawItems::prepareRouting()
+TRouteRecord TGuiDrawItems::routeOne(const TPlannedConn& pc, size_t i, TTrackedSegments* const* stores,
+                                     TRouteRecorder& rec)
 {
-    // Page order by Y, equal Y in page order: the order Repaint routes in.
-    PaintOrder.clear();
-    for (int k = 0; k < Count(); ++k)
-        if (TGuiDrawItem* it = Items[size_t(k)].get()) {
-            it->PaintIndex = k;
-            PaintOrder.push_back(k);
-        }
-    std::stable_sort(PaintOrder.begin(), PaintOrder.end(),
-                     [this](int a, int b) { return Items[size_t(a)]->Y < Items[size_t(b)]->Y; });
-    VertSegments->Clear();
-    HorzSegments->Clear();
-    RowSegments->Clear();
-    for (int k : PaintOrder)
-        SortConnections(*Items[size_t(k)]);
-    RouteZones.clear();
-    for (int k : PaintOrder)
-        if (Items[size_t(k)]->Kind != ikText) {
-            const TGuiDrawItem& it = *Items[size_t(k)];
-            ReserveArea(it);
-            RouteZones.push_back({it.X / 10, (it.X + it.Width) / 10, it.Y - 5, it.Y + it.Height + 5, k});
-        }
+    rec.Serial = ++routeSerial_;
+    if (stores)
+        for (int k = 0; k < 3; ++k)
+            stores[k]->Recorder = &rec;
+    TRouteRecord r;
+    const auto t0 = std::chrono::steady_clock::now();
+    r.Route = RouteConnection(pc.S, pc.E, pc.Target, pc.Source, int(i));
+    LastRefresh.RouteMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    if (stores)
+        for (int k = 0; k < 3; ++k)
+            stores[k]->Recorder = nullptr;
+    ++LastRefresh.Routed;
+    return r;
 }
 
 void TGuiDrawItems::routePlanned(const std::vector<TPlannedConn>& plan, std::vector<const TConnRoute*>& routes)
@@ -298,18 +296,7 @@ void TGuiDrawItems::routePlanned(const std::vector<TPlannedConn>& plan, std::vec
             continue;
         }
         TRouteRecorder rec;
-        rec.Serial = ++routeSerial_;
-        if (tracked)
-            for (TTrackedSegments* st : stores)
-                st->Recorder = &rec;
-        TRouteRecord r;
-        const auto t0 = std::chrono::steady_clock::now();
-        r.Route = RouteConnection(pc.S, pc.E, pc.Target, pc.Source, int(i));
-        LastRefresh.RouteMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-        if (tracked)
-            for (TTrackedSegments* st : stores)
-                st->Recorder = nullptr;
-        ++LastRefresh.Routed;
+        TRouteRecord r = routeOne(pc, i, tracked ? stores : nullptr, rec);
         if (!tracked) {
             auto [at, fresh] = next.try_emplace(key ^ mix(i), std::move(r));
             (void)fresh;
@@ -352,6 +339,117 @@ void TGuiDrawItems::routePlanned(const std::vector<TPlannedConn>& plan, std::vec
         routes.push_back(&at->second.Route);
     }
     routes_ = std::move(next);
+    // Exact again: what was found quickly is drawn over by this pass.
+    quick_.clear();
+    quickPending_ = false;
+}
+
+QRect TGuiDrawItems::zoneOf(int k) const
+{
+    const TGuiDrawItem* it = GetItem(k);
+    if (!it || it->Kind == ikText)
+        return {};
+    return QRect(QPoint(10 * (it->X / 10), it->Y - 5), QPoint(10 * ((it->X + it->Width) / 10) + 9, it->Y + it->Height + 5));
+}
+
+void TGuiDrawItems::routeQuick(const std::vector<TPlannedConn>& plan, std::vector<const TConnRoute*>& routes)
+{
+    TTrackedSegments* stores[3] = {dynamic_cast<TTrackedSegments*>(VertSegments.get()),
+                                   dynamic_cast<TTrackedSegments*>(HorzSegments.get()),
+                                   dynamic_cast<TTrackedSegments*>(RowSegments.get())};
+    if (!stores[0] || !stores[1] || !stores[2] || PageWidth != routedWidth_ || PageHeight != routedHeight_) {
+        routePlanned(plan, routes);
+        return;
+    }
+    // The elements whose zone changed since the last routing, and where
+    // they were and are now, widened by the stubs at their pins.
+    std::vector<char> changed(Items.size(), 0);
+    std::vector<QRect> around;
+    for (int k = 0; k < Count(); ++k) {
+        const QRect now = zoneOf(k), was = size_t(k) < passZones_.size() ? passZones_[size_t(k)] : QRect();
+        if (now == was)
+            continue;
+        changed[size_t(k)] = 1;
+        for (const QRect& r : {was, now})
+            if (!r.isNull())
+                around.push_back(r.adjusted(-20, -2, 20, 2));
+    }
+    const auto isChanged = [&](int k) { return k >= 0 && size_t(k) < changed.size() && changed[size_t(k)]; };
+    const auto crosses = [&](const TConnRoute& r) {
+        for (const auto& stroke : r.Strokes)
+            for (size_t j = 1; j < stroke.size(); ++j) {
+                const QRect leg = QRect(stroke[j - 1], stroke[j]).normalized();
+                for (const QRect& a : around)
+                    if (leg.intersects(a))
+                        return true;
+            }
+        return false;
+    };
+
+    // The routes kept reserve their legs first, then the others are found
+    // in page order around them.
+    std::unordered_map<uint64_t, TRouteRecord> next;
+    next.reserve(plan.size());
+    routes.assign(plan.size(), nullptr);
+    std::vector<size_t> todo;
+    std::unordered_set<uint64_t> taken; // two connections with the same ends
+    for (size_t i = 0; i < plan.size(); ++i) {
+        const TPlannedConn& pc = plan[i];
+        const uint64_t key = pointKey(pc.S, pc.E);
+        TRouteRecord* kept = nullptr;
+        auto q = quick_.find(key);
+        if (!taken.insert(key).second)
+            q = quick_.end();
+        else if (q != quick_.end())
+            kept = &q->second;
+        else {
+            auto e = routes_.find(key);
+            if (e != routes_.end())
+                kept = &e->second;
+        }
+        if (!kept || kept->Target != pc.Target || kept->Source != pc.Source || isChanged(pc.Target)
+            || isChanged(pc.Source) || crosses(kept->Route)) {
+            todo.push_back(i);
+            continue;
+        }
+        if (q != quick_.end()) // the same node, so the route stays where it is
+            kept = &next.insert(quick_.extract(q)).position->second;
+        for (const TRouteAdd& a : kept->Adds)
+            stores[a.Store]->Add(a.Key, a.From, a.To);
+        routes[i] = &kept->Route;
+        ++LastRefresh.Reused;
+    }
+    for (size_t i : todo) {
+        const TPlannedConn& pc = plan[i];
+        TRouteRecorder rec;
+        TRouteRecord r = routeOne(pc, i, stores, rec);
+        r.S = pc.S;
+        r.E = pc.E;
+        r.Target = pc.Target;
+        r.Source = pc.Source;
+        r.Adds = std::move(rec.Adds);
+        const uint64_t key = pointKey(pc.S, pc.E);
+        auto [at, fresh] = next.try_emplace(key, std::move(r));
+        if (!fresh)
+            at = next.try_emplace(key ^ mix(i + 1), std::move(r)).first;
+        routes[i] = &at->second.Route;
+    }
+    quick_ = std::move(next);
+}
+
+void TGuiDrawItems::refreshMoved(LogicCanvas& c)
+{
+    if (DeferExactRoutes)
+        quickPending_ = true;
+    Refresh(c, true);
+}
+
+void TGuiDrawItems::Settle(LogicCanvas& c)
+{
+    if (!quickPending_)
+        return;
+    quickPending_ = false;
+    Refresh(c, lastHighlight_);
 }
 
 // ---- Refresh -----------------------------------------------------------------------------
@@ -446,17 +544,18 @@ void TGuiDrawItems::paintPart(LogicCanvas& c, const QRect& r, bool all)
 void TGuiDrawItems::Refresh(LogicCanvas& c, bool highlight)
 {
     LastRefresh = {};
-    prepareRouting();
-    const int markedOut = OutMarked ? OutPin : -1;
-    const int markedIn = InMarked ? InPin : -1;
+    lastHighlight_ = highlight;
     std::vector<TPlannedConn> plan;
-    for (int k : PaintOrder)
-        PlanConnections(k, Current, highlight, ConnLineIndex, markedOut, markedIn, plan);
-    RouteStubs.clear();
-    for (size_t i = 0; i < plan.size(); ++i)
-        ConnectionStubs(plan[i].S, plan[i].E, int(i), RouteStubs);
+    planPass(highlight, plan);
     std::vector<const TConnRoute*> routes;
-    routePlanned(plan, routes);
+    LastRefresh.Quick = quickPending_;
+    if (quickPending_)
+        routeQuick(plan, routes);
+    else
+        routePlanned(plan, routes);
+    passZones_.resize(Items.size());
+    for (int k = 0; k < Count(); ++k)
+        passZones_[size_t(k)] = zoneOf(k);
     // The ends' marks are hit-tested wherever the element is drawn.
     for (auto& it : Items)
         if (it && it->HasBody())

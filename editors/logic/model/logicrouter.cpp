@@ -87,17 +87,33 @@ void TGuiDrawItems::PaintBackground(LogicCanvas& c)
 void TGuiDrawItems::Repaint(LogicCanvas& c, bool highlight)
 {
     PaintBackground(c);
-    PaintOrder.clear();
-    for (int k = 0; k < Count(); ++k) {
-        TGuiDrawItem* it = Items[size_t(k)].get();
-        if (!it)
-            continue;
-        it->PaintIndex = k;
-        // Before the first element with a greater Y: equal Y keep page order.
-        auto pos = std::upper_bound(PaintOrder.begin(), PaintOrder.end(), it->Y,
-                                    [this](int y, int idx) { return y < Items[size_t(idx)]->Y; });
-        PaintOrder.insert(pos, k);
+    std::vector<TPlannedConn> plan;
+    planPass(highlight, plan);
+    c.PenColor = kLine;
+    c.PenWidth = 1;
+    c.Mode = PenMode::Copy;
+    c.BrushColor = Qt::black;
+    c.BrushClear = false;
+    for (size_t i = 0; i < plan.size(); ++i) {
+        const TPlannedConn& pc = plan[i];
+        DrawRoute(c, RouteConnection(pc.S, pc.E, pc.Target, pc.Source, int(i)), pc.Hot);
     }
+    for (auto& it : Items)
+        if (it)
+            it->Draw(c);
+}
+
+void TGuiDrawItems::planPass(bool highlight, std::vector<TPlannedConn>& plan)
+{
+    // Page order by Y, equal Y in page order.
+    PaintOrder.clear();
+    for (int k = 0; k < Count(); ++k)
+        if (TGuiDrawItem* it = Items[size_t(k)].get()) {
+            it->PaintIndex = k;
+            PaintOrder.push_back(k);
+        }
+    std::stable_sort(PaintOrder.begin(), PaintOrder.end(),
+                     [this](int a, int b) { return Items[size_t(a)]->Y < Items[size_t(b)]->Y; });
     VertSegments->Clear();
     HorzSegments->Clear();
     RowSegments->Clear();
@@ -110,26 +126,15 @@ void TGuiDrawItems::Repaint(LogicCanvas& c, bool highlight)
             ReserveArea(it);
             RouteZones.push_back({it.X / 10, (it.X + it.Width) / 10, it.Y - 5, it.Y + it.Height + 5, k});
         }
-    c.PenColor = kLine;
-    c.PenWidth = 1;
-    c.Mode = PenMode::Copy;
-    c.BrushColor = Qt::black;
-    c.BrushClear = false;
     const int markedOut = OutMarked ? OutPin : -1;
     const int markedIn = InMarked ? InPin : -1;
-    std::vector<TPlannedConn> plan;
+    plan.clear();
     for (int k : PaintOrder)
         PlanConnections(k, Current, highlight, ConnLineIndex, markedOut, markedIn, plan);
     RouteStubs.clear();
     for (size_t i = 0; i < plan.size(); ++i)
         ConnectionStubs(plan[i].S, plan[i].E, int(i), RouteStubs);
-    for (size_t i = 0; i < plan.size(); ++i) {
-        const TPlannedConn& pc = plan[i];
-        DrawRoute(c, RouteConnection(pc.S, pc.E, pc.Target, pc.Source, int(i)), pc.Hot);
-    }
-    for (auto& it : Items)
-        if (it)
-            it->Draw(c);
+    RouteIndex.Build(RouteZones, RouteStubs, VertSegments->Pass());
 }
 
 void TGuiDrawItems::SortConnections(TGuiDrawItem& item)
