@@ -19,6 +19,7 @@
 #include "shell/shellfixture.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -672,6 +673,34 @@ TEST_F(LogicPasteTest, ArrowMovesSettleIntoTheExactPicture)
         const qz::TGuiDrawItem* it = f.Model->GetItem(f.Model->FindItemByID(a));
         ASSERT_TRUE(it);
         EXPECT_EQ(it->Y, y0 + 15);
+    });
+}
+
+// Row and pin operations draw the whole page anew; the window must show
+// that picture, not only the marks around it.
+TEST_F(LogicPasteTest, AWholePageRepaintReachesTheScreen)
+{
+    const int a = AddBlockLine(200, 0);
+    RunEditor(page, [&](qz::TFLogikGui& f) {
+        ASSERT_TRUE(f.isVisible());
+        QTest::qWait(50);
+        qz::TGuiDrawItem* it = f.Model->GetItem(f.Model->FindItemByID(a));
+        ASSERT_TRUE(it);
+        const QRect was(it->X, it->Y, it->Width, it->Height);
+        it->X += 60; // as a row edit changes a box without a move
+        f.WithCanvas([&](qz::LogicCanvas& c) { f.Model->Repaint(c, true); });
+        QTest::qWait(50);
+        const QImage shown = f.screen()->grabWindow(f.winId()).toImage();
+        const QPoint at = f.imgEdit->mapTo(&f, QPoint(0, 0));
+        ASSERT_FALSE(shown.isNull());
+        int stale = 0;
+        for (int y = was.top(); y <= was.bottom(); ++y)
+            for (int x = was.left(); x <= was.right(); ++x) {
+                const QPoint on = at + QPoint(x, y);
+                if (shown.rect().contains(on))
+                    stale += shown.pixel(on) != f.Picture.pixel(x, y);
+            }
+        EXPECT_EQ(stale, 0);
     });
 }
 

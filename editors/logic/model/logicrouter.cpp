@@ -101,6 +101,8 @@ void TGuiDrawItems::Repaint(LogicCanvas& c, bool highlight)
     for (auto& it : Items)
         if (it)
             it->Draw(c);
+    // The whole page is new: the window shows all of it again.
+    painted_ += QRect(0, 0, PageWidth, PageHeight);
 }
 
 void TGuiDrawItems::planPass(bool highlight, std::vector<TPlannedConn>& plan)
