@@ -145,7 +145,8 @@ TEST_F(GlobalExportTest, ExportWritesPackageThatImports)
     ui.fileAnswers.push_back(file);
     ui.onModal = [&](QDialog& dialog) {
         auto& d = static_cast<TFGlobalExport&>(dialog);
-        EXPECT_TRUE(d.btnOk->isHidden());
+        d.show();
+        EXPECT_FALSE(d.btnOk->isVisible());
         select(d.lvText, findRow(d.lvText, 1, "Licht"));
         ui.inputAnswers.push_back("Neu");
         d.btnEdit->click();

@@ -51,7 +51,8 @@ TEST_F(ImportStepTest, MapsSwitchesClientAndChecksOk)
     TFGlobalCopyIm d;
     d.Setup(text, false, false, "OTHER", 0, 16);
     ASSERT_EQ(d.lvItems->topLevelItemCount(), 5); // the bus object once
-    EXPECT_TRUE(d.pnGui->isHidden() == false);
+    d.show();
+    EXPECT_TRUE(d.pnGui->isVisible());
     EXPECT_EQ(FromQ(row(d, "ic")->text(5)), "20"); // matched by key in client A
     EXPECT_EQ(FromQ(row(d, "only")->text(5)), "22");
     // A bus object from another project is not matched: OK refuses.
