@@ -3,10 +3,12 @@
 // against a plain scan of one segment list, at 100, 400 and 1,600
 // connections; and in a 50,000-line project the load of a 300-element page
 // and deleting or arrow-moving 100 selected elements with the repaint;
-// routing alone of evenly filled pages up to the page limit of 12,800
-// blocks. --canvas: drawing and editing of 500-block pages, each arrow key
-// and drag event timed with exact routing at every event and with the
-// routing deferred to a settle pass (timed apart), in one run.
+// routing alone of a whole page from 500 blocks up to the page limit of
+// 12,800 blocks on 3200 x 3200. --canvas: drawing and editing of 500-block
+// pages, each arrow key and drag event timed with exact routing at every
+// event and with the routing deferred to a settle pass (timed apart), in
+// one run;
+// --canvas-limit: with the repaint and moves up to the page limit.
 // Prints the figures and the growth from one size to the next.
 // Run: build/bench/logic_bench
 #include "bench/gen/projectgen.h"
@@ -87,13 +89,15 @@ int addPage(TQz2Project& p, int pageId, int blocks, int conns, int side)
     return pageId;
 }
 
-// A page of `blocks` blocks spread evenly over a square page as dense as
-// 500 blocks on 3200 x 3200, each feeding two blocks near it (a third of
-// the connections backward). Returns the page side.
+// A page of `blocks` blocks spread evenly over a square page, each feeding
+// two blocks near it (a third of the connections backward). Up to 500
+// blocks the page grows with them; beyond, they crowd the largest page
+// there is (3200 x 3200; a bigger one would pile them up at its edges on
+// load). Returns the page side.
 int addGridPage(TQz2Project& p, int pageId, int blocks)
 {
     std::mt19937 rng(23);
-    const int side = int(3200.0 * std::sqrt(blocks / 500.0));
+    const int side = std::min(3200, int(3200.0 * std::sqrt(blocks / 500.0)));
     const int perRow = int(std::ceil(std::sqrt(double(blocks))));
     const int step = side / perRow;
     p.AddLine("20100|" + std::to_string(pageId) + "|0|0|Grenze|" + std::to_string(side) + "|" + std::to_string(side),
@@ -319,7 +323,7 @@ struct TCanvasRow {
 
 void printRow(const TCanvasRow& r)
 {
-    std::printf("  %-58s %9.2f ms   goal %-10s %s\n", r.what.c_str(), r.ms, r.goal.c_str(), r.note.c_str());
+    std::printf("  %-66s %9.2f ms   goal %-10s %s\n", r.what.c_str(), r.ms, r.goal.c_str(), r.note.c_str());
 }
 
 // The middle block of the page, selected alone.
@@ -506,7 +510,7 @@ void canvasFigures(bool limit)
         return;
     // Up to the page limit: the routes kept, no pixels (the window draws
     // only its view).
-    double lastWarm = 0, lastMove = 0;
+    double lastWarm = 0, lastMove = 0, lastQuick = 0;
     for (int blocks : {3200, 6400, 12800}) {
         auto s = std::make_unique<Setup>();
         const int side = addGridPage(s->p, 9, blocks);
@@ -515,22 +519,51 @@ void canvasFigures(bool limit)
         TGuiDrawItems& pg = *s->page;
         pg.LoadPage(none, 9, nullptr, "/nonexistent", TFontSettings{}, side, side);
         paintNow(pg, none);
-        const double warm = qzbench::MedianSeconds([&] { paintNow(pg, none); }, 3);
+        const double warm = qzbench::MedianSeconds([&] { paintNow(pg, none); }, 5);
         selectMiddle(pg);
         paintNow(pg, none);
         int dir = 5;
-        std::string note;
+        std::string note, quickNote, settleNote;
         const double move = qzbench::MedianSeconds([&] {
             pg.MoveSelectedBy(none, 0, dir);
             dir = -dir;
             note = routedNote(pg);
         }, 3);
-        const std::string shape = std::to_string(blocks) + " blocks, " + std::to_string(2 * blocks) + " connections: ";
+        const std::string shape = std::to_string(blocks) + " blocks, " + std::to_string(2 * blocks) + " connections, "
+                                  + std::to_string(side) + " px: ";
         printRow({shape + "repaint, routes kept", 1000 * warm, "<= x2.30", "growth " + qzbench::Growth(warm, lastWarm)});
-        printRow({shape + "arrow-move of one block", 1000 * move, "<= x2.30",
+        printRow({shape + "arrow-move, exact each key", 1000 * move, "-",
                   "growth " + qzbench::Growth(move, lastMove) + ", " + note});
         lastWarm = warm;
         lastMove = move;
+#ifdef QZ_KEPT_PAINT
+        // As the window does it: routing deferred while the keys come, one
+        // exact pass once they rest.
+        pg.DeferExactRoutes = true;
+        const double quick = qzbench::MedianSeconds([&] {
+            pg.MoveSelectedBy(none, 0, dir);
+            dir = -dir;
+            quickNote = routedNote(pg);
+        }, 5);
+        std::vector<double> settles;
+        for (int r = 0; r < 3; ++r) {
+            if (r > 0) {
+                pg.MoveSelectedBy(none, 0, dir);
+                dir = -dir;
+            }
+            const auto t0 = std::chrono::steady_clock::now();
+            pg.Settle(none);
+            settles.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+            settleNote = routedNote(pg);
+        }
+        std::sort(settles.begin(), settles.end());
+        const double settle = settles[1];
+        pg.DeferExactRoutes = false;
+        printRow({shape + "arrow-move, deferred, per key", 1000 * quick, "-",
+                  "growth " + qzbench::Growth(quick, lastQuick) + ", " + quickNote});
+        printRow({shape + "settle after the keys (exact, once idle)", 1000 * settle, "-", settleNote});
+        lastQuick = quick;
+#endif
     }
 }
 
@@ -579,7 +612,9 @@ int main(int argc, char** argv)
             std::printf("  routing at %4d connections: plain scan / indexed = %.1f\n", n, b / a);
     }
     std::printf("  goals: routing of 500 blocks / 1,000 connections a few ms (the whole repaint <= 16 ms);\n"
-                "         BM_RouteGrid 3200 -> 6400 -> 12800 blocks <= x2.30 per doubling\n");
+                "         the repaint up to the page limit <= x2.30 per doubling (--canvas-limit, routes kept);\n"
+                "         BM_RouteGrid (routing from nothing: the first paint of a page) has none: the page\n"
+                "         cannot grow, so doubling the blocks also doubles what lies around each connection\n");
     canvasFigures(false);
     benchmark::Shutdown();
     return 0;

@@ -152,6 +152,35 @@ TEST_F(PaintTest, AMoveRoutesOnlyWhatItTouches)
     expectSameAsFresh("move of the first block");
 }
 
+TEST_F(PaintTest, ConnectionsWithTheSameEndsKeepTheirRoutes)
+{
+    // Blocks put on top of each other: their connections start and end at
+    // the same points, and each must keep its own route.
+    add("20100|100|0|0|Seite|800|600");
+    for (int b = 0; b < 3; ++b) {
+        add("20101|" + std::to_string(10 + b) + "|100|0|A|40|40|1|0|0|0|0");
+        add("20101|" + std::to_string(20 + b) + "|100|0|B|400|60|1|0|0|0|0");
+        add("20105|0|100|0|" + std::to_string(20 + b) + "|0|" + std::to_string(10 + b) + "|0|0");
+        add("20105|0|100|0|" + std::to_string(10 + b) + "|1|" + std::to_string(20 + b) + "|0|0");
+    }
+    add("20101|30|100|0|C|200|300|1|0|0|0|0");
+    add("20105|0|100|0|30|0|10|0|0");
+    load();
+    refresh();
+    ASSERT_EQ(page->LastRefresh.Routed, 7);
+    for (int pass = 0; pass < 2; ++pass) {
+        refresh();
+        EXPECT_EQ(page->LastRefresh.Routed, 0) << pass;
+        EXPECT_EQ(page->LastRefresh.Pixels, 0) << pass;
+    }
+    selectOnly(page->Count() - 1);
+    {
+        LogicCanvas c(&image, &metrics);
+        page->MoveSelectedBy(c, 0, 5);
+    }
+    expectSameAsFresh("move beside stacked blocks");
+}
+
 TEST_F(PaintTest, RandomMovesStayAsTheRouterWouldDrawThem)
 {
     crowdedPage(30, 70, 21);

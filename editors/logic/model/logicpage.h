@@ -183,6 +183,10 @@ public:
         QPoint S, E;
         int Target = -1, Source = -1;
         bool Hot = false;
+        // The ends and which of the connections with these ends this is:
+        // blocks lying on top of each other give equal ends, and each
+        // connection keeps its own route.
+        uint64_t Key = 0;
     };
     void PlanConnections(int itemIndex, int current, bool highlight, int connLineIndex, int markedOut, int markedIn,
                          std::vector<TPlannedConn>& out);

@@ -29,7 +29,9 @@ uint64_t addHash(uint64_t h, int from, int to)
 
 uint64_t pointKey(QPoint s, QPoint e)
 {
-    return mix((uint64_t(uint32_t(s.x())) << 32 | uint32_t(s.y())) ^ mix(uint64_t(uint32_t(e.x())) << 32 | uint32_t(e.y())));
+    const uint64_t start = uint64_t(uint32_t(s.x())) << 32 | uint32_t(s.y());
+    const uint64_t end = uint64_t(uint32_t(e.x())) << 32 | uint32_t(e.y());
+    return mix(start ^ mix(end));
 }
 
 auto zoneTuple(const TPathZone& z) { return std::make_tuple(z.Col0, z.Col1, z.Top, z.Bottom, z.Item); }
@@ -49,6 +51,19 @@ void changedBetween(const std::vector<T>& last, std::vector<T>& now, Key key, Ad
             add(now[j++]);
         else
             ++i, ++j;
+    }
+}
+
+// Keys that stay the same from one pass to the next while the plan does:
+// the n-th connection with given ends gets the n-th key of those ends.
+void keyPlan(std::vector<TGuiDrawItems::TPlannedConn>& plan)
+{
+    std::unordered_map<uint64_t, uint32_t> seen;
+    seen.reserve(plan.size());
+    for (auto& pc : plan) {
+        const uint64_t ends = pointKey(pc.S, pc.E);
+        const uint32_t n = seen[ends]++;
+        pc.Key = n == 0 ? ends : mix(ends ^ mix(n));
     }
 }
 
@@ -283,7 +298,7 @@ void TGuiDrawItems::routePlanned(const std::vector<TPlannedConn>& plan, std::vec
     routes.reserve(plan.size());
     for (size_t i = 0; i < plan.size(); ++i) {
         const TPlannedConn& pc = plan[i];
-        const uint64_t key = pointKey(pc.S, pc.E);
+        const uint64_t key = pc.Key;
         auto old = routes_.find(key);
         if (tracked && old != routes_.end() && stillHolds(old->second, pc)) {
             for (const TRouteAdd& a : old->second.Adds)
@@ -392,10 +407,10 @@ void TGuiDrawItems::routeQuick(const std::vector<TPlannedConn>& plan, std::vecto
     next.reserve(plan.size());
     routes.assign(plan.size(), nullptr);
     std::vector<size_t> todo;
-    std::unordered_set<uint64_t> taken; // two connections with the same ends
+    std::unordered_set<uint64_t> taken; // a clash of two keys: the second routed afresh
     for (size_t i = 0; i < plan.size(); ++i) {
         const TPlannedConn& pc = plan[i];
-        const uint64_t key = pointKey(pc.S, pc.E);
+        const uint64_t key = pc.Key;
         TRouteRecord* kept = nullptr;
         auto q = quick_.find(key);
         if (!taken.insert(key).second)
@@ -428,7 +443,7 @@ void TGuiDrawItems::routeQuick(const std::vector<TPlannedConn>& plan, std::vecto
         r.Target = pc.Target;
         r.Source = pc.Source;
         r.Adds = std::move(rec.Adds);
-        const uint64_t key = pointKey(pc.S, pc.E);
+        const uint64_t key = pc.Key;
         auto [at, fresh] = next.try_emplace(key, std::move(r));
         if (!fresh)
             at = next.try_emplace(key ^ mix(i + 1), std::move(r)).first;
@@ -547,6 +562,7 @@ void TGuiDrawItems::Refresh(LogicCanvas& c, bool highlight)
     lastHighlight_ = highlight;
     std::vector<TPlannedConn> plan;
     planPass(highlight, plan);
+    keyPlan(plan);
     std::vector<const TConnRoute*> routes;
     LastRefresh.Quick = quickPending_;
     if (quickPending_)
@@ -564,7 +580,7 @@ void TGuiDrawItems::Refresh(LogicCanvas& c, bool highlight)
     std::vector<TDrawnConn> conns(plan.size());
     for (size_t i = 0; i < plan.size(); ++i) {
         TDrawnConn& d = conns[i];
-        d.Key = pointKey(plan[i].S, plan[i].E);
+        d.Key = plan[i].Key;
         d.Route = routes[i];
         d.Hot = plan[i].Hot;
         d.Look = routeLook(*routes[i], d.Hot);
