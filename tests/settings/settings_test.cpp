@@ -611,6 +611,7 @@ TEST_F(SettingsTest, IpGatewayAndTranslationDialogs)
 
 } // namespace
 
+#include "editors/visu/chooseclient.h"
 #include "shell/launchers.h"
 
 namespace {
@@ -619,32 +620,43 @@ TEST_F(SettingsTest, AddAndRemoveAClientFromTheClientsPage)
 {
     using namespace qz;
     CopyFolderTreeSafe(std::string(QZ_SOURCE_DIR) + "/dist/designs", tmp.path() + "/designs");
-    RegisterEditor(form::kChooseClient, [](const TEditorRequest&) {
-        TEditorResult r;
-        r.chosen = true;
-        const TQz2Project& p = Project();
-        TClFileInfo info;
-        p.ReadClientFileInfo(TQz2Project::DesignPath({"standard", "client.qzc"}), info);
-        r.texts = {TQz2Project::DesignPath({"standard", "client.qzc"}), "standard", info.designName, "desc"};
-        return r;
-    });
+    // The wiring's design picker: the shipped design chosen in its list.
+    int pickers = 0;
+    ui.onModal = [&](QDialog& d) {
+        auto* f = dynamic_cast<TFChooseClient*>(&d);
+        EXPECT_NE(f, nullptr);
+        if (!f)
+            return 0;
+        ++pickers;
+        f->show();
+        EXPECT_TRUE(f->isVisible());
+        const QList<QTreeWidgetItem*> rows = f->lvClients->findItems("Standard", Qt::MatchExactly);
+        EXPECT_FALSE(rows.isEmpty()) << "the shipped design is not offered";
+        if (!rows.isEmpty())
+            f->lvClients->setCurrentItem(rows.first());
+        f->btnOk->click();
+        return f->result();
+    };
     open(10005);
-    form->btnAddClientClick();
+    form->show();
+    ASSERT_TRUE(form->btnAddClient->isVisible());
+    form->btnAddClient->click();
+    EXPECT_EQ(pickers, 1);
     ASSERT_EQ(form->lvClients->topLevelItemCount(), 1);
     EXPECT_EQ(Project().ClientCount(), 1);
     const std::string name = TQz2Line(Project().ClientLines[0]).GetStr(3);
     EXPECT_TRUE(FolderExists(Project().ClientPath({name})));
     // The same design again is refused.
-    form->btnAddClientClick();
+    form->btnAddClient->click();
+    EXPECT_EQ(pickers, 2);
     EXPECT_EQ(Project().ClientCount(), 1);
     EXPECT_EQ(ui.calls.back().text, App().GetTextByKey("project.msg_cl_exist"));
 
     form->lvClients->setCurrentItem(form->lvClients->topLevelItem(0));
     ui.messageAnswers = {MsgResult::Yes, MsgResult::Yes};
-    form->btnDelClientClick();
+    form->btnDelClient->click();
     EXPECT_EQ(form->lvClients->topLevelItemCount(), 0);
     EXPECT_EQ(Project().ClientCount(), 0);
-    RegisterEditor(form::kChooseClient, nullptr);
 }
 
 } // namespace
