@@ -3,7 +3,7 @@
 
 #include "forms/importstep.h"
 #include "platform/qt/qtext.h"
-#include "shell/pickerscripts.h"
+#include "shell/dialogscripts.h"
 
 #include <QComboBox>
 #include <QPushButton>
@@ -26,7 +26,7 @@ protected:
         // The wiring's picker of bus objects: the objects window, answered
         // by choosing `pick` in it.
         ui.onModal = [this](QDialog& d) {
-            auto* objects = dynamic_cast<TFKObjekt*>(&d);
+            auto* objects = ShownAs<TFKObjekt>(d);
             EXPECT_NE(objects, nullptr);
             return objects ? ChooseCommObject(*objects, pick) : 0;
         };

@@ -6,6 +6,7 @@
 #include "core/line/helpers.h"
 #include "platform/qt/qtext.h"
 #include "platform/strings.h"
+#include "shell/dialogscripts.h"
 #include "shell/launchers.h"
 #include "shell/shellfixture.h"
 
@@ -37,11 +38,9 @@ protected:
     template <class D>
     static int Answer(QDialog& d, const std::function<void(D&)>& script)
     {
-        auto* f = dynamic_cast<D*>(&d);
+        D* f = ShownAs<D>(d);
         if (!f)
             return 0;
-        f->show();
-        EXPECT_TRUE(f->isVisible());
         script(*f);
         return f->result();
     }

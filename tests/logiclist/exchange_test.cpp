@@ -5,7 +5,7 @@
 #include "core/project/globallib.h"
 #include "editors/logic/model/logicexchange.h"
 #include "forms/importstep.h"
-#include "shell/pickerscripts.h"
+#include "shell/dialogscripts.h"
 #include "platform/files.h"
 #include "platform/strings.h"
 
@@ -308,21 +308,19 @@ TEST_F(LogicExchangeTest, RoundTripIntoAnotherProjectMapsTheObjects)
     int pick = 0;
     int dialogs = 0, objectPicks = 0, targetPicks = 0;
     ui.onModal = [&](QDialog& d) {
-        if (auto* objects = dynamic_cast<TFKObjekt*>(&d)) {
+        if (auto* objects = ShownAs<TFKObjekt>(d)) {
             ++objectPicks;
             return ChooseCommObject(*objects, pick);
         }
-        if (auto* target = dynamic_cast<TFLogikGuiKonn*>(&d)) {
+        if (auto* target = ShownAs<TFLogikGuiKonn>(d)) {
             ++targetPicks;
             return ChooseConnectionTarget(*target, 3100, pick);
         }
-        auto* im = dynamic_cast<TFGlobalCopyIm*>(&d);
+        auto* im = ShownAs<TFGlobalCopyIm>(d);
         EXPECT_NE(im, nullptr);
         if (!im)
             return 0;
         ++dialogs;
-        im->show();
-        EXPECT_TRUE(im->isVisible());
         im->cbGroup->setChecked(true);
         for (int r = 0; r < im->lvItems->topLevelItemCount(); ++r) {
             QTreeWidgetItem* row = im->lvItems->topLevelItem(r);

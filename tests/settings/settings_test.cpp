@@ -612,6 +612,7 @@ TEST_F(SettingsTest, IpGatewayAndTranslationDialogs)
 } // namespace
 
 #include "editors/visu/chooseclient.h"
+#include "shell/dialogscripts.h"
 #include "shell/launchers.h"
 
 namespace {
@@ -623,13 +624,11 @@ TEST_F(SettingsTest, AddAndRemoveAClientFromTheClientsPage)
     // The wiring's design picker: the shipped design chosen in its list.
     int pickers = 0;
     ui.onModal = [&](QDialog& d) {
-        auto* f = dynamic_cast<TFChooseClient*>(&d);
+        auto* f = qztest::ShownAs<TFChooseClient>(d);
         EXPECT_NE(f, nullptr);
         if (!f)
             return 0;
         ++pickers;
-        f->show();
-        EXPECT_TRUE(f->isVisible());
         const QList<QTreeWidgetItem*> rows = f->lvClients->findItems("Standard", Qt::MatchExactly);
         EXPECT_FALSE(rows.isEmpty()) << "the shipped design is not offered";
         if (!rows.isEmpty())
