@@ -97,8 +97,11 @@ TEST_F(ImportStepTest, OkWithNothingToAskClosesAtOnce)
     std::vector<std::string> text = {"1|2|3"};
     TFGlobalCopyIm d;
     d.Setup(text, false, false, "", 0, 0);
+    d.show();
+    ASSERT_TRUE(d.btnOk->isVisible());
     d.btnOk->click();
     EXPECT_EQ(d.Result, 1);
+    EXPECT_FALSE(d.isVisible());
 }
 
 // A target of one client (a page's elements, menu items): the dialog shows
