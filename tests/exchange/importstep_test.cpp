@@ -3,6 +3,7 @@
 
 #include "forms/importstep.h"
 #include "platform/qt/qtext.h"
+#include "shell/dialogscripts.h"
 
 #include <QComboBox>
 #include <QPushButton>
@@ -22,12 +23,13 @@ protected:
         add("17301|21|B|Icon|KEY1|b.gif");
         add("17301|22|A|Icon|ONLYA|c.gif");
         add("11002|30|Bus\\Ziel|1");
-        TFGlobalCopyIm::SetPicker([this](QWidget*, int, int, int, const std::string&) { return pick; });
-    }
-    void TearDown() override
-    {
-        TFGlobalCopyIm::SetPicker(nullptr);
-        ExchangeTest::TearDown();
+        // The wiring's picker of bus objects: the objects window, answered
+        // by choosing `pick` in it.
+        ui.onModal = [this](QDialog& d) {
+            auto* objects = ShownAs<TFKObjekt>(d);
+            EXPECT_NE(objects, nullptr);
+            return objects ? ChooseCommObject(*objects, pick) : 0;
+        };
     }
     QTreeWidgetItem* row(TFGlobalCopyIm& d, const std::string& text)
     {
@@ -64,6 +66,7 @@ TEST_F(ImportStepTest, MapsSwitchesClientAndChecksOk)
     pick = 30;
     d.lvItems->setCurrentItem(row(d, "Lampe, 1"));
     d.btnEdit->click();
+    EXPECT_EQ(ui.CountCalls("modal"), 1) << "the objects window";
     EXPECT_EQ(FromQ(row(d, "Lampe, 1")->text(5)), "30");
     d.cbClient->setCurrentIndex(2);
     EXPECT_EQ(FromQ(row(d, "ic")->text(5)), "21");
@@ -94,8 +97,11 @@ TEST_F(ImportStepTest, OkWithNothingToAskClosesAtOnce)
     std::vector<std::string> text = {"1|2|3"};
     TFGlobalCopyIm d;
     d.Setup(text, false, false, "", 0, 0);
+    d.show();
+    ASSERT_TRUE(d.btnOk->isVisible());
     d.btnOk->click();
     EXPECT_EQ(d.Result, 1);
+    EXPECT_FALSE(d.isVisible());
 }
 
 // A target of one client (a page's elements, menu items): the dialog shows

@@ -1,7 +1,7 @@
 // The three block dialogs through their launchers: a stored line loads and
 // comes back field for field, the OK checks run in their order, the kind
 // change clears the value objects but keeps the list object.
-#include "editors/objects/formnames.h"
+#include "editors/objects/formplatzhalter.h"
 #include "editors/objects/ipblockdlg.h"
 #include "iptest.h"
 
@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTreeWidget>
 
 using namespace qz;
 
@@ -142,23 +143,31 @@ TEST_F(BlockDialogTest, FixedTextWithCrLfIsStoredWithItsSuffix)
     EXPECT_EQ(EditIPSendBlock(nullptr, i), "22501|1|1|0||2|41420D0A|0|0");
 }
 
-// The hex-code picker is another window; scripted on top of the wiring.
+// The hex-code picker is the wiring's code list: the code is chosen in it.
 TEST_F(BlockDialogTest, HexCodeFromThePickerGoesInAtTheCursor)
 {
-    RegisterEditor(form::kTxtFormat, [](const TEditorRequest& r) {
-        TEditorResult res;
-        res.chosen = r.setup == "SetupHexFormats";
-        res.texts = {"13"};
-        return res;
-    });
     const int i = Add("22501|1|1|0||2|-|0");
-    OnDialog<TIPBlockDialog>([](TIPBlockDialog& d) {
-        d.editFixText->setText("A");
-        d.btnPath->click();
-        d.btnOk->click();
-    });
+    int pickers = 0;
+    ui.onModal = [&](QDialog& d) {
+        if (dynamic_cast<TFTxtFormat*>(&d))
+            return Answer<TFTxtFormat>(d, [&](TFTxtFormat& f) {
+                ++pickers;
+                EXPECT_EQ(f.Mode(), 2);
+                EXPECT_TRUE(f.editSel->isVisible());
+                for (int r = 0; r < f.lvData->topLevelItemCount(); ++r)
+                    if (f.lvData->topLevelItem(r)->text(2) == "13")
+                        f.lvData->setCurrentItem(f.lvData->topLevelItem(r));
+                EXPECT_EQ(f.Selection(), "13");
+                f.btnOk->click();
+            });
+        return Answer<TIPBlockDialog>(d, [](TIPBlockDialog& f) {
+            f.editFixText->setText("A");
+            f.btnPath->click();
+            f.btnOk->click();
+        });
+    };
     const std::string line = EditIPSendBlock(nullptr, i);
-    RegisterEditor(form::kTxtFormat, nullptr);
+    EXPECT_EQ(pickers, 1);
     EXPECT_EQ(line, "22501|1|1|0||2|" + TextToHex("A\\x0D") + "|0|0");
 }
 

@@ -6,6 +6,7 @@
 #include "core/line/helpers.h"
 #include "platform/qt/qtext.h"
 #include "platform/strings.h"
+#include "shell/dialogscripts.h"
 #include "shell/launchers.h"
 #include "shell/shellfixture.h"
 
@@ -27,17 +28,21 @@ protected:
         p.UpdateAllRefs();
     }
     int Add(const std::string& line) { return p.AddLine(line, false); }
-    // The dialog of type D that the next modal showing opens, scripted.
+    // The dialog of type D that the next modal showing opens, shown and
+    // scripted; any other dialog is left unanswered (0).
     template <class D>
     void OnDialog(std::function<void(D&)> script)
     {
-        ui.onModal = [script](QDialog& d) {
-            if (auto* f = dynamic_cast<D*>(&d)) {
-                script(*f);
-                return f->result();
-            }
+        ui.onModal = [script](QDialog& d) { return Answer(d, script); };
+    }
+    template <class D>
+    static int Answer(QDialog& d, const std::function<void(D&)>& script)
+    {
+        D* f = ShownAs<D>(d);
+        if (!f)
             return 0;
-        };
+        script(*f);
+        return f->result();
     }
     std::vector<std::string> Messages() const
     {

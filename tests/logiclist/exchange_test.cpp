@@ -5,6 +5,7 @@
 #include "core/project/globallib.h"
 #include "editors/logic/model/logicexchange.h"
 #include "forms/importstep.h"
+#include "shell/dialogscripts.h"
 #include "platform/files.h"
 #include "platform/strings.h"
 
@@ -301,13 +302,22 @@ TEST_F(LogicExchangeTest, RoundTripIntoAnotherProjectMapsTheObjects)
     add("20100|3100|0|0|Neu|1600|1131");
     add("20109|3110|3100|0|Aus|10|10|1|0");
     add("20110|3120|3100|3110|K1|1|2|0|0");
-    InstallImportStepDialog();
+    // The wiring's import step, and in it the wiring's pickers: the objects
+    // window for the bus objects, the connection target picker for the row.
     const std::map<std::string, int> targets = {{"1001", 3001}, {"1002", 3002}, {"620", 3120}};
     int pick = 0;
-    TFGlobalCopyIm::SetPicker([&](QWidget*, int, int, int, const std::string&) { return pick; });
-    int dialogs = 0;
+    int dialogs = 0, objectPicks = 0, targetPicks = 0;
     ui.onModal = [&](QDialog& d) {
-        auto* im = dynamic_cast<TFGlobalCopyIm*>(&d);
+        if (auto* objects = ShownAs<TFKObjekt>(d)) {
+            ++objectPicks;
+            return ChooseCommObject(*objects, pick);
+        }
+        if (auto* target = ShownAs<TFLogikGuiKonn>(d)) {
+            ++targetPicks;
+            return ChooseConnectionTarget(*target, 3100, pick);
+        }
+        auto* im = ShownAs<TFGlobalCopyIm>(d);
+        EXPECT_NE(im, nullptr);
         if (!im)
             return 0;
         ++dialogs;
@@ -325,8 +335,9 @@ TEST_F(LogicExchangeTest, RoundTripIntoAnotherProjectMapsTheObjects)
     };
     lx::TLogicImportResult r;
     ASSERT_TRUE(lx::ImportLogicFile(p, nullptr, path("a.zjl"), {3100, 0, 0}, r));
-    TFGlobalCopyIm::SetPicker(nullptr);
     EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(objectPicks, 2);
+    EXPECT_EQ(targetPicks, 1);
     EXPECT_EQ(r.linesLeftOut, 0);
     ASSERT_EQ(r.elementIds.size(), 4u);
     // The rows name the mapped objects and the mapped target row's page.

@@ -9,7 +9,6 @@
 #include "editors/logic/formlogikein.h"
 #include "forms/treehelpers.h"
 #include "platform/qt/qtext.h"
-#include "shell/editorwiring.h"
 #include "shell/launchers.h"
 
 #include <QAction>
@@ -36,7 +35,6 @@ protected:
         LogicListTest::SetUp();
         SetProgramFolder(QZ_APP_DIR "/");
         App().ReadLogicGates();
-        InstallEditorWindows();
         ui.onModal = [this](QDialog& d) {
             if (modals.empty())
                 return 0;

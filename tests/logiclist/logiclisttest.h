@@ -1,8 +1,9 @@
 #pragma once
 // Shared set-up of the list-logic, exchange, conversion and print tests:
 // the shipped language and program folder, an empty project, a scripted
-// UI and a recording main-window link.
+// UI, a recording main-window link and the start-up wiring.
 #include "project/projecttest.h"
+#include "shell/startup.h"
 
 #include "core/line/qz2line.h"
 #include "core/project/exchange.h"
@@ -18,6 +19,8 @@ protected:
     void SetUp() override
     {
         ProjectTest::SetUp();
+        // What main() installs; a test's fake goes on top of it.
+        qz::InstallStartupWiring();
         qz::Project().Reset();
         *qz::Project().GlobalLib = qz::TQz2GlobalLib();
     }

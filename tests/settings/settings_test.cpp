@@ -10,6 +10,7 @@
 #include "platform/files.h"
 #include "platform/qt/qtext.h"
 #include "platform/ui.h"
+#include "shell/dialogscripts.h"
 #include "shell/startup.h"
 #include "shell/settings/formgateway.h"
 #include "shell/settings/formip.h"
@@ -75,6 +76,8 @@ protected:
         form.reset();
         form = std::make_unique<TFProject>();
         form->LoadSettings(page);
+        form->show();
+        ASSERT_TRUE(form->isVisible());
     }
     // Saves, reads the file again and opens a fresh window on it.
     void reload()
@@ -465,7 +468,13 @@ TEST_F(SettingsTest, GatewayAddEditDeleteThroughTheDialog)
     const int lines = Project().LineCount();
     Project().ClearModified();
     // Cancelled: only an empty entry, not modified.
-    ui.onModal = [](QDialog&) { return 0; };
+    ui.onModal = [](QDialog& d) {
+        auto* g = qztest::ShownAs<TFGateway>(d);
+        EXPECT_NE(g, nullptr);
+        if (g)
+            g->btnCancel->click();
+        return d.result();
+    };
     form->btnAddGwClick();
     EXPECT_EQ(form->lvGWList->topLevelItemCount(), 0);
     EXPECT_EQ(Project().Lines[size_t(lines)], "");
@@ -478,10 +487,13 @@ TEST_F(SettingsTest, SnmpManagersAndRefreshProfiles)
     form->cbAllowSnmp->setChecked(true);
     form->cbSnmpRecv->setChecked(true);
     ui.onModal = [](QDialog& d) {
-        auto& ip = static_cast<TFIP&>(d);
-        ip.editIP->setText("10.1.1.1");
-        ip.btnOkClick();
-        return 1;
+        auto* ip = qztest::ShownAs<TFIP>(d);
+        EXPECT_NE(ip, nullptr);
+        if (ip) {
+            ip->editIP->setText("10.1.1.1");
+            ip->btnOk->click();
+        }
+        return d.result();
     };
     form->btnSnmpAddClick();
     ASSERT_EQ(form->lvSnmp->topLevelItemCount(), 1);
@@ -489,11 +501,14 @@ TEST_F(SettingsTest, SnmpManagersAndRefreshProfiles)
     EXPECT_EQ(field(10033, 7), "255.255.255.255");
 
     ui.onModal = [](QDialog& d) {
-        auto& r = static_cast<TFRefresh&>(d);
-        r.editCaption->setText("Büro");
-        r.cbHtml->setChecked(true);
-        r.btnOkClick();
-        return 1;
+        auto* r = qztest::ShownAs<TFRefresh>(d);
+        EXPECT_NE(r, nullptr);
+        if (r) {
+            r->editCaption->setText("Büro");
+            r->cbHtml->setChecked(true);
+            r->btnOk->click();
+        }
+        return d.result();
     };
     form->btnAddRefreshClick();
     ASSERT_EQ(form->lvRefresh->topLevelItemCount(), 1);
@@ -503,11 +518,14 @@ TEST_F(SettingsTest, SnmpManagersAndRefreshProfiles)
     EXPECT_EQ(field(10023, 15), "1");
 
     ui.onModal = [](QDialog& d) {
-        auto& t = static_cast<TFIPTrans&>(d);
-        t.editValue->setText("41");
-        t.editNewValue->setText("61");
-        t.btnOkClick();
-        return 1;
+        auto* t = qztest::ShownAs<TFIPTrans>(d);
+        EXPECT_NE(t, nullptr);
+        if (t) {
+            t->editValue->setText("41");
+            t->editNewValue->setText("61");
+            t->btnOk->click();
+        }
+        return d.result();
     };
     form->btnTransAddClick();
     ASSERT_EQ(form->lvTrans->topLevelItemCount(), 1);
@@ -546,12 +564,14 @@ TEST_F(SettingsTest, RefreshDialogChecksInOrder)
         ui.calls.clear();
         TFRefresh d;
         d.LoadLine(mine);
+        d.show();
+        ASSERT_TRUE(d.isVisible());
         d.editKey->setText(c.key);
         d.editCaption->setText(c.caption);
         d.editTimeout->setText(c.timeout);
         d.editList->setText(c.list);
         d.cbHtml->setChecked(c.html);
-        d.btnOkClick();
+        d.btnOk->click();
         EXPECT_EQ(d.Chosen(), c.message[0] ? 0 : 1) << c.message;
         if (c.message[0]) {
             ASSERT_EQ(ui.CountCalls("message"), 1) << c.message;
@@ -565,27 +585,33 @@ TEST_F(SettingsTest, IpGatewayAndTranslationDialogs)
     const int ipLine = Project().AddLine("13002|0|7|10.0.0.1|255.255.255.255", false);
     TFIP ip;
     ip.LoadLine(ipLine);
+    ip.show();
+    ASSERT_TRUE(ip.isVisible());
     EXPECT_FALSE(ip.cbMask->isChecked());
-    ip.btnOkClick();
+    ip.btnOk->click();
     EXPECT_EQ(ip.BuildLine(), "13002|0|7|10.0.0.1|255.255.255.255");
     for (const char* bad : {"192.168.001.1", "256.1.1.1", ""}) {
         TFIP d;
         d.Preset(bad, "");
-        d.btnOkClick();
+        d.show();
+        ASSERT_TRUE(d.isVisible());
+        d.btnOk->click();
         EXPECT_EQ(d.Chosen(), 0) << bad;
     }
 
     const int gw = Project().AddLine("10007|0|||", false);
     TFGateway g;
     g.LoadLine(gw);
+    g.show();
+    ASSERT_TRUE(g.isVisible());
     g.editGateway->setFocus();
     g.editGateway->insert("192,168 0.1");
     EXPECT_EQ(FromQ(g.editGateway->text()), "192.168.0.1");
-    g.btnOkClick();
+    g.btnOk->click();
     EXPECT_EQ(g.Chosen(), 0);
     g.editNetIP->setText("10.0.0.0");
     g.editMask->setText("255.0.0.0");
-    g.btnOkClick();
+    g.btnOk->click();
     EXPECT_EQ(g.Chosen(), 1);
     EXPECT_EQ(g.BuildLine(), "10007|0|192.168.0.1|10.0.0.0|255.0.0.0");
 
@@ -598,10 +624,12 @@ TEST_F(SettingsTest, IpGatewayAndTranslationDialogs)
     for (const Case& c : cases) {
         TFIPTrans t;
         t.LoadLine(tr);
+        t.show();
+        ASSERT_TRUE(t.isVisible());
         t.editValue->setText(c.value);
         t.editNewValue->setText(c.target);
         (c.del ? t.rbDelete : t.rbTranslate)->setChecked(true);
-        t.btnOkClick();
+        t.btnOk->click();
         EXPECT_EQ(t.Chosen(), c.chosen) << c.value;
         if (c.del) {
             EXPECT_EQ(t.BuildLine(), "10042|0|0|0||41|1|");
@@ -611,6 +639,7 @@ TEST_F(SettingsTest, IpGatewayAndTranslationDialogs)
 
 } // namespace
 
+#include "editors/visu/chooseclient.h"
 #include "shell/launchers.h"
 
 namespace {
@@ -619,32 +648,40 @@ TEST_F(SettingsTest, AddAndRemoveAClientFromTheClientsPage)
 {
     using namespace qz;
     CopyFolderTreeSafe(std::string(QZ_SOURCE_DIR) + "/dist/designs", tmp.path() + "/designs");
-    RegisterEditor(form::kChooseClient, [](const TEditorRequest&) {
-        TEditorResult r;
-        r.chosen = true;
-        const TQz2Project& p = Project();
-        TClFileInfo info;
-        p.ReadClientFileInfo(TQz2Project::DesignPath({"standard", "client.qzc"}), info);
-        r.texts = {TQz2Project::DesignPath({"standard", "client.qzc"}), "standard", info.designName, "desc"};
-        return r;
-    });
+    // The wiring's design picker: the shipped design chosen in its list.
+    int pickers = 0;
+    ui.onModal = [&](QDialog& d) {
+        auto* f = qztest::ShownAs<TFChooseClient>(d);
+        EXPECT_NE(f, nullptr);
+        if (!f)
+            return 0;
+        ++pickers;
+        const QList<QTreeWidgetItem*> rows = f->lvClients->findItems("Standard", Qt::MatchExactly);
+        EXPECT_FALSE(rows.isEmpty()) << "the shipped design is not offered";
+        if (!rows.isEmpty())
+            f->lvClients->setCurrentItem(rows.first());
+        f->btnOk->click();
+        return f->result();
+    };
     open(10005);
-    form->btnAddClientClick();
+    ASSERT_TRUE(form->btnAddClient->isVisible());
+    form->btnAddClient->click();
+    EXPECT_EQ(pickers, 1);
     ASSERT_EQ(form->lvClients->topLevelItemCount(), 1);
     EXPECT_EQ(Project().ClientCount(), 1);
     const std::string name = TQz2Line(Project().ClientLines[0]).GetStr(3);
     EXPECT_TRUE(FolderExists(Project().ClientPath({name})));
     // The same design again is refused.
-    form->btnAddClientClick();
+    form->btnAddClient->click();
+    EXPECT_EQ(pickers, 2);
     EXPECT_EQ(Project().ClientCount(), 1);
     EXPECT_EQ(ui.calls.back().text, App().GetTextByKey("project.msg_cl_exist"));
 
     form->lvClients->setCurrentItem(form->lvClients->topLevelItem(0));
     ui.messageAnswers = {MsgResult::Yes, MsgResult::Yes};
-    form->btnDelClientClick();
+    form->btnDelClient->click();
     EXPECT_EQ(form->lvClients->topLevelItemCount(), 0);
     EXPECT_EQ(Project().ClientCount(), 0);
-    RegisterEditor(form::kChooseClient, nullptr);
 }
 
 } // namespace

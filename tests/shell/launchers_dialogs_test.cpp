@@ -8,6 +8,7 @@
 #include "shell/formabout.h"
 #include "shell/formallgemein.h"
 #include "shell/forminputbox.h"
+#include "shell/dialogscripts.h"
 #include "shell/launchers.h"
 #include "shellfixture.h"
 
@@ -25,9 +26,8 @@ protected:
     std::vector<TEditorRequest> requests;
     void TearDown() override
     {
-        for (TFormName f : {form::kKObjekt, form::kSequenz, form::kLogik, form::kArchiv, form::kMeldung, form::kStatus, form::kMenu,
-                              form::kImage, form::kImageNew, form::kSysList})
-            RegisterEditor(f, nullptr);
+        // The fakes overrode entries of the wiring: its own go back.
+        InstallStartupWiring();
         ShellTest::TearDown();
     }
     // An editor that records its request and answers chosen with id 42.
@@ -47,18 +47,81 @@ protected:
     }
 };
 
-TEST_F(LauncherTest, UnregisteredEditorOpensNothingAndSaysNothing)
+// The launchers' answers when nothing was chosen: each case once with the
+// editor taken out of the wiring, once with the wiring's own window closed.
+struct NothingChosenCase {
+    TFormName form;               // the editor the launcher opens
+    std::function<void()> launch; // runs the launcher and checks its answer
+};
+
+std::vector<NothingChosenCase> NothingChosenCases()
 {
-    EXPECT_EQ(PickScene(nullptr, 5, true), 0);
-    EXPECT_EQ(PickBackground(nullptr, 0, 5), -1);
-    EXPECT_EQ(PickMonth(nullptr, 1), -1);
-    EXPECT_EQ(EditCommand(nullptr, 0), "");
-    int a = 3, o = 4;
-    EXPECT_FALSE(PickDataArchiveFtpOutput(nullptr, a, o) && false);
-    TNewImage img;
-    EXPECT_FALSE(AskNewImage(nullptr, 1, 0, 1, 0, 0, img));
-    ShowCommObjectEditor(1);
-    EXPECT_EQ(NestingCounters().commObjects, 0);
+    return {
+        {form::kSzene, [] { EXPECT_EQ(PickScene(nullptr, 5, true), 0); }},
+        {form::kImage, [] { EXPECT_EQ(PickBackground(nullptr, 0, 5), -1); }},
+        {form::kMonth, [] { EXPECT_EQ(PickMonth(nullptr, 1), -1); }},
+        {form::kBefehle, [] { EXPECT_EQ(EditCommand(nullptr, 0), ""); }},
+        {form::kArchiv,
+         [] {
+             int a = 3, o = 4;
+             EXPECT_FALSE(PickDataArchiveFtpOutput(nullptr, a, o));
+             EXPECT_EQ(a, 3);
+             EXPECT_EQ(o, 4);
+         }},
+        {form::kImageNew,
+         [] {
+             TNewImage img;
+             EXPECT_FALSE(AskNewImage(nullptr, 1, 0, 1, 0, 0, img));
+         }},
+        {form::kKObjekt,
+         [] {
+             ShowCommObjectEditor(1);
+             EXPECT_EQ(NestingCounters().commObjects, 0);
+         }},
+    };
+}
+
+// An editor not built yet: nothing opens and the launcher says so; only
+// asking for a new image fails without a word.
+TEST_F(LauncherTest, UnregisteredEditorOpensNothingAndSaysSo)
+{
+    const std::string notBuilt = App().GetTextByKey("msg.not_built");
+    for (const NothingChosenCase& c : NothingChosenCases()) {
+        SCOPED_TRACE(c.form.Str());
+        InstallStartupWiring();
+        RegisterEditor(c.form, nullptr);
+        ui.calls.clear();
+        c.launch();
+        EXPECT_EQ(ui.CountCalls("modal"), 0);
+        const std::vector<std::string> said = Messages();
+        if (c.form == form::kImageNew)
+            EXPECT_TRUE(said.empty());
+        else
+            EXPECT_EQ(said, std::vector<std::string>{notBuilt});
+    }
+}
+
+// The wiring's windows, shown and closed with Escape: the same answers.
+TEST_F(LauncherTest, ClosedEditorWindowGivesTheLaunchersNothingAnswer)
+{
+    int shown = 0;
+    ui.onModal = [&](QDialog& d) {
+        ++shown;
+        qztest::ShownAs<QDialog>(d);
+        QTest::keyClick(&d, Qt::Key_Escape);
+        EXPECT_FALSE(d.isVisible());
+        return d.result();
+    };
+    // The archive picker opens only once FTP is on.
+    Project().FtpFlag = true;
+    for (const NothingChosenCase& c : NothingChosenCases()) {
+        SCOPED_TRACE(c.form.Str());
+        ui.calls.clear();
+        shown = 0;
+        c.launch();
+        EXPECT_EQ(shown, 1);
+        EXPECT_TRUE(Messages().empty());
+    }
 }
 
 TEST_F(LauncherTest, CommObjectNestingTwoWindowsSecondReadOnly)
@@ -178,11 +241,14 @@ TEST_F(LauncherTest, InputBoxModes)
     auto typed = [&](int kind, const std::string& text, bool allowEmpty, int maxLength = -1) {
         std::string result = "unchanged";
         ui.onModal = [&](QDialog& d) {
-            auto& box = dynamic_cast<TFInputBox&>(d);
-            box.editVal->clear();
-            QTest::keyClicks(box.editVal, QString::fromLatin1(text.c_str()));
-            box.btnOk->click();
-            return box.Chosen;
+            auto* box = qztest::ShownAs<TFInputBox>(d);
+            EXPECT_NE(box, nullptr);
+            if (!box)
+                return 0;
+            box->editVal->clear();
+            QTest::keyClicks(box->editVal, QString::fromLatin1(text.c_str()));
+            box->btnOk->click();
+            return box->Chosen;
         };
         const bool ok = AskInput(kind, nullptr, "Titel", "Frage", "", result, maxLength, allowEmpty);
         return std::make_pair(ok, result);
@@ -200,7 +266,10 @@ TEST_F(LauncherTest, InputBoxModes)
     // Cancel leaves the result as it was.
     std::string result = "bleibt";
     ui.onModal = [](QDialog& d) {
-        dynamic_cast<TFInputBox&>(d).btnCancel->click();
+        auto* box = qztest::ShownAs<TFInputBox>(d);
+        EXPECT_NE(box, nullptr);
+        if (box)
+            box->btnCancel->click();
         return 0;
     };
     EXPECT_FALSE(AskInput(0, nullptr, "T", "F", "x", result, -1, true));
@@ -214,6 +283,8 @@ TEST_F(LauncherTest, SettingsDialog)
     {
         TFSetting d;
         d.LoadSettings();
+        d.show();
+        ASSERT_TRUE(d.isVisible());
         EXPECT_TRUE(d.rbSbTMode2->isChecked());
         d.btnPaint->click();
         ASSERT_EQ(ui.CountCalls("open"), 1);
@@ -223,12 +294,16 @@ TEST_F(LauncherTest, SettingsDialog)
     {
         TFSetting d;
         d.LoadSettings();
+        d.show();
+        ASSERT_TRUE(d.isVisible());
         d.btnOk->click();
     }
     EXPECT_EQ(App().Settings.ReadString("save_before_trans", ""), "2");
     {
         TFSetting d;
         d.LoadSettings();
+        d.show();
+        ASSERT_TRUE(d.isVisible());
         d.rbSbTMode3->setChecked(true);
         d.editPaint->setText("/usr/bin/gimp");
         d.btnOk->click();
@@ -240,6 +315,9 @@ TEST_F(LauncherTest, SettingsDialog)
 TEST_F(LauncherTest, AboutBoxOpensOnlyWebAddresses)
 {
     TFAbout about;
+    about.show();
+    ASSERT_TRUE(about.isVisible());
+    EXPECT_TRUE(about.lblTitle->isVisible());
     EXPECT_FALSE(about.lblTitle->text().isEmpty());
     TFAbout::OpenLabelAddress(about.lblFirmWeb);
     QLabel other;
