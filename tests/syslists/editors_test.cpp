@@ -179,7 +179,7 @@ TEST_F(SysListEditorTest, MainWindowRowsOpenTheirListAndPage)
     // The editor bar: the root, no page.
     bool root = false;
     OnModal<qz::TFSysList>([&](qz::TFSysList& f) {
-        root = f.tvData->currentItem() == qz::TreeRoot(f.tvData) && f.pcData->isHidden() && !qz::ToolBarControlShown(f.tbOk);
+        root = f.tvData->currentItem() == qz::TreeRoot(f.tvData) && f.isVisible() && !f.pcData->isVisible() && !qz::ToolBarControlShown(f.tbOk);
     });
     qz::RunLaunchCall(nullptr, qz::LaunchCallForCode(111, false, false));
     EXPECT_TRUE(root);

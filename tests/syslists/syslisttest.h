@@ -12,13 +12,16 @@ namespace qztest {
 
 class SysListsTest : public MessagesTest {
 protected:
-    // Runs act on every modal dialog of class F; others close at once.
+    // Runs act on every modal dialog of class F, shown as its modal run
+    // shows it; others close at once.
     template <class F>
     void OnModal(std::function<void(F&)> act)
     {
         ui.onModal = [act](QDialog& d) {
-            if (auto* f = dynamic_cast<F*>(&d))
+            if (auto* f = dynamic_cast<F*>(&d)) {
+                f->show();
                 act(*f);
+            }
             return 0;
         };
     }

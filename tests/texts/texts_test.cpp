@@ -154,8 +154,9 @@ TEST_F(TextsTest, PlaceholderModeReturnsColumnOneAndCancelReturnsOne)
         auto* f = dynamic_cast<qz::TFTxtFormat*>(&d);
         if (!f)
             return 0;
-        EXPECT_TRUE(f->editSel->isHidden());
-        EXPECT_FALSE(f->btnHelp->isHidden());
+        f->show();
+        EXPECT_FALSE(f->editSel->isVisible());
+        EXPECT_TRUE(f->btnHelp->isVisible());
         EXPECT_EQ(f->lvData->columnCount(), 3);
         if (cancel) {
             f->btnCancel->click();
@@ -193,8 +194,9 @@ TEST_F(TextsTest, HexModeChecksTheDirectInput)
             auto* f = dynamic_cast<qz::TFTxtFormat*>(&d);
             if (!f)
                 return 0;
-            EXPECT_FALSE(f->editSel->isHidden());
-            EXPECT_TRUE(f->btnHelp->isHidden());
+            f->show();
+            EXPECT_TRUE(f->editSel->isVisible());
+            EXPECT_FALSE(f->btnHelp->isVisible());
             if (c.row >= 0)
                 f->lvData->setCurrentItem(f->lvData->topLevelItem(c.row));
             if (c.typed) {
