@@ -24,6 +24,9 @@ constexpr int kFloodAfter = 2000;
 // What running 10 pixels along (or once across) a line of another
 // connection costs the way of last resort.
 constexpr int kDear = 300;
+// How much the estimate of the way of last resort weighs against the cost.
+constexpr int kSoftWeight = 6;
+
 
 struct TOpenEntry {
     int F = 0, NegG = 0;
@@ -427,7 +430,8 @@ std::vector<QPoint> FindFreePath(const TPathQuery& q)
         state[st] = {gen, g, parent};
         open.Push({g + (st == goal ? 0 : estimate(c, i, vertical)), -g, uint32_t(st)});
     };
-    push(2 * at(c0, is), 0, c0, is, false, -1);
+    if (!q.Soft)
+        push(2 * at(c0, is), 0, c0, is, false, -1);
     const uint32_t rows = uint32_t(nrow);
     int steps = 0;
     const int maxSteps = q.Soft ? INT32_MAX : kMaxSteps;
@@ -435,8 +439,8 @@ std::vector<QPoint> FindFreePath(const TPathQuery& q)
     const uint8_t* dearNode = buf.Dear.data();
     const auto dear = [&](uint8_t step, size_t to) { return q.Soft ? (step ? kDear : 0) + (dearNode[to] ? kDear : 0) : 0; };
     const uint8_t hard = q.Soft ? 0 : 1;
-    while (!open.Empty() && ++steps <= maxSteps) {
-        if (!q.Soft && steps == kFloodAfter
+    while (!q.Soft && !open.Empty() && ++steps <= maxSteps) {
+        if (steps == kFloodAfter
             && (enclosed(at(ce, ie), at(c0, is)) || enclosed(at(c0, is), at(ce, ie))))
             return {};
         const TOpenEntry top = open.Pop();
@@ -464,6 +468,54 @@ std::vector<QPoint> FindFreePath(const TPathQuery& q)
         if (i > 0 && !(vStep[node - 1] & hard) && !closed[node - 1])
             push(2 * (node - 1) + 1, g + ys[size_t(i)] - ys[size_t(i - 1)] + vTurn + dear(vStep[node - 1], node - 1),
                  c, i - 1, true, st);
+    }
+    if (q.Soft) {
+        // The way of last resort need not be the shortest: the estimate
+        // weighs more than the cost, so the search heads for the end where
+        // every step is dear. Entries by estimate, then greater cost.
+        struct TSoftEntry {
+            int F, G;
+            uint32_t State;
+            bool operator<(const TSoftEntry& o) const { return F != o.F ? F > o.F : G < o.G; }
+        };
+        std::vector<TSoftEntry> heap;
+        const auto pushSoft = [&](size_t st, int g, int c, int i, bool vertical, int parent) {
+            if (g >= costOf(st))
+                return;
+            state[st] = {gen, g, parent};
+            heap.push_back({g + (st == goal ? 0 : kSoftWeight * estimate(c, i, vertical)), g, uint32_t(st)});
+            std::push_heap(heap.begin(), heap.end());
+        };
+        pushSoft(2 * at(c0, is), 0, c0, is, false, -1);
+        while (!heap.empty() && ++steps <= maxSteps) {
+            std::pop_heap(heap.begin(), heap.end());
+            const TSoftEntry top = heap.back();
+            heap.pop_back();
+            const int st = int(top.State);
+            if (size_t(st) == goal)
+                break;
+            const int g = state[st].Cost;
+            if (top.G != g)
+                continue; // a stale entry
+            const uint32_t node32 = top.State / 2;
+            const size_t node = node32;
+            const bool vertical = st % 2 == 1;
+            const int c = cLo + int(node32 / rows), i = int(node32 % rows);
+            if (c == ce && i == ie)
+                pushSoft(goal, g + (vertical ? kBend : 0), c, i, false, st);
+            const int hTurn = vertical ? kBend : 0, vTurn = vertical ? 0 : kBend;
+            if (c + 1 <= cHi && !closed[node + rows])
+                pushSoft(2 * (node + rows), g + 10 + hTurn + dear(hStep[node], node + rows), c + 1, i, false, st);
+            if (c > cLo && !closed[node - rows])
+                pushSoft(2 * (node - rows), g + 10 + hTurn + dear(hStep[node - rows], node - rows), c - 1, i, false, st);
+            if (i + 1 < nrow && !closed[node + 1])
+                pushSoft(2 * (node + 1) + 1, g + ys[size_t(i + 1)] - ys[size_t(i)] + vTurn + dear(vStep[node], node + 1),
+                         c, i + 1, true, st);
+            if (i > 0 && !closed[node - 1])
+                pushSoft(2 * (node - 1) + 1,
+                         g + ys[size_t(i)] - ys[size_t(i - 1)] + vTurn + dear(vStep[node - 1], node - 1), c, i - 1, true,
+                         st);
+        }
     }
     if (costOf(goal) == INT32_MAX)
         return {};

@@ -142,8 +142,7 @@ struct TPathQuery {
     // those near its window.
     const TRouteIndex* Index = nullptr;
     // The way of last resort: the legs and stubs of other connections are
-    // no wall, only dear to run along or across, and the search runs until
-    // the window is exhausted. Only the zones close it.
+    // no wall, only dear to run along or across; only the zones close it.
     bool Soft = false;
     // How far beyond the box around both ends the search looks; below 0:
     // the whole page.

@@ -552,10 +552,13 @@ TConnRoute TGuiDrawItems::RepairRoute(QPoint s, QPoint e, int self)
     q.Self = self;
     q.Index = &routeIndex();
     q.Soft = true;
-    std::vector<QPoint> path = FindFreePath(q);
-    if (path.size() < 2) {
-        q.Margin = -1;
+    // Near the ends first: a window the way leaves is widened.
+    std::vector<QPoint> path;
+    for (const int margin : {40, 200, -1}) {
+        q.Margin = margin;
         path = FindFreePath(q);
+        if (path.size() >= 2)
+            break;
     }
     if (path.size() < 2)
         return route;
