@@ -434,7 +434,7 @@ std::vector<QPoint> FindFreePath(const TPathQuery& q)
         push(2 * at(c0, is), 0, c0, is, false, -1);
     const uint32_t rows = uint32_t(nrow);
     int steps = 0;
-    const int maxSteps = q.Soft ? INT32_MAX : kMaxSteps;
+    const int maxSteps = q.Soft ? (q.SoftSteps > 0 ? q.SoftSteps : INT32_MAX) : kMaxSteps;
     // Soft: a marked step or stub node is dear instead of closed.
     const uint8_t* dearNode = buf.Dear.data();
     const auto dear = [&](uint8_t step, size_t to) { return q.Soft ? (step ? kDear : 0) + (dearNode[to] ? kDear : 0) : 0; };

@@ -147,6 +147,8 @@ struct TPathQuery {
     // How far beyond the box around both ends the search looks; below 0:
     // the whole page.
     int Margin = 200;
+    // Soft: the search gives up after this many steps (0: never).
+    int SoftSteps = 0;
 };
 
 // The corner points from S to (E.x + 2, E.y), short and with few bends;

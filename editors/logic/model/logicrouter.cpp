@@ -552,9 +552,15 @@ TConnRoute TGuiDrawItems::RepairRoute(QPoint s, QPoint e, int self)
     q.Self = self;
     q.Index = &routeIndex();
     q.Soft = true;
-    // Near the ends first: a window the way leaves is widened.
+    // Near the ends first: a window the way leaves is widened. On a large
+    // page a search that does not soon find its way gives up, so that a
+    // page whose blocks stand in walls repaints in bounded time.
+    const bool large = PageWidth > 2000 || PageHeight > 2000;
+    q.SoftSteps = large ? 4000 : 0;
     std::vector<QPoint> path;
     for (const int margin : {40, 200, -1}) {
+        if (large && margin < 0)
+            break;
         q.Margin = margin;
         path = FindFreePath(q);
         if (path.size() >= 2)
