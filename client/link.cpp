@@ -23,6 +23,13 @@
 
 namespace qz::client {
 
+// The results of picture fetches reach the GUI thread through this box;
+// the link empties it when it goes.
+struct TServerLink::Mailbox {
+    std::mutex m;
+    QObject* context = nullptr;
+};
+
 // One exchange's own state: the worker thread that runs it owns a share, so
 // a window that stops waiting never leaves it writing into freed memory.
 struct TServerLink::Job {
@@ -43,6 +50,12 @@ struct TServerLink::Job {
     std::mutex m;
     QEventLoop* loop = nullptr;   // the GUI thread's wait, while it lasts
     bool finished = false;
+
+    // A counted request raises the link's counter once it is sent, while
+    // the link lives.
+    std::shared_ptr<Mailbox> box;
+    TLoginKeys* keys = nullptr;
+    int counter = 0;
 
     void run()
     {
@@ -89,6 +102,11 @@ TReplyFault TServerLink::Job::transfer()
     if (n < 0)
         return TReplyFault::SendFailed;
     sent = static_cast<uint64_t>(n);
+    if (keys) {
+        std::lock_guard<std::mutex> g(box->m);
+        if (box->context)
+            keys->commitCounter(counter);
+    }
     const size_t cap = maxBytes > 0 ? maxBytes : std::numeric_limits<size_t>::max();
     // A picture may come without a header: its size alone is capped.
     const size_t headerCap = headerRequired ? maxHeader : cap;
@@ -135,13 +153,6 @@ TReplyFault TServerLink::Job::transfer()
     return TReplyFault::None;
 }
 
-// The results of picture fetches reach the GUI thread through this box;
-// the link empties it when it goes.
-struct TServerLink::Mailbox {
-    std::mutex m;
-    QObject* context = nullptr;
-};
-
 TServerLink::TServerLink() : mailbox_(std::make_shared<Mailbox>()), context_(std::make_unique<QObject>())
 {
     mailbox_->context = context_.get();
@@ -180,9 +191,14 @@ void TServerLink::account(const Job& job)
 }
 
 TReplyFault TServerLink::exchange(const std::string& host, uint16_t port, const std::string& request,
-                                  std::string& reply, bool headerRequired)
+                                  std::string& reply, bool headerRequired, int counter)
 {
     std::shared_ptr<Job> job = makeJob(host, port, request, headerRequired);
+    if (counter > 0) {
+        job->box = mailbox_;
+        job->keys = &Keys;
+        job->counter = counter;
+    }
     const QCoreApplication* app = QCoreApplication::instance();
     if (!app || QThread::currentThread() != app->thread()) {
         job->run();
@@ -297,10 +313,13 @@ std::string TServerLink::getHTTP(const std::string& query, bool sign)
         return result;
     }
     try {
-        const std::string q = sign ? Keys.makeCode(query, false) : query;
+        int counter = 0;
+        const std::string q = sign ? Keys.makeCodeAhead(query, &counter) : query;
         const std::string request = "GET /qzgui?" + q + "\r\ngzip\r\n\r\n";
         std::string raw;
-        LastFault = exchange(ServerAddr, ServerPort, request, raw, true);
+        LastFault = exchange(ServerAddr, ServerPort, request, raw, true, sign ? counter : 0);
+        if (sign)
+            Keys.commitCounter(counter);
         if (LastFault == TReplyFault::Aborted)
             return {};
         bool ok = false;

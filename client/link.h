@@ -116,12 +116,14 @@ public:
     static std::string ReplyBody(const std::string& raw, bool* ok);
 
     struct Job;
+    struct Mailbox;
 
 private:
     // One exchange; its waits run the event loop when called on the GUI
     // thread. headerRequired: the reply must have a header (commands).
+    // counter: a counted request's, raised on the link once it is sent.
     TReplyFault exchange(const std::string& host, uint16_t port, const std::string& request, std::string& reply,
-                         bool headerRequired);
+                         bool headerRequired, int counter = 0);
     std::shared_ptr<Job> makeJob(const std::string& host, uint16_t port, const std::string& request,
                                  bool headerRequired) const;
     void account(const Job& job);
@@ -130,7 +132,6 @@ private:
     void cachePicture(const QByteArray& data, const std::string& cacheName, TCacheKind kind) const;
     std::vector<std::shared_ptr<Job>> waiting_;
     std::vector<std::shared_ptr<Job>> fetches_;
-    struct Mailbox;
     std::shared_ptr<Mailbox> mailbox_;
     std::unique_ptr<QObject> context_;   // receives the picture fetches' results
 };

@@ -120,6 +120,13 @@ TEST(ServerFaults, EveryRefusalNamesItsCause)
         ASSERT_EQ(f.S.List.Count(), 4);
         EXPECT_EQ(f.S.List.Lines[0].Txt1, kLine1);
     }
+    // A mask whose reply is cut is not opened either.
+    f.S.Link.FailCount = 0;
+    s.fx.ui.calls.clear();
+    f.getMaske(9, 5);
+    EXPECT_EQ(s.messages(), std::vector<std::string>{cases[2].cause});
+    EXPECT_EQ(f.PageKind, 1);
+    EXPECT_TRUE(f.grab().toImage() == before);
     // Silence is no refusal of a reply: it counts without a word until the
     // fourth failure in a row, whose message names it.
     f.S.Link.FailCount = 2;
