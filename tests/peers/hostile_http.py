@@ -16,17 +16,7 @@ import argparse
 import sys
 import time
 
-from loopback import serve_forever
-
-
-def read_request(conn):
-    data = b""
-    while b"\r\n\r\n" not in data and len(data) < 65536:
-        piece = conn.recv(4096)
-        if not piece:
-            return None
-        data += piece
-    return data
+from loopback import read_request, serve_forever
 
 
 def serve(conn, args):
