@@ -1,7 +1,7 @@
 // The packages the shipped demo exports come back in: each kind exported
 // from the demo through its editor and the real export step, imported
 // through the real mapping step into the demo itself (where every reference
-// finds its object); the icons and the logic page also into a new project,
+// finds its object); all but the element package also into a new project,
 // whose objects the mapping step picks. The imported tree or lines are
 // those exported, umlauts and "€" included.
 #include "core/line/qz2line.h"
@@ -18,6 +18,7 @@
 #include "forms/exportstep.h"
 #include "forms/globalexport.h"
 #include "forms/importstep.h"
+#include "forms/listeditor.h"
 #include "forms/treehelpers.h"
 #include "shell/dialogscripts.h"
 #include "shell/launchers.h"
@@ -56,6 +57,13 @@ protected:
             }
             if (auto* o = ShownAs<qz::TFKObjekt>(d))
                 return ChooseCommObject(*o, pick);
+            // Any other list editor the step opens picks the object.
+            if (auto* l = ShownAs<qz::TListEditor>(d)) {
+                EXPECT_TRUE(l->tbOk->isVisible()) << "opened as a picker";
+                EXPECT_NE(qz::SelectNodeByID(l->tvData, pick), nullptr) << pick;
+                l->tbOk->click();
+                return l->result();
+            }
             if (auto* m = ShownAs<qz::TFGlobalCopyIm>(d)) {
                 ++importSteps;
                 EXPECT_FALSE(m->btnOk->text().isEmpty());
@@ -97,6 +105,22 @@ protected:
         p.Reset();
         ASSERT_TRUE(p.New("Neu"));
         ASSERT_EQ(p.AddClient(nullptr, "standard"), 0);
+    }
+    // The demo's objects of the types made anew in the open project, under
+    // other IDs, as its installer would; the mapping step picks them by name.
+    void MakeObjectsAnew(const std::vector<std::string>& demoLines, const std::set<int>& types)
+    {
+        p.LastID += 1000;
+        for (const std::string& o : demoLines) {
+            TQz2Line l(o);
+            if (!types.count(l.GetIntDef(1, 0)))
+                continue;
+            const int id = p.NewID();
+            l.SetStr(2, std::to_string(id));
+            p.AddLine(l.GetRawText(), true);
+            const std::string path = l.GetStr(3);
+            mapTo[path.substr(path.rfind('\\') + 1)] = id;
+        }
     }
     int FirstTop(int type, const std::string& caption) const
     {
@@ -150,8 +174,9 @@ protected:
 };
 
 // The menu and the query tree: the demo's top page exported with its
-// looks, imported below a page of the demo and of a new project.
-TEST_F(DemoPackagesTest, MenuAndQueryPagesComeBackIntoTheDemo)
+// looks, imported below a page of the demo and of a new project whose
+// objects, timer, camera and scene are picked in the mapping step.
+TEST_F(DemoPackagesTest, MenuAndQueryPagesComeBackIntoTheDemoAndIntoANewProject)
 {
     struct Case {
         int type;
@@ -175,32 +200,48 @@ TEST_F(DemoPackagesTest, MenuAndQueryPagesComeBackIntoTheDemo)
         EXPECT_EQ(exportSteps, 1) << c.ext << ": the export step names the items";
         ASSERT_TRUE(qz::FileExists(package)) << c.ext << ": " << testing::PrintToString(Messages());
 
-        // Into the demo: below its own top page (the menu) or at the top (queries).
-        ui.calls.clear();
-        int target = 0, imported = 0;
-        InEditor(c.type, [&](qz::TFMenu& f) {
-            if (c.type == 12001) {
-                qz::SelectNodeByID(f.tvData, top);
-                target = Selected(f);
-                ASSERT_GT(target, 0);
-            } else {
-                f.tvData->setCurrentItem(qz::TreeRoot(f.tvData));
+        // Into the demo below its own top page (the menu) or at the top
+        // (queries); into a new project below a new page or at the top.
+        const std::vector<std::string> demo = p.Lines;
+        for (bool fresh : {false, true}) {
+            if (fresh) {
+                NewProject();
+                MakeObjectsAnew(demo, {11002, 14010, 15000, 19101});
             }
-            ASSERT_TRUE(f.mnuImport->isEnabled()) << c.ext;
-            ui.fileAnswers.push_back(package);
-            f.mnuImport->trigger();
-            // The imported top item is the target's last child.
-            const menu::TItemIndex index = menu::BuildItemIndex(p, c.type);
-            const int at = index.Find(target);
-            const std::vector<int>& children = at >= 0 ? index.children[size_t(at)] : index.top;
-            ASSERT_FALSE(children.empty());
-            imported = index.entries[size_t(children.back())].id;
-        });
-        EXPECT_EQ(importSteps, 1) << c.ext;
-        EXPECT_TRUE(Messages().empty()) << testing::PrintToString(Messages());
-        EXPECT_NE(imported, top);
-        EXPECT_EQ(Branch(c.type, imported), branch) << c.ext;
-        EXPECT_FALSE(menu::TreeRuleBreak(p, c.type == 12001 ? menu::kMenuExchange : menu::kQueryExchange)) << c.ext;
+            ui.calls.clear();
+            importSteps = 0;
+            int target = 0, imported = 0;
+            InEditor(c.type, [&](qz::TFMenu& f) {
+                if (c.type == 12001) {
+                    if (fresh) {
+                        f.tvData->setCurrentItem(qz::TreeRoot(f.tvData));
+                        Find<QAction>(&f, "mnuNewPage")->trigger();
+                    } else {
+                        qz::SelectNodeByID(f.tvData, top);
+                    }
+                    target = Selected(f);
+                    ASSERT_GT(target, 0);
+                } else {
+                    f.tvData->setCurrentItem(qz::TreeRoot(f.tvData));
+                }
+                ASSERT_TRUE(f.mnuImport->isEnabled()) << c.ext;
+                ui.fileAnswers.push_back(package);
+                f.mnuImport->trigger();
+                // The imported top item is the target's last child.
+                const menu::TItemIndex index = menu::BuildItemIndex(p, c.type);
+                const int at = index.Find(target);
+                const std::vector<int>& children = at >= 0 ? index.children[size_t(at)] : index.top;
+                ASSERT_FALSE(children.empty());
+                imported = index.entries[size_t(children.back())].id;
+            });
+            const char* where = fresh ? " new project" : " demo";
+            EXPECT_EQ(importSteps, 1) << c.ext << where;
+            EXPECT_TRUE(Messages().empty()) << c.ext << where << testing::PrintToString(Messages());
+            EXPECT_NE(imported, target);
+            EXPECT_EQ(Branch(c.type, imported), branch) << c.ext << where;
+            EXPECT_FALSE(menu::TreeRuleBreak(p, c.type == 12001 ? menu::kMenuExchange : menu::kQueryExchange))
+                << c.ext << where;
+        }
     }
 }
 
@@ -337,25 +378,14 @@ TEST_F(DemoPackagesTest, TheLogicPageComesBackIntoTheDemoAndIntoANewProject)
     });
     EXPECT_EQ(exportSteps, 1) << "the bus objects of the boxes are named";
     ASSERT_TRUE(qz::FileExists(package)) << testing::PrintToString(Messages());
-    std::vector<std::string> objects;
-    for (int i = 1; i < p.LineCount(); ++i)
-        if (p.IDIndex.GetType(i) == 11002)
-            objects.push_back(p.GetLine(i));
+    const std::vector<std::string> demo = p.Lines;
     for (bool fresh : {false, true}) {
         int target = page;
         if (fresh) {
             NewProject();
             target = p.NewID();
             p.AddLine("20100|" + std::to_string(target) + "|0|0|Logik\\Neu \xE4 \x80|800|565", true);
-            p.LastID += 1000; // other IDs than in the demo
-            for (const std::string& o : objects) {
-                TQz2Line l(o);
-                const int id = p.NewID();
-                l.SetStr(2, std::to_string(id));
-                p.AddLine(l.GetRawText(), true);
-                const std::string path = l.GetStr(3);
-                mapTo[path.substr(path.rfind('\\') + 1)] = id;
-            }
+            MakeObjectsAnew(demo, {11002});
         }
         const std::multiset<std::string> before = elementsOn(target);
         ui.calls.clear();
@@ -449,8 +479,8 @@ TEST_F(DemoPackagesTest, TheClientsIconsComeBackIntoTheDemoAndIntoANewProject)
 
 // The demo's menu and query trees put into the global library from their
 // editors, the library written to a package from its own window, and the
-// package imported into the demo.
-TEST_F(DemoPackagesTest, ALibraryOfTheDemosPagesComesBackIntoTheDemo)
+// package imported into the demo and into a new project.
+TEST_F(DemoPackagesTest, ALibraryOfTheDemosPagesComesBackIntoTheDemoAndIntoANewProject)
 {
     const int mainMenu = FirstTop(12001, "Hauptmen\xFC"), states = FirstTop(12201, "Zust\xE4nde");
     ASSERT_GT(mainMenu, 0);
@@ -468,22 +498,32 @@ TEST_F(DemoPackagesTest, ALibraryOfTheDemosPagesComesBackIntoTheDemo)
     ui.fileAnswers.push_back(package);
     p.GlobalLib->ShowDialog(nullptr, 2);
     ASSERT_TRUE(qz::FileExists(package)) << testing::PrintToString(Messages());
-    const menu::TItemIndex menusBefore = menu::BuildItemIndex(p, 12001);
-    const menu::TItemIndex queriesBefore = menu::BuildItemIndex(p, 12201);
-    ui.calls.clear();
-    importSteps = 0;
-    ui.fileAnswers.push_back(package);
-    EXPECT_TRUE(p.ImportLibrary(nullptr)) << testing::PrintToString(Messages());
-    EXPECT_EQ(importSteps, 1);
-    EXPECT_EQ(menu::BuildItemIndex(p, 12001).entries.size(), menusBefore.entries.size() + menuBranch.size());
-    EXPECT_EQ(menu::BuildItemIndex(p, 12201).entries.size(), queriesBefore.entries.size() + queryBranch.size());
-    EXPECT_FALSE(menu::TreeRuleBreak(p, menu::kQueryExchange));
-    EXPECT_FALSE(menu::TreeRuleBreak(p, menu::kMenuExchange));
-    // The imported query top carries its name beside the demo's own.
-    int named = 0;
-    for (int i = 1; i < p.LineCount(); ++i)
-        named += p.IDIndex.GetType(i) == 12201 && TQz2Line(p.GetLine(i)).GetStr(5) == "Zust\xE4nde \x80";
-    EXPECT_EQ(named, 2);
+    const std::vector<std::string> demo = p.Lines;
+    for (bool fresh : {false, true}) {
+        if (fresh) {
+            NewProject();
+            MakeObjectsAnew(demo, {11002, 14010, 15000, 19101});
+        }
+        const char* where = fresh ? "new project" : "demo";
+        const menu::TItemIndex menusBefore = menu::BuildItemIndex(p, 12001);
+        const menu::TItemIndex queriesBefore = menu::BuildItemIndex(p, 12201);
+        ui.calls.clear();
+        importSteps = 0;
+        ui.fileAnswers.push_back(package);
+        EXPECT_TRUE(p.ImportLibrary(nullptr)) << where << testing::PrintToString(Messages());
+        EXPECT_EQ(importSteps, 1) << where;
+        EXPECT_EQ(menu::BuildItemIndex(p, 12001).entries.size(), menusBefore.entries.size() + menuBranch.size())
+            << where;
+        EXPECT_EQ(menu::BuildItemIndex(p, 12201).entries.size(), queriesBefore.entries.size() + queryBranch.size())
+            << where;
+        EXPECT_FALSE(menu::TreeRuleBreak(p, menu::kQueryExchange)) << where;
+        EXPECT_FALSE(menu::TreeRuleBreak(p, menu::kMenuExchange)) << where;
+        // The imported query top carries its name (beside the demo's own).
+        int named = 0;
+        for (int i = 1; i < p.LineCount(); ++i)
+            named += p.IDIndex.GetType(i) == 12201 && TQz2Line(p.GetLine(i)).GetStr(5) == "Zust\xE4nde \x80";
+        EXPECT_EQ(named, fresh ? 1 : 2) << where;
+    }
 }
 
 // Every tree the demo ships keeps its rule: only pages have children, and
