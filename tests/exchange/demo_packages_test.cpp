@@ -1,8 +1,8 @@
 // The packages the shipped demo exports come back in: each kind exported
 // from the demo through its editor and the real export step, imported
 // through the real mapping step into the demo itself (where every reference
-// finds its object); all but the element package also into a new project,
-// whose objects the mapping step picks. The imported tree or lines are
+// finds its object) and into a new project, whose objects the mapping step
+// picks. The imported tree or lines are
 // those exported, umlauts and "€" included.
 #include "core/line/qz2line.h"
 #include "editors/objects/formkobjekte.h"
@@ -12,6 +12,7 @@
 #include "core/project/globallib.h"
 #include "editors/clientpages/formmenu.h"
 #include "editors/logic/formlogikgui.h"
+#include "editors/visu/formget.h"
 #include "editors/visu/formvisu.h"
 #include "editors/visu/iconpackage.h"
 #include "editors/visu/imagemanager.h"
@@ -57,6 +58,11 @@ protected:
             }
             if (auto* o = ShownAs<qz::TFKObjekt>(d))
                 return ChooseCommObject(*o, pick);
+            if (auto* g = ShownAs<qz::TFGet>(d)) {
+                EXPECT_NE(qz::SelectNodeByID(g->tvData, pick), nullptr) << pick;
+                g->btnOk->click();
+                return g->result();
+            }
             // Any other list editor the step opens picks the object.
             if (auto* l = ShownAs<qz::TListEditor>(d)) {
                 EXPECT_TRUE(l->tbOk->isVisible()) << "opened as a picker";
@@ -246,9 +252,9 @@ TEST_F(DemoPackagesTest, MenuAndQueryPagesComeBackIntoTheDemoAndIntoANewProject)
 }
 
 // The elements of the demo's living room, exported with their looks from
-// the designer, come onto the demo's kitchen through the object bar's
-// import.
-TEST_F(DemoPackagesTest, ElementsOfADemoPageComeOntoAnotherPageOfTheDemo)
+// the designer, come onto the demo's kitchen and onto a page of a new
+// project through the object bar's import.
+TEST_F(DemoPackagesTest, ElementsOfADemoPageComeOntoAPageOfTheDemoAndOfANewProject)
 {
     auto pageOf = [&](const std::string& path) {
         for (int i = 1; i < p.LineCount(); ++i) {
@@ -305,17 +311,35 @@ TEST_F(DemoPackagesTest, ElementsOfADemoPageComeOntoAnotherPageOfTheDemo)
     });
     ASSERT_TRUE(qz::FileExists(package)) << testing::PrintToString(Messages());
 
-    const std::multiset<std::string> before = elementsOn(kitchen);
-    ui.calls.clear();
-    inDesigner(kitchen, [&](qz::TFVisu& f) {
-        ui.fileAnswers.push_back(package);
-        f.tbDsImport->click();
-    });
-    EXPECT_TRUE(Messages().empty()) << testing::PrintToString(Messages());
-    std::multiset<std::string> added = elementsOn(kitchen);
-    for (const std::string& e : before)
-        added.erase(added.find(e));
-    EXPECT_EQ(added, exported);
+    const std::vector<std::string> demo = p.Lines;
+    for (bool fresh : {false, true}) {
+        int target = kitchen;
+        if (fresh) {
+            // A new project with the objects, the camera and the page that
+            // the elements name, and a page to take them.
+            NewProject();
+            MakeObjectsAnew(demo, {11002, 15000});
+            const std::string client = TQz2Line(p.ClientLines[0]).GetStr(3);
+            target = p.NewID();
+            p.AddLine("18001|" + std::to_string(target) + "|" + client + "|Neu\\Seite \xFC|0|Seite \x80||0|1", true);
+            const int linked = p.NewID();
+            p.AddLine("18001|" + std::to_string(linked) + "|" + client + "|Erdgeschoss\\K\xFC" "che|0|K\xFC" "che||0|1",
+                      true);
+            mapTo["K\xFC" "che"] = linked;
+        }
+        const char* where = fresh ? "new project" : "demo";
+        const std::multiset<std::string> before = elementsOn(target);
+        ui.calls.clear();
+        inDesigner(target, [&](qz::TFVisu& f) {
+            ui.fileAnswers.push_back(package);
+            f.tbDsImport->click();
+        });
+        EXPECT_TRUE(Messages().empty()) << where << testing::PrintToString(Messages());
+        std::multiset<std::string> added = elementsOn(target);
+        for (const std::string& e : before)
+            added.erase(added.find(e));
+        EXPECT_EQ(added, exported) << where;
+    }
 }
 
 // The demo's logic page, all of it marked and exported from the logic
