@@ -283,6 +283,10 @@ int main(int, char** argv)
     wire(andGate, 1, notGate, 0);
     wire(out, 0, andGate, 0);
 
+    // An IP telegram that opens the garden gate.
+    const int gate = p.NewID();
+    p.AddLine("22500|" + S(gate) + "|0|0|IP\\Gartentor \xF6" "ffnen|0|0|192.168.0.91|80|0", true);
+
     p.SetModified();
     if (!p.Save()) return 2;
     std::printf("%s\n", p.FileName.c_str());

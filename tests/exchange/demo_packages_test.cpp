@@ -12,6 +12,7 @@
 #include "core/project/globallib.h"
 #include "editors/clientpages/formmenu.h"
 #include "editors/logic/formlogikgui.h"
+#include "editors/objects/iplisteditor.h"
 #include "editors/visu/formget.h"
 #include "editors/visu/formvisu.h"
 #include "editors/visu/iconpackage.h"
@@ -547,6 +548,60 @@ TEST_F(DemoPackagesTest, ALibraryOfTheDemosPagesComesBackIntoTheDemoAndIntoANewP
         for (int i = 1; i < p.LineCount(); ++i)
             named += p.IDIndex.GetType(i) == 12201 && TQz2Line(p.GetLine(i)).GetStr(5) == "Zust\xE4nde \x80";
         EXPECT_EQ(named, fresh ? 1 : 2) << where;
+    }
+}
+
+// The demo's IP telegram, exported from the send telegram editor, comes
+// back through the editor's import into the demo and into a new project.
+TEST_F(DemoPackagesTest, TheIPTelegramComesBackIntoTheDemoAndIntoANewProject)
+{
+    auto telegrams = [&] {
+        std::multiset<std::string> out;
+        for (int i = 1; i < p.LineCount(); ++i)
+            if (p.IDIndex.GetType(i) == 22500)
+                out.insert(TQz2Line(p.GetLine(i)).GetStr(5));
+        return out;
+    };
+    int gate = 0;
+    for (int i = 1; i < p.LineCount(); ++i)
+        if (p.IDIndex.GetType(i) == 22500)
+            gate = TQz2Line(p.GetLine(i)).GetIntDef(2, 0);
+    ASSERT_GT(gate, 0) << "the demo has an IP telegram";
+    Rename(22500, gate, "IP\\Gartentor \xF6" "ffnen \x80");
+    const std::string package = dir + "tor.ies";
+    auto inEditor = [&](int id, const std::function<void(qz::TIPListEditor&)>& script) {
+        bool ran = false;
+        window = [&](QDialog& d) {
+            if (auto* f = dynamic_cast<qz::TIPListEditor*>(&d); f && !ran) {
+                ran = true;
+                script(*f);
+            }
+            return 0;
+        };
+        qz::ShowIPSendEditor(nullptr, id);
+        window = nullptr;
+        EXPECT_TRUE(ran);
+    };
+    inEditor(gate, [&](qz::TIPListEditor& f) {
+        ASSERT_NE(qz::SelectNodeByID(f.tvData, gate), nullptr);
+        ui.fileAnswers.push_back(package);
+        f.tbExportClick();
+    });
+    ASSERT_TRUE(qz::FileExists(package)) << testing::PrintToString(Messages());
+    for (bool fresh : {false, true}) {
+        if (fresh)
+            NewProject();
+        const char* where = fresh ? "new project" : "demo";
+        std::multiset<std::string> expected = telegrams();
+        expected.insert("Gartentor \xF6" "ffnen \x80");
+        ui.calls.clear();
+        inEditor(0, [&](qz::TIPListEditor& f) {
+            f.tvData->setCurrentItem(f.tvData->topLevelItem(0));
+            ui.fileAnswers.push_back(package);
+            f.tbImportClick();
+        });
+        EXPECT_TRUE(Messages().empty()) << where << testing::PrintToString(Messages());
+        EXPECT_EQ(telegrams(), expected) << where;
     }
 }
 
