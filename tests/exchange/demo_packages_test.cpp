@@ -159,22 +159,28 @@ protected:
         l.SetStr(5, caption);
         p.SetLine(at, l.GetRawText());
     }
-    // Runs the menu or the query editor with the script.
-    void InEditor(int type, const std::function<void(qz::TFMenu&)>& script)
+    // Runs the script in the window of class F that launch opens.
+    template <class F>
+    void InWindow(const std::function<void()>& launch, const std::function<void(F&)>& script)
     {
         bool ran = false;
         window = [&](QDialog& d) {
-            auto* f = dynamic_cast<qz::TFMenu*>(&d);
-            EXPECT_NE(f, nullptr);
-            if (f) {
+            if (auto* f = dynamic_cast<F*>(&d); f && !ran) {
                 ran = true;
                 script(*f);
             }
             return 0;
         };
-        type == 12201 ? qz::PickQueryPage(nullptr, 0, false) : qz::PickMenuItem(nullptr, 0, false);
+        launch();
         window = nullptr;
         EXPECT_TRUE(ran);
+    }
+    // Runs the menu or the query editor with the script.
+    void InEditor(int type, const std::function<void(qz::TFMenu&)>& script)
+    {
+        InWindow<qz::TFMenu>([type] {
+            type == 12201 ? qz::PickQueryPage(nullptr, 0, false) : qz::PickMenuItem(nullptr, 0, false);
+        }, script);
     }
     // The item ID of the node that the editor shows selected.
     static int Selected(qz::TFMenu& f) { return f.SelectedItem() ? f.SelectedItem()->id : 0; }
@@ -290,17 +296,7 @@ TEST_F(DemoPackagesTest, ElementsOfADemoPageComeOntoAPageOfTheDemoAndOfANewProje
     ASSERT_GE(exported.size(), 5u);
     const std::string package = dir + "elemente.zjvisu";
     auto inDesigner = [&](int page, const std::function<void(qz::TFVisu&)>& script) {
-        bool ran = false;
-        window = [&](QDialog& d) {
-            if (auto* f = dynamic_cast<qz::TFVisu*>(&d); f && !ran) {
-                ran = true;
-                script(*f);
-            }
-            return 0;
-        };
-        qz::ShowVisuEditor(nullptr, page, 0);
-        window = nullptr;
-        EXPECT_TRUE(ran);
+        InWindow<qz::TFVisu>([&] { qz::ShowVisuEditor(nullptr, page, 0); }, script);
     };
     inDesigner(living, [&](qz::TFVisu& f) {
         for (auto& e : f.Model().elements)
@@ -381,17 +377,7 @@ TEST_F(DemoPackagesTest, TheLogicPageComesBackIntoTheDemoAndIntoANewProject)
     ASSERT_GE(exported.size(), 4u);
     const std::string package = dir + "logik.zjl";
     auto inLogic = [&](int pg, const std::function<void(qz::TFLogikGui&)>& script) {
-        bool ran = false;
-        window = [&](QDialog& d) {
-            if (auto* f = dynamic_cast<qz::TFLogikGui*>(&d); f && !ran) {
-                ran = true;
-                script(*f);
-            }
-            return 0;
-        };
-        qz::ShowGraphicalLogicEditor(nullptr, pg);
-        window = nullptr;
-        EXPECT_TRUE(ran);
+        InWindow<qz::TFLogikGui>([&] { qz::ShowGraphicalLogicEditor(nullptr, pg); }, script);
     };
     exportSteps = 0;
     inLogic(page, [&](qz::TFLogikGui& f) {
@@ -461,17 +447,7 @@ TEST_F(DemoPackagesTest, TheClientsIconsComeBackIntoTheDemoAndIntoANewProject)
     ASSERT_GE(exported.size(), 10u);
     const std::string package = dir + "symbole.qzi";
     auto inIcons = [&](const std::function<void(qz::TFImage&)>& script) {
-        bool ran = false;
-        window = [&](QDialog& d) {
-            if (auto* f = dynamic_cast<qz::TFImage*>(&d); f && !ran) {
-                ran = true;
-                script(*f);
-            }
-            return 0;
-        };
-        qz::PickIcon(nullptr, 0, 0);
-        window = nullptr;
-        EXPECT_TRUE(ran);
+        InWindow<qz::TFImage>([&] { qz::PickIcon(nullptr, 0, 0); }, script);
     };
     inIcons([&](qz::TFImage& f) {
         f.tvData->setCurrentItem(qz::TreeRoot(f.tvData));
@@ -570,17 +546,7 @@ TEST_F(DemoPackagesTest, TheIPTelegramComesBackIntoTheDemoAndIntoANewProject)
     Rename(22500, gate, "IP\\Gartentor \xF6" "ffnen \x80");
     const std::string package = dir + "tor.ies";
     auto inEditor = [&](int id, const std::function<void(qz::TIPListEditor&)>& script) {
-        bool ran = false;
-        window = [&](QDialog& d) {
-            if (auto* f = dynamic_cast<qz::TIPListEditor*>(&d); f && !ran) {
-                ran = true;
-                script(*f);
-            }
-            return 0;
-        };
-        qz::ShowIPSendEditor(nullptr, id);
-        window = nullptr;
-        EXPECT_TRUE(ran);
+        InWindow<qz::TIPListEditor>([&] { qz::ShowIPSendEditor(nullptr, id); }, script);
     };
     inEditor(gate, [&](qz::TIPListEditor& f) {
         ASSERT_NE(qz::SelectNodeByID(f.tvData, gate), nullptr);
