@@ -232,8 +232,9 @@ TEST_F(ZjmnuTest, HostilePackagesAreRefusedWithNothingWritten)
         const std::string path = Zip(dir + "bad" + std::to_string(k++) + ".zjmnu", c.entries);
         EXPECT_FALSE(menu::ImportMenuFile(p, nullptr, path, target)) << c.name;
         EXPECT_TRUE(Shown(c.message)) << c.name;
-        if (!c.rule.empty())
+        if (!c.rule.empty()) {
             EXPECT_TRUE(Shown(c.rule)) << c.name;
+        }
         EXPECT_EQ(p.LineCount(), lines) << c.name;
         EXPECT_EQ(p.CommandCount(), commandCount) << c.name;
     }

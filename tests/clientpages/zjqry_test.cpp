@@ -345,8 +345,9 @@ TEST_F(ZjqryTest, PackagesOfAnotherKindOrAgainstThePagesOrItemsRuleAreRefused)
         if (!c.message.empty()) {
             EXPECT_TRUE(Shown(c.message)) << c.name;
         }
-        if (!c.rule.empty())
+        if (!c.rule.empty()) {
             EXPECT_TRUE(Shown(c.rule)) << c.name;
+        }
         EXPECT_EQ(p.LineCount(), lines) << c.name;
         EXPECT_EQ(p.CommandCount(), commandCount) << c.name;
     }
