@@ -336,15 +336,30 @@ int TLineFields::num(int n) { return ParseInt(at(n)).value_or(0); }
 
 int LineTypeOf(const std::string& line) { return ParseInt(line.substr(0, line.find('|'))).value_or(0); }
 
-bool RefuseImportLine(const std::string& line)
+const char* ImportRuleKey(ImportRule rule)
 {
-    App().ShowMsgFmt("msg.import_refused_line", line.size() > 80 ? line.substr(0, 80) + "..." : line);
+    switch (rule) {
+    case ImportRule::Kind: return "msg.import_rule_kind";
+    case ImportRule::Tags: return "msg.import_rule_tags";
+    case ImportRule::Owner: return "msg.import_rule_owner";
+    case ImportRule::Reference: return "msg.import_rule_reference";
+    case ImportRule::Tree: return "msg.import_rule_tree";
+    case ImportRule::PagesOrItems: return "msg.import_rule_pages_or_items";
+    case ImportRule::DataFile: return "msg.import_rule_data_file";
+    }
+    return "msg.import_rule_kind";
+}
+
+bool RefuseImportLine(const std::string& line, ImportRule rule)
+{
+    App().ShowMsgFmt("msg.import_refused_line", line.size() > 80 ? line.substr(0, 80) + "..." : line,
+                     App().GetTextByKey(ImportRuleKey(rule)));
     return false;
 }
 
 bool TempDataFileExists(int n) { return FileExists(App().GetTempFolder() + "data" + std::to_string(n) + ".dat"); }
 
-std::string BadDataFileLine(int last, const std::function<bool(int file, int lineType)>& allowed)
+TRefusedLine BadDataFileLine(int last, const std::function<bool(int file, int lineType)>& allowed)
 {
     const std::string temp = App().GetTempFolder();
     for (int n = 1; n <= 4; ++n) {
@@ -352,13 +367,13 @@ std::string BadDataFileLine(int last, const std::function<bool(int file, int lin
         if (!FileExists(temp + name))
             continue;
         if (n > last)
-            return name;
+            return {name, ImportRule::DataFile};
         const std::optional<std::string> text = ReadFile(temp + name, FileKind::Package);
         if (!text)
-            return name;
+            return {name, ImportRule::DataFile};
         for (const std::string& line : SplitLines(*text))
             if (!Trim(line).empty() && !allowed(n, LineTypeOf(line)))
-                return line;
+                return {line, ImportRule::DataFile};
     }
     return {};
 }
