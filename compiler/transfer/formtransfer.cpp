@@ -330,6 +330,8 @@ void TFTransfer::FillFromSettings()
         dfPassword->setText(ToQ(s.password));
         cbSavePW->setChecked(true);
     }
+    if (s.passwordUnreadable)
+        App().ShowMsg("transfer.msg_pw_unreadable");
     std::fill(s.password.begin(), s.password.end(), '\0');
     if (s.usePortal)
         rbQzPortal->setChecked(true);
