@@ -322,7 +322,7 @@ QUrl TFHelp::PageUrl(const std::string& text) const
         return QUrl(ToQ(text));
     if (!text.empty() && text[0] == '/')
         // Page names are looked up in any case, as the pages were written on Windows.
-        return QUrl::fromLocalFile(ToQ(RealPath(text)));
+        return QUrl::fromLocalFile(PathToQ(RealPath(text)));
     return QUrl(ToQ(text)); // online pages without an address: the bare name
 }
 
@@ -351,7 +351,7 @@ void TFHelp::ShowPage(const std::string& text, bool force)
 std::string TFHelp::CurPage() const
 {
     const QUrl u = WithoutAnchor(WebBrowser1->source());
-    return FromQ(u.isLocalFile() ? u.toLocalFile() : u.toString());
+    return u.isLocalFile() ? PathFromQ(u.toLocalFile()) : FromQ(u.toString());
 }
 
 void TFHelp::GoTop()

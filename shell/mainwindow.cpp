@@ -403,16 +403,16 @@ void TFMain::connectCommands()
 
 void TFMain::SetFileCaption(const std::string& file)
 {
-    std::string caption = BaseCaption + " " + App().GetBuild();
+    // The file's path and name are the file system's bytes, the rest is text.
+    const QString caption = ToQ(BaseCaption + " " + App().GetBuild());
     if (!file.empty()) {
-        lblFile->setText(ToQ(file));
-        caption += " - [" + FileNameOf(file) + "]";
+        lblFile->setText(PathToQ(file));
+        setWindowTitle(caption + " - [" + PathToQ(FileNameOf(file)) + "]");
     } else {
         const std::string none = App().GetText("word", "no_file");
         lblFile->setText(ToQ(none));
-        caption += " - [" + none + "]";
+        setWindowTitle(caption + " - [" + ToQ(none) + "]");
     }
-    setWindowTitle(ToQ(caption));
 }
 
 void TFMain::ShowProjectInfo()

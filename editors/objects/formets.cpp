@@ -122,7 +122,7 @@ void TFImport::btnFileClick()
     FileDialogSpec spec;
     spec.defaultExt = mode_ == 1 ? "txt" : "esf";
     spec.filter = mode_ == 1 ? "*.txt|*.txt|*.*|*.*" : "*.esf|*.esf|*.*|*.*";
-    const std::string current = FromQ(editFile->text());
+    const std::string current = PathFromQ(editFile->text());
     if (!current.empty() && FileExists(current)) {
         spec.folder = FolderOf(current);
         spec.fileName = FileNameOf(current);
@@ -131,12 +131,12 @@ void TFImport::btnFileClick()
     }
     std::string path;
     if (CurrentUi().OpenFile(spec, path))
-        editFile->setText(ToQ(path));
+        editFile->setText(PathToQ(path));
 }
 
 void TFImport::btnOkClick()
 {
-    const std::string file = FromQ(editFile->text());
+    const std::string file = PathFromQ(editFile->text());
     if (file.empty()) {
         App().ShowMsg("etsimport.msg_nofile");
         return;
@@ -156,7 +156,7 @@ void TFImport::ImportGroupList()
     const int language = cbLanguage->currentIndex();
     if (language < 0 || language >= int(languages_.size()))
         return;
-    const std::string file = FromQ(editFile->text());
+    const std::string file = PathFromQ(editFile->text());
     std::string error;
     const auto lines = ReadCp1252Lines(file, &error);
     if (!lines) {
@@ -184,7 +184,7 @@ void TFImport::ImportGroupList()
 
 void TFImport::ImportOpc()
 {
-    const std::string file = FromQ(editFile->text());
+    const std::string file = PathFromQ(editFile->text());
     std::string error;
     const auto lines = ReadCp1252Lines(file, &error);
     if (!lines) {

@@ -372,11 +372,13 @@ TEST_F(ImportTest, FilesBeyondTheCapAreReportedAsTooLarge)
 
     for (int mode : {1, 2}) {
         SCOPED_TRACE(mode);
-        const std::string path = sparse(mode == 1 ? "Gruppenadressen gr\xf6\xdf" "er.txt" : "OPC-Export \x80.esf");
+        // A name on disk is the file system's bytes, shown as such in the field.
+        const std::string path =
+            sparse(PathFromQ(ToQ(mode == 1 ? "Gruppenadressen gr\xf6\xdf" "er.txt" : "OPC-Export \x80.esf")));
         TFImport d;
         mode == 1 ? d.SetupTextImport() : d.SetupOpcImport();
         d.show();
-        d.editFile->setText(ToQ(path));
+        d.editFile->setText(PathToQ(path));
         d.btnOkClick();
         EXPECT_EQ(lastMessage(), tooLarge(path));
         EXPECT_EQ(Project().Lines, before);
