@@ -105,7 +105,9 @@ void TFLogikGuiPage::LoadLine(int lineIndex, const std::string& folderPath, cons
             break;
         }
     loading_ = false;
-    FocusNewCaption(editCaption);
+    // A new page (opened without a page model) is named first.
+    if (!model_)
+        FocusNewCaption(editCaption);
 }
 
 std::string TFLogikGuiPage::GetCaption() const { return FromQ(editCaption->text()); }

@@ -117,7 +117,9 @@ void TFVisuPage::LoadLine(int lineIndex, QTreeWidgetItem* node)
     editCaption->setText(ToQ(lastCaption_));
     editBgImage->setText(ToQ(captionOf(bgImageId_, 18101)));
     editIcon->setText(ToQ(captionOf(iconId_, 17301)));
-    FocusNewCaption(editCaption);
+    // A new page (no caption yet) is named first.
+    if (lastCaption_.empty())
+        FocusNewCaption(editCaption);
 }
 
 void TFVisuPage::editCaptionChange()
