@@ -6,6 +6,7 @@
 #include "core/project/qz2project.h"
 #include "editors/clientpages/formhtmlpreview.h"
 #include "editors/visu/picture.h"
+#include "forms/focus.h"
 #include "forms/picturedlg.h"
 #include "platform/files.h"
 #include "forms/controls.h"
@@ -772,7 +773,7 @@ std::string TFMenu::NewItemLine(int kind, int parentId, int mask, int& newId)
     return menu::NewMenuItemLine(Project(), kind, parentId, mask, newId);
 }
 
-void TFMenu::FocusCaption() { editCaption->setFocus(); }
+void TFMenu::FocusCaption() { FocusNewCaption(editCaption); }
 
 void TFMenu::ExportItem(int mode)
 {

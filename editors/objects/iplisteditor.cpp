@@ -11,6 +11,7 @@
 #include "editors/objects/iplaunch.h"
 #include "editors/objects/networklauncher.h"
 #include "forms/controls.h"
+#include "forms/focus.h"
 #include "forms/toolbarcontrol.h"
 #include "forms/exportstep.h"
 #include "forms/formplace.h"
@@ -293,8 +294,7 @@ void TIPListEditor::tvDataChange()
         pcData->setEnabled(true);
         if (focusCaption_ && captionEdit_) {
             focusCaption_ = false;
-            captionEdit_->setFocus();
-            captionEdit_->selectAll();
+            FocusNewCaption(captionEdit_);
         }
     } else {
         selectedId_ = -1;
