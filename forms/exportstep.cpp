@@ -1,5 +1,6 @@
 #include "forms/exportstep.h"
 
+#include "forms/fitcontents.h"
 #include "core/app/qz2app.h"
 #include "forms/controls.h"
 #include "forms/formplace.h"

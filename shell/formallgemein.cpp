@@ -79,8 +79,8 @@ void TFSetting::LoadSettings()
 void TFSetting::btnPaintClick()
 {
     FileDialogSpec spec;
-    spec.filter = "*.exe|*.exe|*.*|*.*";
-    spec.defaultExt = "exe";
+    // Programs here have no extension: every file is offered.
+    spec.filter = App().GetText("settings", "filter_all") + "|*";
     const std::string current = PathFromQ(editPaint->text());
     if (!current.empty() && FileExists(current)) {
         spec.folder = FolderOf(current);

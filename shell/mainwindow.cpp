@@ -830,10 +830,13 @@ void TFMain::ShowUseRows(const std::vector<TUseRow>& uses)
     // Each row goes on top, so the list shows the last use found first.
     for (const TUseRow& u : uses)
         InsertErrorRow(u.caption, u.id, u.type, u.clientSlot);
-    if (pcDetail->currentWidget() != tsErr) {
+    // The mark follows the rows: clearing took it off, also when the tab
+    // already showed.
+    const bool switched = pcDetail->currentWidget() != tsErr;
+    if (switched)
         pcDetail->setCurrentWidget(tsErr);
+    if (switched || lvError->topLevelItemCount() > 0)
         pcDetail->setTabText(pcDetail->indexOf(tsErr), ToQ(ErrorTabCaption + " *"));
-    }
     lvError->setUpdatesEnabled(true);
 }
 

@@ -211,9 +211,12 @@ bool WriteExchangePackage(const std::string& zipPath, const std::string& textNam
     return ok;
 }
 
-bool OpenExchangePackage(const std::string& zipPath, const std::string& textName, std::vector<std::string>& lines)
+bool OpenExchangePackage(const std::string& zipPath, const std::string& textName, std::vector<std::string>& lines,
+                         std::string* refused)
 {
     lines.clear();
+    if (refused)
+        refused->clear();
     App().ClearTempFolder();
     const std::string temp = App().GetTempFolder();
     const std::string copy = temp + "temp.zip";
@@ -228,9 +231,12 @@ bool OpenExchangePackage(const std::string& zipPath, const std::string& textName
     ZipListResult list = ListZip(copy);
     bool ok = bool(list);
     for (const auto& e : list.entries)
-        if (e.isDirectory || e.name.find('/') != std::string::npos || e.name.find('\\') != std::string::npos
-            || EqualsNoCase(e.name, "temp.zip"))
+        if (e.isDirectory || e.isSymlink || e.isOtherSpecial || e.name.find('/') != std::string::npos
+            || e.name.find('\\') != std::string::npos || e.name == ".." || EqualsNoCase(e.name, "temp.zip")) {
+            if (ok && refused)
+                *refused = e.name;
             ok = false;
+        }
     ok = ok && bool(ExtractZip(copy, temp, options));
     ::remove(copy.c_str());
     std::optional<std::string> text;
@@ -394,8 +400,12 @@ bool ReadImportPackage(const std::string& path, const char* textName, std::strin
                        const char* noPackageKey, const char* badHeaderKey, TExchangeText& out)
 {
     std::vector<std::string> lines;
-    if (!OpenExchangePackage(path, textName, lines)) {
-        App().ShowMsg(noPackageKey);
+    std::string refused;
+    if (!OpenExchangePackage(path, textName, lines, &refused)) {
+        if (!refused.empty())
+            App().ShowMsgFmt("msg.package_unsafe_entry", refused.size() > 80 ? refused.substr(0, 80) + "..." : refused);
+        else
+            App().ShowMsg(noPackageKey);
         return false;
     }
     if (!ParseExchangeText(lines, header, out)) {

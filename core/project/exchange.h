@@ -128,8 +128,11 @@ bool WriteExchangePackage(const std::string& zipPath, const std::string& textNam
 // Empties temp\, copies the package there as "temp.zip" and unpacks it with
 // the safe extraction (regular files with safe names, capped size, folders
 // refused). Returns the lines of textName, or nothing when the package is
-// refused or holds no such file (temp\ is emptied then).
-bool OpenExchangePackage(const std::string& zipPath, const std::string& textName, std::vector<std::string>& lines);
+// refused or holds no such file (temp\ is emptied then). refused, when
+// given, names the first entry refused for its kind or name (a folder, a
+// path, a link).
+bool OpenExchangePackage(const std::string& zipPath, const std::string& textName, std::vector<std::string>& lines,
+                         std::string* refused = nullptr);
 
 // The line types an import of a kind may add (crafted files cannot plant
 // settings, users or outputs). kind: the header.

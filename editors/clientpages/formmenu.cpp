@@ -495,10 +495,14 @@ void TFMenu::buildKindPages()
             if (e == editValMin || e == editValMax)
                 MarkEditNumber(e);
             else if (e == editValKomma)
-                MarkEditIntRange(e, 0, 0);
+                MarkEditWhen(e, text(e).empty() || IsDigits(text(e)));
             if (item_.kind != menu::kValue)
                 return;
             item_.Field(n) = text(e);
+            // A count of places typed after the "0" the field holds ("01") is
+            // stored as the number it is, the form the compiler takes.
+            if (std::string& f = item_.Field(n); e == editValKomma && IsDigits(f))
+                f.erase(0, std::min(f.find_first_not_of('0'), f.size() - 1));
             Store();
         });
     }

@@ -1,5 +1,6 @@
 #include "editors/logic/formlogik.h"
 
+#include "forms/fitcontents.h"
 #include "core/app/qz2app.h"
 #include "core/app/logiccatalog.h"
 #include "core/line/qz2line.h"
@@ -155,6 +156,8 @@ TFLogik::TFLogik(QWidget* owner) : QDialog(owner), p_(Project())
     };
     lvInput = list("lvInput");
     lvOut = list("lvOut");
+    for (QTreeWidget* l : {lvInput, lvOut})
+        FitColumnsToContents(l);
     lvCmd = list("lvCmd");
     lvOut->hideColumn(3);
     auto button = [&](const char* name) { return NewControl<QPushButton>(tsBlock, name, CtrlKind::Button); };

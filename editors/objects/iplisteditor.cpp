@@ -1,5 +1,6 @@
 #include "editors/objects/iplisteditor.h"
 
+#include "forms/fitcontents.h"
 #include "core/app/qz2app.h"
 #include "core/line/qz2line.h"
 #include "core/project/exchange.h"
@@ -119,6 +120,8 @@ void TIPListEditor::buildFrame(const char* formName)
     tvData->setSortingEnabled(true);
     tvData->sortByColumn(0, Qt::AscendingOrder);
     tvData->installEventFilter(this);
+    // A long caption scrolls the tree sideways instead of being cut.
+    FitColumnsToContents(tvData);
     pcData = NewControl<QTabWidget>(this, "pcData", CtrlKind::PageControl);
 
     auto* split = new QSplitter(this);

@@ -702,7 +702,7 @@ void TFVisu::OpenPage(int lineIndex)
     v.DrawElements();
     FillElementCombo(0);
     ShowCanvas();
-    setStatus(FormatText(App().GetWord(7), FormatArgs(int(v.elements.size()))));
+    showElementCount();
     tool_ = 1;
     tbDsDefault->setChecked(true);
     pnEditor->setEnabled(true);
@@ -739,6 +739,11 @@ void TFVisu::ShowCanvasChanged(const QRegion& overlay)
 void TFVisu::setStatus(const std::string& text)
 {
     StatusBar->showMessage(ToQ(text));
+}
+
+void TFVisu::showElementCount()
+{
+    setStatus(FormatText(App().GetWord(7), FormatArgs(int(visu_->elements.size()))));
 }
 
 void TFVisu::UpdateControls()
@@ -796,6 +801,7 @@ void TFVisu::ImportItems(bool storedOrigin)
     ClearUndo();
     FillElementCombo(0);
     ShowCanvas();
+    showElementCount();
     UpdateControls();
 }
 

@@ -240,6 +240,18 @@ TEST_F(ZjmnuTest, HostilePackagesAreRefusedWithNothingWritten)
     }
     // The good line alone imports.
     EXPECT_TRUE(menu::ImportMenuFile(p, nullptr, Zip(dir + "good.zjmnu", {{"menu.dat", head + item + "\r\n"}}), target));
+
+    // An entry that is no plain file name is named in the refusal, though
+    // menu.dat is there.
+    for (const char* unsafe : {"../evil.png", "Ordner/kueche.dat"}) {
+        ui.calls.clear();
+        const std::string path =
+            Zip(dir + "unsafe" + std::to_string(k++) + ".zjmnu", {{"menu.dat", head + item + "\r\n"}, {unsafe, "x"}});
+        const int lines = p.LineCount();
+        EXPECT_FALSE(menu::ImportMenuFile(p, nullptr, path, target)) << unsafe;
+        EXPECT_EQ(Messages(), std::vector<std::string>{qz::App().GetTextFmt("msg", "package_unsafe_entry", unsafe)});
+        EXPECT_EQ(p.LineCount(), lines) << unsafe;
+    }
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include <unistd.h>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -237,6 +238,27 @@ TEST_F(ImportTest, DialogReportsMissingTablesAndNeedsALanguage)
     EXPECT_TRUE(g.btnOk->isEnabled());
     g.btnOkClick();
     EXPECT_EQ(lastMessage(), App().GetText("etsimport", "msg_nofile"));
+}
+
+// The bar moves with every line of the file, also in a file of a few lines.
+TEST_F(ImportTest, ProgressBarMovesWithEveryLine)
+{
+    SetProgramFolder(QZ_APP_DIR "/");
+    for (int mode : {1, 2}) {
+        const char* name = mode == 1 ? "printout.txt" : "export.esf";
+        const size_t lines = fixture(name).size();
+        ASSERT_GT(lines, 3u) << name;
+        TFImport d;
+        mode == 1 ? d.SetupTextImport() : d.SetupOpcImport();
+        d.show();
+        auto* bar = d.findChild<QProgressBar*>("pgBar");
+        ASSERT_NE(bar, nullptr);
+        std::vector<int> shown;
+        QObject::connect(bar, &QProgressBar::valueChanged, [&](int v) { shown.push_back(v); });
+        d.editFile->setText(ToQ(std::string(QZ_TEST_DIR) + "/fixtures/" + name));
+        d.btnOkClick();
+        EXPECT_GE(shown.size() + 2, lines) << name;
+    }
 }
 
 TEST_F(ImportTest, CsvExportEditSyncRoundTrip)
