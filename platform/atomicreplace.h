@@ -40,6 +40,11 @@ private:
     unsigned uid_ = 0, gid_ = 0;
 };
 
+// For the fuzz harnesses, which save thousands of throw-away files: false
+// leaves out the flush to the disk before the rename (the replace stays
+// atomic for the running system, not across a power cut).
+void SetFlushBeforeRename(bool flush);
+
 // Removes what saves of path left behind in processes that are gone (killed
 // in the middle of a save): temporary files of its name whose process has
 // ended and that no process holds.

@@ -333,6 +333,8 @@ bool writerAlive(pid_t pid, time_t fileTime)
     return start == 0 || start <= long(fileTime) + 1;
 }
 
+bool g_flushBeforeRename = true;
+
 std::string randomHex()
 {
     static std::mt19937_64 rng{std::random_device{}()};
@@ -367,6 +369,8 @@ void removeStale(const std::string& target)
     ::closedir(d);
 }
 } // namespace
+
+void SetFlushBeforeRename(bool flush) { g_flushBeforeRename = flush; }
 
 void RemoveStaleTemporaries(const std::string& path)
 {
@@ -454,7 +458,7 @@ WriteResult AtomicReplace::Commit(bool written, int err, bool reopen)
             err = errno;
         }
     }
-    if (ok && ::fsync(fd_) != 0) {
+    if (ok && g_flushBeforeRename && ::fsync(fd_) != 0) {
         ok = false;
         err = errno;
     }
