@@ -5,6 +5,7 @@
 #include "core/project/digest.h"
 #include "core/project/mainlink.h"
 #include "core/project/qz2project.h"
+#include "platform/atomicreplace.h"
 #include "platform/files.h"
 #include "platform/md5.h"
 #include "platform/strings.h"
@@ -294,6 +295,8 @@ TProjectFileParts SplitProjectFile(std::string_view text)
 
 bool TQz2Project::Load(const std::string& path)
 {
+    // Cut copies of saves that were killed hold the passwords too.
+    RemoveStaleTemporaries(path);
     std::string error;
     auto text = ReadFile(path, FileKind::Project, &error);
     if (!text) {
