@@ -26,6 +26,7 @@
 #include <QRadioButton>
 #include <QPlainTextEdit>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 #include <QTemporaryDir>
 #include <chrono>
@@ -158,8 +159,10 @@ TEST_F(TransferDialog, SetupFromTheProject)
     EXPECT_EQ(f.editQzPort2->text(), "8080");
     EXPECT_EQ(f.dfUser->count(), 1);
     EXPECT_EQ(f.dfUser->itemText(0), "admin");
-    EXPECT_FALSE(f.gbData->isHidden());
-    EXPECT_TRUE(f.gbDebug->isHidden());
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    EXPECT_TRUE(f.gbData->isVisible());
+    EXPECT_FALSE(f.gbDebug->isVisible());
     EXPECT_TRUE(f.pcData->isTabVisible(1));
     EXPECT_TRUE(f.rbLocalQzIP->isChecked());
     EXPECT_FALSE(f.dfHost->isEnabled());
