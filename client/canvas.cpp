@@ -115,7 +115,7 @@ void TPageCanvas::drawBand(QPainter& p, size_t k)
     p.setClipRect(b);
     p.fillRect(b & QRect(0, 0, L_.ClientW, L_.ClientH), ServerQColor(bodyBg_));
     for (TFramePic& f : frame_) {
-        if (!f.Rect.intersects(b))
+        if (f.Pic.isNull() || !f.Rect.intersects(b))
             continue;
         if (f.Rect.height() <= 2 * b.height()) {
             p.drawImage(f.Rect, f.Pic);
@@ -167,6 +167,34 @@ QRect TPageCanvas::drawIn(const QRect& r)
 {
     const auto [first, last] = bandsIn(r);
     return drawBands(first, last, std::numeric_limits<int>::max());
+}
+
+void TPageCanvas::redoBands(const QRect& r)
+{
+    const QRect in = r & img_.rect();
+    if (waiting_.empty() || in.isEmpty())
+        return;
+    for (size_t k = bandAt(in.top()); k <= bandAt(in.bottom()) && k < waiting_.size(); ++k) {
+        if (waiting_[k])
+            continue;
+        waiting_[k] = true;
+        ++pendingLeft_;
+        nextPending_ = std::min(nextPending_, k);
+    }
+}
+
+QRect TPageCanvas::pictureArrived(const std::string& name, const QImage& pic)
+{
+    QRect changed;
+    for (TFramePic& f : frame_) {
+        if (f.Name != name || !f.Pic.isNull())
+            continue;
+        f.Pic = pic;
+        f.Stretched = QImage();
+        redoBands(f.Rect);
+        changed |= f.Rect;
+    }
+    return changed;
 }
 
 QRect TPageCanvas::drawNextPending(int height)
@@ -348,13 +376,17 @@ void TPageCanvas::doDrawListBase(TLayout& L, const TDrawPage& page)
             addClickArea(L.NavTop, L.ListLeft + (k - 1) * NW, L.LNAVH, NW, page.NavAction[static_cast<size_t>(k - 1)], 0, 0, 0);
     }
     // Nothing is drawn yet: each band of the picture is drawn when it is
-    // first shown or read. The pictures are looked up (and fetched) now.
+    // first shown or read. The pictures are looked up now; with a later
+    // source those not at hand follow when they come.
     bodyBg_ = L.BODYBG;
     frame_.clear();
+    const PictureSource& source = later_ ? later_ : pics_;
     for (const TGlobDrawItem& g : L.GlobDraw[1]) {
-        QImage pic = pics_ ? pics_(g.Name) : QImage();
-        if (!pic.isNull())
-            frame_.push_back(TFramePic{FrameRect(g), std::move(pic), QImage()});
+        if (g.Name.empty())
+            continue;
+        QImage pic = source ? source(g.Name) : QImage();
+        if (!pic.isNull() || later_)
+            frame_.push_back(TFramePic{g.Name, FrameRect(g), std::move(pic), QImage()});
     }
     title_ = TListCell{page.Title1, page.Title2, L.LCOLBGTITEL};
     titleRect_ = QRect(L.ListLeft, L.TitleTop, TC, L.LTITLEH);

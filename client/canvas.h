@@ -68,6 +68,14 @@ public:
     TPageCanvas(const TLayout& layout, const std::array<TSysFontSlot, 16>& fonts, PictureSource pics)
         : L_(layout), fonts_(fonts), pics_(std::move(pics)) {}
 
+    // Where a list-style page looks its pictures up without waiting: a null
+    // picture is drawn as its empty frame until pictureArrived brings it.
+    // Unset, the page waits for every picture.
+    void setLaterSource(PictureSource later) { later_ = std::move(later); }
+    // A picture of the page came: the parts of the page it belongs to are
+    // drawn again; returns them (empty when the page does not show it).
+    QRect pictureArrived(const std::string& name, const QImage& pic);
+
     // Sizes the picture to the layout's client size; a new size drops the
     // parts still waiting.
     void resize();
@@ -117,18 +125,22 @@ private:
     const TLayout& L_;
     const std::array<TSysFontSlot, 16>& fonts_;
     PictureSource pics_;
+    PictureSource later_;
     // The list-style page kept for drawing: title cell, line cells.
     struct TListCell {
         std::string Txt1, Txt2;
         int Bg = 0;
     };
     struct TFramePic {
+        std::string Name;
         QRect Rect;
         QImage Pic;
         QImage Stretched;   // of a picture over many bands, made when first needed
     };
     int bodyBg_ = 0;
     std::vector<TFramePic> frame_;   // the list frame's pictures, looked up with the page
+    // Marks the drawn bands that meet r as waiting again.
+    void redoBands(const QRect& r);
     TListCell title_;
     QRect titleRect_;
     std::vector<TListCell> lines_;

@@ -97,7 +97,7 @@ TLoginMemory ReadLoginMemory(const std::string& path)
     std::vector<std::string> l = SplitLines(*text);
     l.resize(4);
     m.User = l[0];
-    m.Password = l[1].empty() ? std::string() : UnprotectText(l[1]);
+    m.Password = l[1].empty() ? std::string() : UnprotectText(l[1], &m.PasswordUnreadable);
     m.Remember = IntOr(l[2], 0);
     m.Position = IntOr(l[3], 0);
     return m;

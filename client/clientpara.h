@@ -41,9 +41,16 @@ struct TLoginMemory {
     std::string User, Password;
     int Remember = 0;
     int Position = 0;
+    // The remembered password could not be read here: Password is empty.
+    bool PasswordUnreadable = false;
 };
 
-// A password line that does not decrypt is taken as the clear older form.
+// What the login dialog says then (the viewer has no language file).
+inline constexpr const char* kUnreadablePasswordText =
+    "Das gespeicherte Kennwort kann auf diesem Rechner nicht gelesen werden; bitte neu eingeben";
+
+// A clear password line of an older file is read as it stands; a protected
+// one that does not decrypt gives no password and sets PasswordUnreadable.
 TLoginMemory ReadLoginMemory(const std::string& path);
 // The password is written protected; false when writing failed.
 bool WriteLoginMemory(const std::string& path, const TLoginMemory& m);

@@ -51,6 +51,18 @@ TForm1::TForm1(std::vector<std::string> args, std::string workFolder, QWidget* p
     flist = std::make_unique<Tflist>(S.WorkFolder + "qzcl1.ini", *fpara, this);
     fLogin = std::make_unique<TfLogin>(S.WorkFolder, *flist, this);
 
+    // A list page is shown at once; its pictures not yet at hand follow.
+    Canvas.setLaterSource([this](const std::string& name) { return S.framePictureOrFetch(name); });
+    S.PictureArrived = [this](const std::string& name, const QImage& pic) {
+        // Drawn with the next paint: pictures that come together are drawn once.
+        const QRect r = Canvas.pictureArrived(name, pic);
+        if (r.isEmpty())
+            return;
+        update(r & visiblePart());
+        if (Canvas.hasPending())
+            fill_.start();
+    };
+
     Cams = std::make_unique<TCamThreads>(
         this, [this](int n, const QRect& r, const QImage& pic) { drawVisuCam(n, r, pic); },
         [this](const QRect& r, const QImage& pic) { drawLiveCam(r, pic); });
@@ -59,6 +71,8 @@ TForm1::TForm1(std::vector<std::string> args, std::string workFolder, QWidget* p
 TForm1::~TForm1()
 {
     S.Link.Events = nullptr;
+    S.PictureArrived = nullptr;
+    S.Link.abortAll();
     stopThreads();
 }
 
@@ -195,7 +209,11 @@ void TForm1::getListe(int id, int from, int count)
 {
     Timer3.stop();
     S.List.Pop = 0;
-    cmdGl(S.Link, id, from, count, S.List, S.Layout.LLINEC);
+    if (!cmdGl(S.Link, id, from, count, S.List, S.Layout.LLINEC)) {
+        // No page came: the one shown stays.
+        startTimer3();
+        return;
+    }
     if (S.List.Pop > 0) {
         Verlauf.clear();
         getVisu(S.List.Pop);
@@ -214,7 +232,10 @@ void TForm1::getListeUpdate(bool force)
     Timer3.stop();
     S.List.Pop = 0;
     bool changed = force;
-    cmdGlu(S.Link, S.List, changed);
+    if (!cmdGlu(S.Link, S.List, changed)) {
+        startTimer3();
+        return;
+    }
     if (S.List.Pop > 0) {
         Verlauf.clear();
         getVisu(S.List.Pop);
@@ -254,7 +275,10 @@ void TForm1::getVisu(int id)
 {
     Timer3.stop();
     S.Visu.Pop = 0;
-    cmdGv(S.Link, id, S.Visu);
+    if (!cmdGv(S.Link, id, S.Visu)) {
+        startTimer3();
+        return;
+    }
     // Following Pop stops at a page seen before or after 20 hops.
     std::vector<int> seen{id};
     while (S.Visu.Pop > 0 && seen.size() <= 20
@@ -279,7 +303,10 @@ void TForm1::getVisuUpdate(bool force)
     bool changed = S.Visu.HasCam ? true : force;
     const int interval = S.Visu.HasCam ? S.RefreshVisuCam : S.RefreshVisu;
     S.Visu.Pop = 0;
-    cmdGvu(S.Link, S.Visu, changed);
+    if (!cmdGvu(S.Link, S.Visu, changed)) {
+        startTimer3();
+        return;
+    }
     if (S.Visu.Pop >= 1) {
         getVisu(S.Visu.Pop);
         return;
@@ -477,6 +504,9 @@ void TForm1::doClickQuery(const TClickArea& a)
 
 void TForm1::doClick(int x, int y)
 {
+    // A click while a reply is awaited would start a second page load.
+    if (S.Link.busy() > 0 || Closing)
+        return;
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     if (const TClickArea* hit = Canvas.hitTest(x, y)) {
         const TClickArea a = *hit;   // drawing a new page reuses the table
@@ -493,6 +523,8 @@ void TForm1::doClick(int x, int y)
 
 void TForm1::doRefresh()
 {
+    if (S.Link.busy() > 0 || Closing)
+        return;   // the timer comes again
     Timer3.stop();
     switch (PageKind) {
     case 1: getListeUpdate(false); break;
@@ -539,8 +571,17 @@ void TForm1::LinkFatal(const std::string& text)
     close();
 }
 
+void TForm1::LinkRefused(const std::string& text)
+{
+    if (!Closing)
+        CurrentUi().Message(MsgKind::Error, "Larivo", text);
+}
+
 void TForm1::closeEvent(QCloseEvent* e)
 {
+    // A reply still awaited is given up; the logout does not wait long.
+    Closing = true;
+    S.Link.abortAll();
     if (!cleared_) {
         cleared_ = true;
         doClear();
@@ -567,8 +608,14 @@ void TForm1::showCanvas()
         return;
     }
     // What lies on the screen now, the rest band by band between events.
+    // Painted at once: a deferred paint would wait behind every other event
+    // (the pictures of the page coming in).
     const QRect vis = visiblePart();
-    update(Canvas.drawIn(vis) | vis);
+    const QRect drawn = Canvas.drawIn(vis);
+    if (!vis.isEmpty())
+        repaint(vis);
+    if (!vis.contains(drawn))
+        update(drawn);   // whole bands: their rest too
     fill_.start();
 }
 

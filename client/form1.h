@@ -172,6 +172,7 @@ public:
     void setRefresh(int seconds);
 
     void LinkFatal(const std::string& text) override;
+    void LinkRefused(const std::string& text) override;
 
 protected:
     void paintEvent(QPaintEvent* e) override;

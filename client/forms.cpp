@@ -355,6 +355,8 @@ void TfLogin::FormShow()
     const TLoginMemory m = ReadLoginMemory(memoryFile());
     dfUser->setText(ToQ(m.User));
     dfPassword->setText(ToQ(m.Password));
+    if (m.PasswordUnreadable)
+        CurrentUi().Message(MsgKind::Info, "Larivo", kUnreadablePasswordText);
     cbRemanent->setChecked(m.Remember == 1);
     if (m.Position >= 0 && m.Position < lbLarivo->count())
         lbLarivo->setCurrentIndex(m.Position);

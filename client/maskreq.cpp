@@ -349,19 +349,24 @@ void readUhrList(const std::string& reply, const char* block, const char* name, 
 
 bool cmdGetPag(TServerLink& link, TMasks& m, int kind, int id)
 {
-    auto reply = [&] { return Get(link, "cmd=getpag&id=" + Id(id)); };
+    if (kind < 7 || kind > 18 || kind == 13)
+        return false;
+    // A failed or refused reply opens no mask: the page shown stays.
+    const std::string reply = Get(link, "cmd=getpag&id=" + Id(id));
+    if (!link.lastOk())
+        return false;
     switch (kind) {
-    case 7: readPagCam(reply(), m.Cam); return true;
-    case 8: readPagTim(reply(), m.Timer); return true;
-    case 9: readPagVal(reply(), m.Value); return true;
-    case 10: readPagVac(reply(), m.Urlaub); return true;
-    case 11: readPagHol(reply(), m.FT); return true;
-    case 12: readPagDate(reply(), m.Date); return true;
-    case 14: readPagHead(reply(), "MSG", m.Meld); return true;
-    case 15: readPagHead(reply(), "BUD", m.Buddy); return true;
-    case 16: readPagHead(reply(), "GRAF", m.Graf); return true;
-    case 17: readPagHead(reply(), "CAMA", m.CamA); m.CamA.Loaded = 1; return true;
-    case 18: readPagUhr(reply(), m.Uhr); return true;
+    case 7: readPagCam(reply, m.Cam); return true;
+    case 8: readPagTim(reply, m.Timer); return true;
+    case 9: readPagVal(reply, m.Value); return true;
+    case 10: readPagVac(reply, m.Urlaub); return true;
+    case 11: readPagHol(reply, m.FT); return true;
+    case 12: readPagDate(reply, m.Date); return true;
+    case 14: readPagHead(reply, "MSG", m.Meld); return true;
+    case 15: readPagHead(reply, "BUD", m.Buddy); return true;
+    case 16: readPagHead(reply, "GRAF", m.Graf); return true;
+    case 17: readPagHead(reply, "CAMA", m.CamA); m.CamA.Loaded = 1; return true;
+    case 18: readPagUhr(reply, m.Uhr); return true;
     default: return false;
     }
 }

@@ -176,7 +176,8 @@ void readUhrDatum(const std::string& reply, TMaskeUhrDatum& d);
 void readUhrList(const std::string& reply, const char* block, const char* tag, bool withId, TUhrChoices& c,
                  int room);
 
-// Opens a mask: the request of the kind; false for kinds without one.
+// Opens a mask: the request of the kind; false for kinds without one and
+// when the exchange failed or its reply was refused.
 bool cmdGetPag(TServerLink& link, TMasks& m, int kind, int id);
 
 // The further requests of the masks.

@@ -293,33 +293,45 @@ void readGvu(const std::string& reply, TVisu& page, bool& changed)
 
 bool cmdGl(TServerLink& link, int id, int from, int cnt, TListPage& page, int maxLines)
 {
-    readGl(link.getHTTP("cmd=gl&id=" + IntToStr(id) + "&frm=" + IntToStr(from) + "&cnt=" + IntToStr(cnt), true),
-           page, maxLines);
+    const std::string r =
+        link.getHTTP("cmd=gl&id=" + IntToStr(id) + "&frm=" + IntToStr(from) + "&cnt=" + IntToStr(cnt), true);
+    if (!link.lastOk())
+        return false;
+    readGl(r, page, maxLines);
     return true;
 }
 
 bool cmdGlu(TServerLink& link, TListPage& page, bool& changed)
 {
-    readGlu(link.getHTTP("cmd=glu", true), page, changed);
+    const std::string r = link.getHTTP("cmd=glu", true);
+    if (!link.lastOk())
+        return false;
+    readGlu(r, page, changed);
     return true;
 }
 
 bool cmdGq(TServerLink& link, int id, int from, int cnt, TQueryPage& page, int maxLines, int chk)
 {
-    return readGq(link.getHTTP("cmd=gq&id=" + IntToStr(id) + "&frm=" + IntToStr(from) + "&cnt="
-                                   + IntToStr(cnt) + "&chk=" + IntToStr(chk), true),
-                  page, maxLines, chk);
+    const std::string r = link.getHTTP("cmd=gq&id=" + IntToStr(id) + "&frm=" + IntToStr(from) + "&cnt="
+                                           + IntToStr(cnt) + "&chk=" + IntToStr(chk), true);
+    return link.lastOk() && readGq(r, page, maxLines, chk);
 }
 
 bool cmdGv(TServerLink& link, int id, TVisu& page)
 {
-    readGv(link.getHTTP("cmd=gv&id=" + IntToStr(id), true), page);
+    const std::string r = link.getHTTP("cmd=gv&id=" + IntToStr(id), true);
+    if (!link.lastOk())
+        return false;
+    readGv(r, page);
     return true;
 }
 
 bool cmdGvu(TServerLink& link, TVisu& page, bool& changed)
 {
-    readGvu(link.getHTTP("cmd=gvu", true), page, changed);
+    const std::string r = link.getHTTP("cmd=gvu", true);
+    if (!link.lastOk())
+        return false;
+    readGvu(r, page, changed);
     return true;
 }
 

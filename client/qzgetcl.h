@@ -23,6 +23,8 @@ bool readGq(const std::string& reply, TQueryPage& page, int maxLines, int chk);
 void readGv(const std::string& reply, TVisu& page);
 void readGvu(const std::string& reply, TVisu& page, bool& changed);
 
+// The page requests leave the record untouched and return false when the
+// exchange failed or its reply was refused.
 bool cmdGl(TServerLink& link, int id, int from, int cnt, TListPage& page, int maxLines);
 bool cmdGlu(TServerLink& link, TListPage& page, bool& changed);
 bool cmdGq(TServerLink& link, int id, int from, int cnt, TQueryPage& page, int maxLines, int chk);

@@ -25,6 +25,7 @@ void TClientSession::reset()
     MissingIcons.clear();
     MissingBGs.clear();
     FramePics.clear();
+    Fetching.clear();
     MissingIcons.reserve(50);
     MissingBGs.reserve(50);
     Layout = TLayout{};
@@ -178,6 +179,55 @@ QImage TClientSession::getFramePicture(const std::string& name)
     if (!img.isNull() || std::find(MissingIcons.begin(), MissingIcons.end(), name) != MissingIcons.end())
         FramePics.emplace(name, img);
     return img;
+}
+
+namespace {
+
+bool IsAnimated(QByteArray gif)
+{
+    if (gif.isEmpty())
+        return false;
+    QBuffer b(&gif);
+    QImageReader r(&b, "gif");
+    return r.imageCount() > 1;
+}
+
+} // namespace
+
+QImage TClientSession::framePictureOrFetch(const std::string& name)
+{
+    if (Link.FailCount > 3 || name.empty())
+        return QImage();
+    if (auto it = FramePics.find(name); it != FramePics.end())
+        return it->second;
+    if (std::find(MissingIcons.begin(), MissingIcons.end(), name) != MissingIcons.end())
+        return QImage();
+    QImage img = IconCache.get(name, Link);
+    if (!img.isNull()) {
+        FramePics.emplace(name, img);
+        return img;
+    }
+    if (!Fetching.insert(name).second)
+        return QImage();
+    Link.getHTTPPicAsync("guiico", "id=" + name, name, TCacheKind::Icon,
+                         [this, name](const QImage& pic, const QByteArray& gif) {
+                             if (Fetching.erase(name) == 0)
+                                 return;   // asked for by a login that is over
+                             if (pic.isNull()) {
+                                 if (Link.FailCount <= 3) {
+                                     MissingIcons.push_back(name);
+                                     FramePics.emplace(name, pic);
+                                 }
+                                 return;
+                             }
+                             IconCache.add(name, pic);
+                             FramePics.emplace(name, pic);
+                             if (IsAnimated(gif))
+                                 Animated[name] = gif;
+                             if (PictureArrived)
+                                 PictureArrived(name, pic);
+                         });
+    return QImage();
 }
 
 QByteArray TClientSession::animatedGif(const std::string& name) const

@@ -9,6 +9,8 @@
 #include "client/records.h"
 
 #include <array>
+#include <functional>
+#include <set>
 #include <map>
 #include <string>
 #include <unordered_map>
@@ -80,6 +82,12 @@ public:
     // beside the icon cache: a long page names more pictures than its slots.
     QImage getFramePicture(const std::string& name);
     std::unordered_map<std::string, QImage> FramePics;
+    // The same without waiting: what memory or the disk cache holds, else a
+    // null picture while it is fetched off the GUI thread (once a name);
+    // PictureArrived then gets it on the GUI thread.
+    QImage framePictureOrFetch(const std::string& name);
+    std::function<void(const std::string& name, const QImage& pic)> PictureArrived;
+    std::set<std::string> Fetching;
     QImage getVisuBG(const std::string& name);
 
     // Fonts and parameter files of the disk cache.

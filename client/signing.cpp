@@ -4,6 +4,7 @@
 #include "platform/md5.h"
 #include "platform/strings.h"
 
+#include <algorithm>
 #include <mutex>
 
 namespace qz::client {
@@ -53,6 +54,26 @@ std::string TLoginKeys::makeCode(std::string_view query, bool uncounted)
             ++ReqCounter;
         counter = ReqCounter;
     }
+    return signedWith(query, counter);
+}
+
+std::string TLoginKeys::makeCodeAhead(std::string_view query, int* counter) const
+{
+    {
+        std::lock_guard<std::mutex> g(CounterLock());
+        *counter = ReqCounter + 1;
+    }
+    return signedWith(query, *counter);
+}
+
+void TLoginKeys::commitCounter(int counter)
+{
+    std::lock_guard<std::mutex> g(CounterLock());
+    ReqCounter = std::max(ReqCounter, counter);
+}
+
+std::string TLoginKeys::signedWith(std::string_view query, int counter) const
+{
     std::string q(query);
     q += "&hnd=";
     q += HND;

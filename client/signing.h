@@ -21,8 +21,17 @@ struct TLoginKeys {
     // q + "&hnd=" + HND + "&code=" + the 10 characters at CodePos. Counted
     // requests raise ReqCounter first; uncounted ones use its current value.
     std::string makeCode(std::string_view query, bool uncounted);
+    // A counted request signed ahead: *counter gets the value it is signed
+    // with, and commitCounter raises ReqCounter to it once the request is on
+    // its way, so that the camera threads never sign with a value the
+    // server has not seen yet.
+    std::string makeCodeAhead(std::string_view query, int* counter) const;
+    void commitCounter(int counter);
     // Takes TAN, HND and POS from a non-empty init reply; false when empty.
     bool takeInitReply(const std::string& reply);
+
+private:
+    std::string signedWith(std::string_view query, int counter) const;
 };
 
 // The code on its own, for tests and the peer: upper-case MD5 hex chain.

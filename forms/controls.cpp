@@ -1,5 +1,7 @@
 #include "forms/controls.h"
 
+#include "forms/focus.h"
+
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -8,12 +10,14 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTextEdit>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
@@ -52,6 +56,14 @@ void MarkControl(QObject* object, const char* name, CtrlKind kind)
     object->setObjectName(QString::fromUtf8(name));
     if (kind != CtrlKind::None)
         object->setProperty(kCtrlKindProperty, static_cast<int>(kind));
+    // Tab leaves a multi-line field as it leaves any other: no text of the
+    // project wants a tab character, and a keyboard user must get out.
+    if (kind == CtrlKind::Memo) {
+        if (auto* plain = qobject_cast<QPlainTextEdit*>(object))
+            plain->setTabChangesFocus(true);
+        else if (auto* rich = qobject_cast<QTextEdit*>(object))
+            rich->setTabChangesFocus(true);
+    }
 }
 
 namespace {
@@ -146,6 +158,8 @@ QHBoxLayout* DialogButtonRow(QWidget* help, QWidget* ok, QWidget* cancel)
     // Enter means OK, also while the focus rests on Help.
     if (auto* b = qobject_cast<QPushButton*>(help))
         b->setAutoDefault(false);
+    if (auto* b = qobject_cast<QAbstractButton*>(help))
+        HelpOnF1(b);
     auto* row = new QHBoxLayout;
     row->addWidget(help);
     row->addStretch(1);

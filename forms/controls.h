@@ -67,7 +67,8 @@ enum class CtrlKind {
 // Name of the dynamic property holding the kind (an int).
 inline constexpr const char* kCtrlKindProperty = "qzKind";
 
-// Sets objectName and, unless kind is None, the kind property.
+// Sets objectName and, unless kind is None, the kind property. A Memo
+// (multi-line field) moves the focus on Tab instead of typing a tab.
 void MarkControl(QObject* object, const char* name, CtrlKind kind = CtrlKind::None);
 
 template <class W>

@@ -1,5 +1,6 @@
 #include "forms/exportstep.h"
 
+#include "forms/fitcontents.h"
 #include "core/app/qz2app.h"
 #include "forms/controls.h"
 #include "forms/formplace.h"
@@ -43,6 +44,7 @@ TFGlobalCopyEx::TFGlobalCopyEx(QWidget* owner) : QDialog(owner)
     lvItems->setRootIsDecorated(false);
     lvItems->setColumnHidden(3, true);
     lvItems->setColumnHidden(4, true);
+    FitColumnsToContents(lvItems);
     btnEdit = NewControl<QPushButton>(tsList, "btnEdit", CtrlKind::Button);
     listLayout->addWidget(lblMsg);
     listLayout->addWidget(lvItems, 1);

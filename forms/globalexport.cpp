@@ -1,5 +1,6 @@
 #include "forms/globalexport.h"
 
+#include "forms/fitcontents.h"
 #include "core/app/qz2app.h"
 #include "forms/controls.h"
 #include "forms/exportstep.h"
@@ -54,6 +55,7 @@ TFGlobalExport::TFGlobalExport(QWidget* owner) : QDialog(owner)
         l->setRootIsDecorated(false);
         for (int c = visible; c < columns; ++c)
             l->setColumnHidden(c, true);
+        FitColumnsToContents(l);
         return l;
     };
     tsExportObj = NewControl<QWidget>(nullptr, "tsExportObj", CtrlKind::TabSheet);

@@ -1,5 +1,6 @@
 #include "forms/importstep.h"
 
+#include "forms/fitcontents.h"
 #include "core/app/qz2app.h"
 #include "forms/controls.h"
 #include "forms/formplace.h"
@@ -134,6 +135,7 @@ TFGlobalCopyIm::TFGlobalCopyIm(QWidget* owner) : QDialog(owner)
     lvItems->setRootIsDecorated(false);
     for (int c = 3; c <= 8; ++c)
         lvItems->setColumnHidden(c, true);
+    FitColumnsToContents(lvItems);
     btnEdit = NewControl<QPushButton>(tsList, "btnEdit", CtrlKind::Button);
     cbGroup = NewControl<QCheckBox>(tsList, "cbGroup", CtrlKind::CheckBox);
     listLayout->addWidget(lblMsg);

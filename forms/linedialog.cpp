@@ -58,6 +58,15 @@ void TLineDialog::Finish()
         move(s->availableGeometry().center() - rect().center());
 }
 
+void TLineDialog::showEvent(QShowEvent* event)
+{
+    layout()->activate();
+    adjustSize();
+    if (const QScreen* s = screen())
+        move(s->availableGeometry().center() - rect().center());
+    QDialog::showEvent(event);
+}
+
 void TLineDialog::LoadLine(int lineIndex)
 {
     confirmed_ = false;

@@ -55,6 +55,8 @@ protected:
     // Buttons, texts of the section, fixed border, centred.
     void Finish();
     virtual void LoadFields(const TQz2Line& line) = 0;
+    // Centred again in the size it shows: loading may hide rows.
+    void showEvent(QShowEvent* event) override;
     virtual std::string Check() const = 0;
     // Fields 1 to 3 as loaded.
     TQz2Line Head() const;

@@ -4,6 +4,7 @@
 #include "core/line/qz2line.h"
 #include "core/project/qz2project.h"
 #include "forms/controls.h"
+#include "forms/focus.h"
 #include "forms/toolbarcontrol.h"
 #include "forms/formplace.h"
 #include "forms/projecttree.h"
@@ -234,7 +235,7 @@ void TListEditor::selectionChanged()
         }
         pcData->setVisible(true);
         if (focusCaption_ && caption_)
-            caption_->setFocus();
+            FocusNewCaption(caption_);
     } else {
         selectedId_ = spec_.noObjectId;
         ShowNoObject();

@@ -59,6 +59,10 @@ void SetCaption(QObject* o, const QString& text)
 
 void SetHint(QObject* o, const QString& text)
 {
+    // A button that shows only a picture is named by its hint, so that
+    // assistive tools can read what it does.
+    if (auto* b = qobject_cast<QAbstractButton*>(o); b && b->text().isEmpty())
+        b->setAccessibleName(text);
     if (auto* w = qobject_cast<QWidget*>(o))
         w->setToolTip(text);
     else if (auto* a = qobject_cast<QAction*>(o))

@@ -1,5 +1,6 @@
 #include "forms/usedby.h"
 
+#include "forms/fitcontents.h"
 #include "core/app/qz2app.h"
 #include "forms/controls.h"
 #include "forms/formplace.h"
@@ -28,7 +29,7 @@ TFQuerverweis::TFQuerverweis(QWidget* owner) : QDialog(owner)
     lvItems->setColumnCount(2);
     lvItems->setRootIsDecorated(false);
     lvItems->setSelectionMode(QAbstractItemView::SingleSelection);
-    lvItems->header()->setStretchLastSection(true);
+    FitColumnsToContents(lvItems);
     btnHelp = NewControl<QPushButton>(this, "btnHelp", CtrlKind::Button);
     btnOk = NewControl<QPushButton>(this, "btnOk", CtrlKind::Button);
     // Enter closes the note; help only on its own button.

@@ -74,12 +74,10 @@ HttpGetResult HttpGet(const std::string& host, uint16_t port, const std::string&
             return result;
         if (ready <= 0) {
             if (Clock::now() - lastData > std::chrono::milliseconds(options.idleTimeoutMs))
-                return result;
+                return refuse(HttpGetResult::Silent);
             continue;
         }
-        // One byte beyond the cap is enough to know.
-        const size_t room = options.maxBytes + 1 - std::min(raw.size(), options.maxBytes);
-        const ssize_t n = ::recv(s.get(), buf, std::min(sizeof buf, room), 0);
+        const ssize_t n = ::recv(s.get(), buf, std::min(sizeof buf, scan.Room(raw.size())), 0);
         if (n < 0) {
             if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)
                 continue;
@@ -90,16 +88,21 @@ HttpGetResult HttpGet(const std::string& host, uint16_t port, const std::string&
         lastData = Clock::now();
         raw.append(buf, static_cast<size_t>(n));
         if (!scan.Feed(raw))
-            return refuse(HttpGetResult::TooLarge);
+            return refuse(scan.Breached() == net::ReplyScanner::Breach::Header ? HttpGetResult::HeaderLarge
+                                                                               : HttpGetResult::TooLarge);
         if (scan.HeaderDone() && options.progress)
             options.progress(raw.size() - scan.BodyStart(), scan.Length().value_or(0));
+        // A reply with its length is whole once that has come, whether or
+        // not the server closes.
+        if (scan.HeaderDone() && scan.Length() && raw.size() - scan.BodyStart() >= *scan.Length())
+            break;
     }
     if (!scan.HeaderDone())
-        return result;
+        return raw.empty() ? result : refuse(HttpGetResult::Cut);
     if (!scan.Whole(raw.size()))
         return refuse(HttpGetResult::Cut);
     result.code = StatusCode(raw);
-    result.body = raw.substr(scan.BodyStart());
+    result.body = raw.substr(scan.BodyStart(), scan.Length() ? size_t(*scan.Length()) : std::string::npos);
     if (result.code == 200)
         result.status = HttpGetResult::Ok;
     return result;

@@ -14,7 +14,8 @@ HttpGetOptions& HelpUpdateOptions()
     static HttpGetOptions o = [] {
         HttpGetOptions d;
         d.maxBytes = 256u << 20;
-        d.totalTimeoutMs = 30 * 60 * 1000;
+        // A help package is a few megabytes: minutes on the slowest line.
+        d.totalTimeoutMs = 5 * 60 * 1000;
         return d;
     }();
     return o;

@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QDateTime>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
@@ -54,6 +55,26 @@ HttpGetOptions UpdateOptions(int step)
         o.totalTimeoutMs = std::min(o.totalTimeoutMs, 60000);
     }
     return o;
+}
+
+// Why a reply was refused, naming the cap or the wait it broke; empty
+// when it was not refused.
+std::string RefusalText(const HttpGetResult& r, const HttpGetOptions& o)
+{
+    auto seconds = [](int ms) { return std::to_string((ms + 999) / 1000); };
+    switch (r.refusal) {
+    case HttpGetResult::TooLarge:
+        return FormatText(TransLng().GetText("qzhelp", "msg_toolarge"), {std::to_string(o.maxBytes)});
+    case HttpGetResult::HeaderLarge:
+        return FormatText(TransLng().GetText("qzhelp", "msg_bigheader"), {std::to_string(o.maxHeaderBytes)});
+    case HttpGetResult::Cut: return TransLng().GetText("qzhelp", "msg_cut");
+    case HttpGetResult::TooSlow:
+        return FormatText(TransLng().GetText("qzhelp", "msg_slow"), {seconds(o.totalTimeoutMs)});
+    case HttpGetResult::Silent:
+        return FormatText(TransLng().GetText("qzhelp", "msg_silent"), {seconds(o.idleTimeoutMs)});
+    case HttpGetResult::None: break;
+    }
+    return {};
 }
 
 } // namespace
@@ -144,18 +165,7 @@ namespace {
 // The page shown for an online page that did not come: why, in words.
 QString FailedPage(const QUrl& url, const HttpGetResult& r)
 {
-    std::string text;
-    const HttpGetOptions& o = THelpBrowser::PageOptions();
-    switch (r.refusal) {
-    case HttpGetResult::TooLarge:
-        text = FormatText(TransLng().GetText("qzhelp", "msg_toolarge"), {std::to_string(o.maxBytes)});
-        break;
-    case HttpGetResult::Cut: text = TransLng().GetText("qzhelp", "msg_cut"); break;
-    case HttpGetResult::TooSlow:
-        text = FormatText(TransLng().GetText("qzhelp", "msg_slow"), {std::to_string((o.totalTimeoutMs + 999) / 1000)});
-        break;
-    case HttpGetResult::None: break;
-    }
+    const std::string text = RefusalText(r, THelpBrowser::PageOptions());
     const QString page = url.toString().toHtmlEscaped();
     QString html = "<html><head><title>" + page + "</title></head><body><p>"
                    + ToQ(FormatText(TransLng().GetText("qzhelp", "msg_pagefailed"), {FromQ(url.toString())})).toHtmlEscaped()
@@ -297,6 +307,12 @@ void TFHelp::FormCreate(const std::string& page, uint16_t port)
 
     progress = new TFProgress(this);
     progress->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    btnCancel = NewControl<QPushButton>(progress, "btnCancel");
+    btnCancel->setText(ToQ(TransLng().GetText("qzhelp", "btnCancel")));
+    progress->layout()->addWidget(btnCancel);
+    connect(btnCancel, &QPushButton::clicked, progress, &QDialog::reject);
+    // Closed by its button, its border icon or Escape.
+    connect(progress, &QDialog::rejected, this, &TFHelp::CancelUpdate);
     progress->hide();
 }
 
@@ -306,7 +322,7 @@ QUrl TFHelp::PageUrl(const std::string& text) const
         return QUrl(ToQ(text));
     if (!text.empty() && text[0] == '/')
         // Page names are looked up in any case, as the pages were written on Windows.
-        return QUrl::fromLocalFile(ToQ(RealPath(text)));
+        return QUrl::fromLocalFile(PathToQ(RealPath(text)));
     return QUrl(ToQ(text)); // online pages without an address: the bare name
 }
 
@@ -335,7 +351,7 @@ void TFHelp::ShowPage(const std::string& text, bool force)
 std::string TFHelp::CurPage() const
 {
     const QUrl u = WithoutAnchor(WebBrowser1->source());
-    return FromQ(u.isLocalFile() ? u.toLocalFile() : u.toString());
+    return u.isLocalFile() ? PathFromQ(u.toLocalFile()) : FromQ(u.toString());
 }
 
 void TFHelp::GoTop()
@@ -439,6 +455,7 @@ void TFHelp::httpGet(const std::string& path)
     const int step = updateStep_;
     workerDone_ = false;
     cancel_ = false;
+    userCancelled_ = false;
     worker_ = std::thread([this, server, path, step] {
         HttpGetOptions o = UpdateOptions(step);
         o.cancel = &cancel_;
@@ -461,9 +478,21 @@ void TFHelp::httpPacketRecvd(uint64_t received, uint64_t total)
     progress->Step("", ClampInt(received), ClampInt(received));
 }
 
+void TFHelp::CancelUpdate()
+{
+    // The download ends at the reader's next look; what it brings, even a
+    // whole package not yet installed, is dropped and the installed help
+    // stays.
+    userCancelled_ = true;
+    cancel_ = true;
+    progress->hide();
+}
+
 void TFHelp::httpDone(int step, HttpGetResult result)
 {
     progress->hide();
+    if (userCancelled_)
+        return;
     switch (result.status) {
     case HttpGetResult::Ok: httpSuccess(step, result.body); break;
     case HttpGetResult::InvalidHost:
@@ -477,14 +506,9 @@ void TFHelp::httpDone(int step, HttpGetResult result)
 
 void TFHelp::httpFailure(int step, const HttpGetResult& result)
 {
-    const HttpGetOptions o = UpdateOptions(step);
-    switch (result.refusal) {
-    case HttpGetResult::TooLarge: TransLng().ShowError("qzhelp.msg_toolarge", {std::to_string(o.maxBytes)}); return;
-    case HttpGetResult::Cut: TransLng().ShowError("qzhelp.msg_cut"); return;
-    case HttpGetResult::TooSlow:
-        TransLng().ShowError("qzhelp.msg_slow", {std::to_string((o.totalTimeoutMs + 999) / 1000)});
+    if (const std::string why = RefusalText(result, UpdateOptions(step)); !why.empty()) {
+        CurrentUi().Message(MsgKind::Error, kHelpTitle, why);
         return;
-    case HttpGetResult::None: break;
     }
     // A version that does not come is a failed update, not "nothing newer".
     TransLng().ShowError(step == 2 ? "qzhelp.msg_nofile" : "qzhelp.msg_updfailed");
@@ -506,7 +530,8 @@ void TFHelp::httpSuccess(int step, const std::string& body)
             return;
         progress->setWindowTitle(ToQ(TransLng().GetText("qzhelp", "msg_progress.caption")));
         progress->CountFormat = TransLng().GetText("qzhelp", "msg_progress.format");
-        progress->SetCancellable(false);
+        progress->SetCancellable(true);
+        progress->setWindowFlag(Qt::WindowStaysOnTopHint, true);
         progress->SetRange(0, 3000);
         progress->show();
         progress->raise();

@@ -93,6 +93,7 @@ public:
     QLineEdit* editSearch = nullptr;
     QPushButton* btnGo = nullptr;
     TFProgress* progress = nullptr;
+    QPushButton* btnCancel = nullptr; // on the progress window: ends the download
 
     void btnGoClick();
     void mnuUpdateClick();
@@ -110,6 +111,7 @@ private:
 
     QUrl PageUrl(const std::string& text) const;
     void httpGet(const std::string& path);
+    void CancelUpdate();
     void httpDone(int step, HttpGetResult result);
     void httpPacketRecvd(uint64_t received, uint64_t total);
     void httpSuccess(int step, const std::string& body);
@@ -126,6 +128,7 @@ private:
     std::thread worker_;
     std::atomic<bool> workerDone_{true};
     std::atomic<bool> cancel_{false};
+    bool userCancelled_ = false; // the user ended this exchange
 };
 
 } // namespace qz

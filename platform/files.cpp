@@ -1,15 +1,20 @@
 #include "platform/files.h"
 
+#include "platform/atomicreplace.h"
 #include "platform/strings.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
+#include <cctype>
+#include <cstdio>
 #include <random>
 
 namespace qz {
@@ -247,49 +252,232 @@ static bool writeAll(int fd, std::string_view data)
 }
 
 namespace {
-// A new temporary file beside path; -1 with errno set when none.
-int openTemporary(const std::string& path, bool ownerOnly, std::string& tmp)
+// Where a save of path writes: the file a symbolic link names, so that the
+// link stays a link. False (errno ELOOP) for a link that never ends.
+bool followLinks(std::string& p)
 {
-    std::string folder = FolderOf(path);
-    if (folder.empty())
-        folder = "./";
-    static std::mt19937_64 rng{std::random_device{}()};
-    int fd = -1;
-    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-        tmp = folder + "." + FileNameOf(path) + ".tmp" + std::to_string(rng() % 1000000000ULL);
-        fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, ownerOnly ? 0600 : 0644);
-        if (fd < 0 && errno != EEXIST)
-            break;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st;
+        if (!lstatOk(p, st) || !S_ISLNK(st.st_mode))
+            return true;
+        char buf[4096];
+        const ssize_t n = ::readlink(p.c_str(), buf, sizeof buf);
+        if (n <= 0 || size_t(n) >= sizeof buf)
+            return true; // unreadable: the rename replaces the name itself
+        const std::string to(buf, size_t(n));
+        p = to[0] == '/' ? to : FolderOf(p) + to;
     }
-    return fd;
+    errno = ELOOP;
+    return false;
 }
 
-// Flushes and closes fd and renames tmp onto path; removes tmp on failure.
-WriteResult finishTemporary(int fd, bool ok, int err, const std::string& tmp, const std::string& path)
+std::string folderOrDot(const std::string& path)
+{
+    const std::string folder = FolderOf(path);
+    return folder.empty() ? "./" : folder;
+}
+
+std::string temporaryPrefix(const std::string& path) { return "." + FileNameOf(path) + ".tmp"; }
+
+bool allOf(std::string_view s, int (*test)(int))
+{
+    return !s.empty() && std::all_of(s.begin(), s.end(), [test](char c) { return test(static_cast<unsigned char>(c)); });
+}
+
+// The process that made a temporary file of ours, by its name
+// "<prefix><pid>-<16 hex digits>", or with the six characters libzip adds
+// for its own temporary file; 0 for any other name.
+pid_t temporaryOwner(std::string_view name, std::string_view prefix)
+{
+    if (name.substr(0, prefix.size()) != prefix)
+        return 0;
+    name.remove_prefix(prefix.size());
+    const size_t dash = name.find('-');
+    if (dash == std::string_view::npos || dash > 9 || !allOf(name.substr(0, dash), isdigit))
+        return 0;
+    const std::string_view tail = name.substr(dash + 1);
+    if (!allOf(tail.substr(0, 16), isxdigit)
+        || !(tail.size() == 16 || (tail.size() == 23 && tail[16] == '.' && allOf(tail.substr(17), isalnum))))
+        return 0;
+    return pid_t(std::stol(std::string(name.substr(0, dash))));
+}
+
+// Seconds since the epoch when process pid started; 0 when unknown.
+long processStart(pid_t pid)
+{
+    static const long boot = [] {
+        const auto text = ReadFileHead("/proc/stat", 1 << 20);
+        const size_t at = text ? text->find("\nbtime ") : std::string::npos;
+        return at == std::string::npos ? 0L : std::atol(text->c_str() + at + 7);
+    }();
+    const auto stat = ReadFileHead("/proc/" + std::to_string(pid) + "/stat", 4096);
+    const size_t close = stat ? stat->rfind(')') : std::string::npos;
+    if (boot == 0 || close == std::string::npos)
+        return 0;
+    // Field 22 (start time in clock ticks after boot); the text after the
+    // command name starts with field 3.
+    std::vector<std::string> fields = SplitTokens(stat->substr(close + 2), ' ');
+    if (fields.size() < 20)
+        return 0;
+    const long ticks = ::sysconf(_SC_CLK_TCK);
+    return boot + (ticks > 0 ? long(std::atoll(fields[19].c_str()) / ticks) : 0);
+}
+
+// Whether the process that wrote a file last at fileTime may still be at
+// work: it lives, and it is not a later process that got the same number.
+bool writerAlive(pid_t pid, time_t fileTime)
+{
+    if (::kill(pid, 0) != 0 && errno == ESRCH)
+        return false;
+    const long start = processStart(pid);
+    return start == 0 || start <= long(fileTime) + 1;
+}
+
+bool g_flushBeforeRename = true;
+
+std::string randomHex()
+{
+    static std::mt19937_64 rng{std::random_device{}()};
+    char buf[17];
+    std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(rng()));
+    return buf;
+}
+
+void removeStale(const std::string& target)
+{
+    const std::string prefix = temporaryPrefix(target);
+    DIR* d = ::opendir(folderOrDot(target).c_str());
+    if (!d)
+        return;
+    const int dir = ::dirfd(d);
+    while (dirent* e = ::readdir(d)) {
+        const pid_t owner = temporaryOwner(e->d_name, prefix);
+        if (owner <= 0 || owner == ::getpid())
+            continue;
+        const int fd = ::openat(dir, e->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat st, now;
+        // A lock taken means no process holds the file open as its writer.
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0
+            && !writerAlive(owner, st.st_mtim.tv_sec)
+            && ::fstatat(dir, e->d_name, &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_dev == st.st_dev
+            && now.st_ino == st.st_ino)
+            ::unlinkat(dir, e->d_name, 0);
+        ::close(fd);
+    }
+    ::closedir(d);
+}
+} // namespace
+
+void SetFlushBeforeRename(bool flush) { g_flushBeforeRename = flush; }
+
+void RemoveStaleTemporaries(const std::string& path)
+{
+    std::string target = path;
+    if (followLinks(target))
+        removeStale(target);
+}
+
+AtomicReplace::AtomicReplace(const std::string& path, bool ownerOnly, Kind kind) : target_(path)
+{
+    auto fail = [this](int err) {
+        error_ = std::strerror(err);
+        errno = err;
+    };
+    if (kind == Kind::Save && !followLinks(target_)) {
+        fail(errno);
+        return;
+    }
+    struct stat st;
+    if (kind == Kind::Save && ::stat(target_.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+        // A rename needs only the folder's permission: the file's own is asked here.
+        if (::faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0) {
+            fail(errno);
+            return;
+        }
+        keepOwner_ = true;
+        mode_ = (!ownerOnly || (st.st_mode & 077) == 0) ? (st.st_mode & 0777) : 0600;
+        uid_ = st.st_uid;
+        gid_ = st.st_gid;
+    } else if (ownerOnly) {
+        mode_ = 0600;
+    }
+    removeStale(target_);
+    const std::string stem = folderOrDot(target_) + temporaryPrefix(target_) + std::to_string(::getpid()) + "-";
+    for (int attempt = 0; attempt < 16 && fd_ < 0; ++attempt) {
+        temp_ = stem + randomHex();
+        fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, ownerOnly ? 0600 : 0644);
+        if (fd_ < 0 && errno != EEXIST)
+            break;
+    }
+    if (fd_ < 0) {
+        const int err = errno;
+        temp_.clear();
+        fail(err);
+        return;
+    }
+    // Held until the rename: a later save sees that this file is at work.
+    ::flock(fd_, LOCK_EX | LOCK_NB);
+}
+
+AtomicReplace::~AtomicReplace() { Discard(); }
+
+void AtomicReplace::Discard()
+{
+    if (!temp_.empty())
+        ::unlink(temp_.c_str());
+    temp_.clear();
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
+}
+
+WriteResult AtomicReplace::Commit(bool written, int err, bool reopen)
 {
     WriteResult r;
-    if (ok && ::fsync(fd) != 0) {
+    bool ok = written && fd_ >= 0;
+    if (ok && reopen) {
+        const int fd = ::open(temp_.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) {
+            ok = false;
+            err = errno;
+        } else {
+            ::close(fd_);
+            fd_ = fd;
+            ::flock(fd_, LOCK_EX | LOCK_NB);
+        }
+    }
+    struct stat st;
+    // The owner stays where this user may give the file to him (root).
+    if (ok && keepOwner_ && ::fstat(fd_, &st) == 0 && (st.st_uid != uid_ || st.st_gid != gid_))
+        (void)!::fchown(fd_, uid_, gid_);
+    if (ok && mode_ != 0) {
+        if (::fchmod(fd_, mode_) != 0) {
+            ok = false;
+            err = errno;
+        }
+    }
+    if (ok && g_flushBeforeRename && ::fsync(fd_) != 0) {
         ok = false;
         err = errno;
     }
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        err = errno;
-    }
-    if (ok && ::rename(tmp.c_str(), path.c_str()) != 0) {
+    if (ok && ::rename(temp_.c_str(), target_.c_str()) != 0) {
         ok = false;
         err = errno;
     }
     if (!ok) {
-        ::unlink(tmp.c_str());
-        r.error = std::strerror(err);
+        Discard();
+        r.error = std::strerror(err ? err : EIO);
         errno = err;
         return r;
     }
+    temp_.clear();
+    ::close(fd_);
+    fd_ = -1;
     r.ok = true;
     return r;
 }
-} // namespace
 
 WriteResult WriteFileAtomic(const std::string& path, std::string_view data, bool ownerOnly)
 {
@@ -298,14 +486,13 @@ WriteResult WriteFileAtomic(const std::string& path, std::string_view data, bool
         r.error = std::strerror(errno);
         return r;
     }
-    std::string tmp;
-    int fd = openTemporary(path, ownerOnly, tmp);
-    if (fd < 0) {
-        r.error = std::strerror(errno);
+    AtomicReplace file(path, ownerOnly);
+    if (!file.Ok()) {
+        r.error = file.Error();
         return r;
     }
-    bool ok = writeAll(fd, data);
-    return finishTemporary(fd, ok, errno, tmp, path);
+    const bool ok = writeAll(file.Handle(), data);
+    return file.Commit(ok, errno);
 }
 
 bool CopyOneFile(const std::string& source, const std::string& target, uint64_t maxBytes)
@@ -322,9 +509,8 @@ bool CopyOneFile(const std::string& source, const std::string& target, uint64_t 
     int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (in < 0)
         return false;
-    std::string tmp;
-    int out = openTemporary(target, (st.st_mode & 077) == 0, tmp);
-    if (out < 0) {
+    AtomicReplace out(target, (st.st_mode & 077) == 0, AtomicReplace::Kind::Copy);
+    if (!out.Ok()) {
         const int err = errno;
         ::close(in);
         errno = err;
@@ -351,14 +537,14 @@ bool CopyOneFile(const std::string& source, const std::string& target, uint64_t 
             err = EFBIG;
             break;
         }
-        if (!writeAll(out, std::string_view(buf, size_t(n)))) {
+        if (!writeAll(out.Handle(), std::string_view(buf, size_t(n)))) {
             ok = false;
             err = errno;
             break;
         }
     }
     ::close(in);
-    return finishTemporary(out, ok, err, tmp, target).ok;
+    return out.Commit(ok, err).ok;
 }
 
 bool CopyFolderTreeSafe(const std::string& source, const std::string& target)

@@ -108,11 +108,17 @@ std::optional<std::string> ProtectText(std::string_view plain)
     return std::string(kPrefix) + Base64Encode(raw);
 }
 
-std::string UnprotectText(std::string_view line)
+std::string UnprotectText(std::string_view line, bool* unreadable)
 {
+    if (unreadable)
+        *unreadable = false;
+    if (!StartsWith(line, kPrefix))
+        return std::string(line);
     if (auto p = Decrypt(line))
         return *p;
-    return std::string(line);
+    if (unreadable)
+        *unreadable = true;
+    return {};
 }
 
 bool IsProtectedText(std::string_view line)

@@ -14,9 +14,12 @@ std::string ProtectKeyFolder();
 // One text line ("QZP1:" and Base64); nullopt when no key can be had.
 std::optional<std::string> ProtectText(std::string_view plain);
 
-// The secret of a protected line. A line that is not in the protected form
-// or does not decrypt with this user's key is taken as the plain older form.
-std::string UnprotectText(std::string_view line);
+// The secret of a protected line. A line without the protected form's prefix
+// is the clear older form and is taken as it stands. A protected line that
+// does not decrypt (its key is gone: another user, a lost configuration
+// folder) gives the empty text and sets unreadable: its cipher text is never
+// a password.
+std::string UnprotectText(std::string_view line, bool* unreadable = nullptr);
 
 // True when the line is in the protected form and decrypts.
 bool IsProtectedText(std::string_view line);

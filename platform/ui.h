@@ -18,7 +18,7 @@ enum class MsgResult { Ok, Yes, No, Cancel };
 struct FileDialogSpec {
     std::string caption;
     std::string folder;       // start folder (real path)
-    std::string fileName;     // proposed name
+    std::string fileName;     // proposed name (file system bytes, as folder)
     std::string filter;       // "Text (*.txt)|*.txt|All (*.*)|*.*" as the texts write it
     std::string defaultExt;   // without the dot
 };

@@ -1,5 +1,6 @@
 #include "platform/zip.h"
 
+#include "platform/atomicreplace.h"
 #include "platform/cp1252.h"
 #include "platform/files.h"
 #include "platform/strings.h"
@@ -292,31 +293,20 @@ bool ZipStoresUncompressed(const std::string& name)
 
 ZipWriter::ZipWriter(std::string path, bool ownerOnly) : m_path(std::move(path)), m_ownerOnly(ownerOnly)
 {
-    std::string folder = FolderOf(m_path);
-    if (folder.empty())
-        folder = "./";
     if (FileNameOf(m_path).empty()) {
         fail("no archive file name");
         return;
     }
-    int fd = -1;
-    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-        m_temp = folder + "." + FileNameOf(m_path) + ".tmp" + randomSuffix();
-        fd = ::open(m_temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                    ownerOnly ? 0600 : 0644);
-        if (fd < 0 && errno != EEXIST)
-            break;
-    }
-    if (fd < 0) {
-        int err = errno;
-        m_temp.clear();
-        fail(errnoText("cannot create temporary archive", err));
+    m_replace = std::make_unique<AtomicReplace>(m_path, ownerOnly);
+    if (!m_replace->Ok()) {
+        fail("cannot write " + m_path + ": " + m_replace->Error());
+        m_replace.reset();
         return;
     }
+    m_temp = m_replace->TemporaryPath();
     struct stat st;
-    if (::fstat(fd, &st) == 0)
+    if (::fstat(m_replace->Handle(), &st) == 0)
         m_selfIds.push_back(fileId(st));
-    ::close(fd);
     if (::stat(m_path.c_str(), &st) == 0)
         m_selfIds.push_back(fileId(st));
     // The temporary file exists and is empty; libzip replaces it on close and
@@ -340,10 +330,8 @@ void ZipWriter::discard()
         zip_discard(m_zip);
         m_zip = nullptr;
     }
-    if (!m_temp.empty()) {
-        ::unlink(m_temp.c_str());
-        m_temp.clear();
-    }
+    m_replace.reset();
+    m_temp.clear();
 }
 
 bool ZipWriter::fail(std::string error)
@@ -545,21 +533,13 @@ bool ZipWriter::Commit()
         m_zip = nullptr;
     }
     // The archive's data reach the disk before the name points to them.
-    int fd = ::open(m_temp.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    bool ok = fd >= 0 && (!m_ownerOnly || ::fchmod(fd, 0600) == 0) && ::fsync(fd) == 0;
-    int err = errno;
-    if (fd >= 0)
-        ::close(fd);
-    if (ok && ::rename(m_temp.c_str(), m_path.c_str()) != 0) {
-        ok = false;
-        err = errno;
-    }
-    if (!ok) {
-        fail(errnoText("cannot replace " + m_path, err));
+    const WriteResult w = m_replace->Commit(true, 0, true);
+    if (!w) {
+        fail("cannot replace " + m_path + ": " + w.error);
         discard();
         return false;
     }
-    m_temp.clear();
+    discard();
     return true;
 }
 

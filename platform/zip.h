@@ -8,6 +8,7 @@
 // names are stored as UTF-8 with the UTF-8 flag, so other tools show them
 // correctly.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -17,6 +18,8 @@ struct zip;
 struct zip_source;
 
 namespace qz {
+
+class AtomicReplace;
 
 struct ZipFolderOptions {
     // File names (any folder, compared ignoring ASCII case) left out, e.g.
@@ -69,7 +72,8 @@ private:
     void discard();
 
     std::string m_path;
-    std::string m_temp;
+    std::unique_ptr<AtomicReplace> m_replace;
+    std::string m_temp; // the replace's temporary file, while it lives
     bool m_ownerOnly;
     bool m_done = false;
     zip* m_zip = nullptr;

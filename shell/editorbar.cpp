@@ -6,10 +6,13 @@
 #include "platform/qt/qtext.h"
 #include "platform/strings.h"
 
+#include <QAbstractButton>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QHash>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QScrollArea>
 #include <QStyle>
 #include <algorithm>
 
@@ -108,11 +111,35 @@ int TEditorBar::AddGroup(const std::string& caption)
     list->setSelectionMode(QAbstractItemView::NoSelection);
     list->setFrameShape(QFrame::NoFrame);
     list->viewport()->installEventFilter(this);
+    list->installEventFilter(this);
     const int group = addItem(list, ToQ(caption));
     connect(list, &QListWidget::itemClicked, this, [this, group, list](QListWidgetItem* it) {
         emit ItemClicked(group, list->row(it));
     });
+    joinTabChain(group);
     return group;
+}
+
+// The keyboard walks the bar as it shows: a group's button, its entries
+// while the group is open, the next group's button. The scroll area that
+// QToolBox wraps round each list is no stop of its own.
+void TEditorBar::joinTabChain(int group)
+{
+    QListWidget* list = GroupList(group);
+    // QToolBox names all its page buttons alike; the one just made is the last.
+    const QList<QAbstractButton*> buttons =
+        findChildren<QAbstractButton*>("qt_toolbox_toolboxbutton", Qt::FindDirectChildrenOnly);
+    if (!list || buttons.isEmpty())
+        return;
+    QAbstractButton* button = buttons.last();
+    button->setFocusPolicy(Qt::StrongFocus);
+    button->installEventFilter(this);
+    for (QWidget* w = list->parentWidget(); w && w != this; w = w->parentWidget())
+        if (qobject_cast<QScrollArea*>(w))
+            w->setFocusPolicy(Qt::NoFocus);
+    if (QListWidget* before = GroupList(group - 1))
+        setTabOrder(before, button);
+    setTabOrder(button, list);
 }
 
 void TEditorBar::AddItem(int group, const std::string& caption, const QIcon& icon, bool visible)
@@ -187,6 +214,22 @@ void TEditorBar::ClickItem(int item)
 
 bool TEditorBar::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+        QListWidget* list = GroupList(OpenGroup());
+        // Enter or Space on an entry opens it, as a click does.
+        if (list && watched == list && (enter || key == Qt::Key_Space)) {
+            if (QListWidgetItem* it = list->currentItem(); it && !it->isHidden())
+                emit ItemClicked(OpenGroup(), list->row(it));
+            return true;
+        }
+        // Enter on a group's button opens the group, as Space does.
+        if (enter && qobject_cast<QAbstractButton*>(watched)) {
+            static_cast<QAbstractButton*>(watched)->click();
+            return true;
+        }
+    }
     if (event->type() == QEvent::MouseButtonPress) {
         auto* me = static_cast<QMouseEvent*>(event);
         QListWidget* list = GroupList(OpenGroup());

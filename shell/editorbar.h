@@ -64,6 +64,9 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void joinTabChain(int group);
 };
 
 // Pictures of the bar and the rows: dat/img/barNN.png (NN the picture index)

@@ -395,6 +395,9 @@ void InstallEditorWindows()
         return res;
     });
     SetFontPickerHook([](QWidget* owner, int fontId, int design) { return PickFont(owner, fontId, design, true); });
+    VisuLaunchers() = {ShowIconEditor, [](QWidget* o, int d) { PickDynamicIcon(o, d, 0, false); },
+                       [](QWidget* o, int d) { PickDynamicText(o, d, 0, false); },
+                       [](QWidget* o, int d) { PickDynamicBox(o, d, 0, false); }};
     // Looks of a client: {design index, look ID}; the set-up names the kind.
     RegisterEditor(form::kOptik, [](const TEditorRequest& r) {
         const int kind = r.setup == "SetupDynamicIcons" ? 2 : r.setup == "SetupDynamicBoxes" ? 3 : 1;

@@ -47,7 +47,7 @@ TFAbout::TFAbout(QWidget* owner) : QDialog(owner)
         l->installEventFilter(this);
     }
     Button1 = NewControl<QPushButton>(this, "Button1", CtrlKind::Other);
-    Button1->setText("&Ok");
+    Button1->setText("&OK");
     Button1->setDefault(true);
 
     layout->addWidget(lblTitle);

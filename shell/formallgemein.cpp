@@ -69,7 +69,7 @@ TFSetting::TFSetting(QWidget* owner) : QDialog(owner)
 
 void TFSetting::LoadSettings()
 {
-    editPaint->setText(ToQ(App().Settings.ReadString("bin_paint", "")));
+    editPaint->setText(PathToQ(App().Settings.ReadString("bin_paint", "")));
     const int mode = ParseInt(App().Settings.ReadString("save_before_trans", "2")).value_or(2);
     rbSbTMode1->setChecked(mode == 1);
     rbSbTMode3->setChecked(mode == 3);
@@ -79,21 +79,21 @@ void TFSetting::LoadSettings()
 void TFSetting::btnPaintClick()
 {
     FileDialogSpec spec;
-    spec.filter = "*.exe|*.exe|*.*|*.*";
-    spec.defaultExt = "exe";
-    const std::string current = FromQ(editPaint->text());
+    // Programs here have no extension: every file is offered.
+    spec.filter = App().GetText("settings", "filter_all") + "|*";
+    const std::string current = PathFromQ(editPaint->text());
     if (!current.empty() && FileExists(current)) {
         spec.folder = FolderOf(current);
         spec.fileName = FileNameOf(current);
     }
     std::string path;
     if (CurrentUi().OpenFile(spec, path) && FileExists(path))
-        editPaint->setText(ToQ(path));
+        editPaint->setText(PathToQ(path));
 }
 
 void TFSetting::btnOkClick()
 {
-    App().Settings.WriteString("bin_paint", FromQ(editPaint->text()));
+    App().Settings.WriteString("bin_paint", PathFromQ(editPaint->text()));
     const char* mode = rbSbTMode1->isChecked() ? "1" : rbSbTMode3->isChecked() ? "3" : "2";
     App().Settings.WriteString("save_before_trans", mode);
     accept();

@@ -403,16 +403,16 @@ void TFMain::connectCommands()
 
 void TFMain::SetFileCaption(const std::string& file)
 {
-    std::string caption = BaseCaption + " " + App().GetBuild();
+    // The file's path and name are the file system's bytes, the rest is text.
+    const QString caption = ToQ(BaseCaption + " " + App().GetBuild());
     if (!file.empty()) {
-        lblFile->setText(ToQ(file));
-        caption += " - [" + FileNameOf(file) + "]";
+        lblFile->setText(PathToQ(file));
+        setWindowTitle(caption + " - [" + PathToQ(FileNameOf(file)) + "]");
     } else {
         const std::string none = App().GetText("word", "no_file");
         lblFile->setText(ToQ(none));
-        caption += " - [" + none + "]";
+        setWindowTitle(caption + " - [" + ToQ(none) + "]");
     }
-    setWindowTitle(ToQ(caption));
 }
 
 void TFMain::ShowProjectInfo()
@@ -830,10 +830,13 @@ void TFMain::ShowUseRows(const std::vector<TUseRow>& uses)
     // Each row goes on top, so the list shows the last use found first.
     for (const TUseRow& u : uses)
         InsertErrorRow(u.caption, u.id, u.type, u.clientSlot);
-    if (pcDetail->currentWidget() != tsErr) {
+    // The mark follows the rows: clearing took it off, also when the tab
+    // already showed.
+    const bool switched = pcDetail->currentWidget() != tsErr;
+    if (switched)
         pcDetail->setCurrentWidget(tsErr);
+    if (switched || lvError->topLevelItemCount() > 0)
         pcDetail->setTabText(pcDetail->indexOf(tsErr), ToQ(ErrorTabCaption + " *"));
-    }
     lvError->setUpdatesEnabled(true);
 }
 

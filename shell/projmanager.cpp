@@ -222,7 +222,7 @@ void TFProjManager::AddProjectRow(const std::string& path)
 {
     const TProjectInfo info = ReadProjectInfo(path);
     auto* item = new QTreeWidgetItem(lvProj);
-    item->setText(0, ToQ(FileNameOf(path)));
+    item->setText(0, PathToQ(FileNameOf(path)));
     if (info.valid) {
         item->setText(1, ToQ(info.caption));
         item->setText(2, ToQ(info.saved));
@@ -296,7 +296,7 @@ void TFProjManager::sort()
 
 std::string TFProjManager::rowFileName(const QTreeWidgetItem* item) const
 {
-    return item ? FromQ(item->text(0)) : std::string();
+    return item ? PathFromQ(item->text(0)) : std::string();
 }
 
 void TFProjManager::UpdateButtons()

@@ -24,6 +24,24 @@ FORBIDDEN = re.compile(
     r"|\bQUtf8StringView\b"
 )
 
+# A file name is the file system's bytes, not project text: a Qt call that
+# takes or gives one goes through PathToQ/PathFromQ, never ToQ/FromQ (which
+# would show "R\u00c3\u00bcckkopplung" for "R\u00fcckkopplung").
+PATH_TAKERS = (
+    r"\bQ(File|FileInfo|Dir)::\w+|\bQ(File|FileInfo|Dir|ImageReader|ImageWriter|PdfWriter|SaveFile|LockFile|"
+    r"TemporaryFile|Movie|Settings|Pixmap|Icon|Image|DirIterator|FileSystemWatcher)\b(\s+\w+)?|"
+    r"\b(setOutputFileName|setFileName|setDirectory|selectFile|setWorkingDirectory|fromLocalFile|"
+    r"addApplicationFont|addPath|mkpath|mkdir)|\.(load|save)"
+)
+PATH_GIVERS = (
+    r"toLocalFile|outputFileName|selectedFiles|getOpenFileName|getSaveFileName|getExistingDirectory|"
+    r"applicationDirPath|applicationFilePath|absoluteFilePath|absolutePath|canonicalFilePath|canonicalPath|"
+    r"filePath|homePath|currentPath|tempPath|writableLocation"
+)
+PATH_FAULT = re.compile(
+    r"(" + PATH_TAKERS + r")\s*[({][^;]*\bToQ\(" + r"|\bFromQ\([^;]*\b(" + PATH_GIVERS + r")\b"
+)
+
 # (file name ending, pattern found on the line, reason)
 ALLOWED = [
     ("", r"objectName\(\)\.toStdString\(\)",
@@ -53,7 +71,9 @@ def allowed(rel, line):
 
 
 def is_fault(rel, line):
-    return not COMMENT.match(line) and bool(FORBIDDEN.search(line)) and not allowed(rel, line)
+    if COMMENT.match(line):
+        return False
+    return bool(PATH_FAULT.search(line)) or (bool(FORBIDDEN.search(line)) and not allowed(rel, line))
 
 
 def scan(root):
@@ -91,6 +111,18 @@ SELF_TEST = [
     ("editors/a.cpp", "// toStdString() would take UTF-8", False),
     ("help/helpwindow.cpp", "const std::string text = editSearch->text().toUtf8().toStdString();", False),
     ("editors/a.cpp", "const std::string text = editSearch->text().toUtf8().toStdString();", True),
+    ("editors/a.cpp", "printer.setOutputFileName(ToQ(path));", True),
+    ("editors/a.cpp", "printer.setOutputFileName(PathToQ(path));", False),
+    ("editors/a.cpp", "return QUrl::fromLocalFile(ToQ(RealPath(text)));", True),
+    ("editors/a.cpp", "QImage picture(ToQ(file));", True),
+    ("editors/a.cpp", "if (!image.save(ToQ(target), \"PNG\"))", True),
+    ("editors/a.cpp", "QFile::remove(ToQ(path));", True),
+    ("editors/a.cpp", "QIcon(PathToQ(file)).pixmap(16)", False),
+    ("editors/a.cpp", "return FromQ(u.isLocalFile() ? u.toLocalFile() : u.toString());", True),
+    ("editors/a.cpp", "path = FromQ(dlg.selectedFiles().first());", True),
+    ("editors/a.cpp", "path = PathFromQ(dlg.selectedFiles().first());", False),
+    ("editors/a.cpp", "label->setText(ToQ(caption));", False),
+    ("editors/a.cpp", "text.remove(ToQ(prefix));", False),
 ]
 
 

@@ -23,7 +23,10 @@ cmake --build "$BUILD" --target fuzzers -j "$(nproc)"
 mkdir -p "$BUILD/findings"
 
 export QT_QPA_PLATFORM=offscreen
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:symbolize=1
+# No fill of fresh memory and a small quarantine: the harnesses allocate a
+# lot per input, and fresh pages for every allocation cost more than the
+# reader; a use after free within an input is still caught.
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:symbolize=1:max_malloc_fill_size=0:quarantine_size_mb=16
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS=suppressions=$ROOT/tests/fuzz/lsan.supp
 

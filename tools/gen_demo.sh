@@ -241,13 +241,17 @@ int main(int, char** argv)
     setCommand(12101, bedItem, 0, bedLight, "1");
 
     // Queries: the states of the house, with the status object in field 20.
+    // A query page holds either sub-pages or other items: the start page
+    // holds two sub-pages.
     const int states = item(12201, 0, 0, "Zust\xE4" "nde", "", "", "Zust\xE4" "nde", "Demo-Haus");
-    item(12201, 1, states, "Fenster", "Fenster Wohnzimmer", "offen / zu", "", "", {{20, S(state)}});
-    item(12201, 1, states, "Anwesenheit", "Anwesenheit", "", "", "", {{20, S(presence)}});
-    item(12201, 1, states, "Temperatur", "Temperatur K\xFC" "che", "\xB0" "C", "", "", {{20, S(kitchenTemp)}});
-    item(12201, 3, states, "Sollwert", "Sollwert Schlafzimmer", "\xB0" "C", "Sollwert", "Schlafzimmer",
+    const int overview = item(12201, 0, states, "\xDC" "bersicht", "\xDC" "bersicht", "Fenster, Heizung, Uhr",
+                              "Zust\xE4" "nde", "\xDC" "bersicht");
+    item(12201, 1, overview, "Fenster", "Fenster Wohnzimmer", "offen / zu", "", "", {{20, S(state)}});
+    item(12201, 1, overview, "Anwesenheit", "Anwesenheit", "", "", "", {{20, S(presence)}});
+    item(12201, 1, overview, "Temperatur", "Temperatur K\xFC" "che", "\xB0" "C", "", "", {{20, S(kitchenTemp)}});
+    item(12201, 3, overview, "Sollwert", "Sollwert Schlafzimmer", "\xB0" "C", "Sollwert", "Schlafzimmer",
          {{20, S(setpoint)}, {21, S(setpoint)}, {22, "5"}, {23, "30"}, {24, "\xB0" "C"}, {25, "1"}});
-    item(12201, 2, states, "Zeitschaltuhr", "Zeitschaltuhr", "Abends", "Zeitschaltuhr", "Abends",
+    item(12201, 2, overview, "Zeitschaltuhr", "Zeitschaltuhr", "Abends", "Zeitschaltuhr", "Abends",
          {{20, S(worktop)}, {21, S(timer)}});
     const int more = item(12201, 0, states, "Mehr", "Weitere Zust\xE4" "nde", "", "Weitere", "");
     item(12201, 1, more, "Rollladen", "Rollladen Wohnzimmer", "Position", "", "", {{20, S(blind)}});
@@ -278,6 +282,10 @@ int main(int, char** argv)
     wire(notGate, 0, in, 1);
     wire(andGate, 1, notGate, 0);
     wire(out, 0, andGate, 0);
+
+    // An IP telegram that opens the garden gate.
+    const int gate = p.NewID();
+    p.AddLine("22500|" + S(gate) + "|0|0|IP\\Gartentor \xF6" "ffnen|0|0|192.168.0.91|80|0", true);
 
     p.SetModified();
     if (!p.Save()) return 2;

@@ -92,8 +92,8 @@ def draw_icon(name, size=32, shape="square"):
     return gif(size, size, palette, px)
 
 
-def png(width, height, pixel):
-    """An RGB PNG; pixel(x, y) gives the colour."""
+def png(width, height, pixel, alpha=False):
+    """An RGB PNG, or RGBA with alpha; pixel(x, y) gives the colour."""
     rows = bytearray()
     for y in range(height):
         rows.append(0)
@@ -103,7 +103,9 @@ def png(width, height, pixel):
     def chunk(kind, data):
         return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
 
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
+    colour_type = 6 if alpha else 2
+    return (b"\x89PNG\r\n\x1a\n"
+            + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, colour_type, 0, 0, 0))
             + chunk(b"IDAT", zlib.compress(bytes(rows), 9)) + chunk(b"IEND", b""))
 
 
@@ -165,11 +167,100 @@ def arrow(kind, x, y, w, h):
     return (abs(cx) < 14 and abs(cy) < 10) and not (abs(cx) < 11 and abs(cy) < 7) or (abs(cx) < 6 and abs(cy) < 3)
 
 
+# A 5 x 7 pixel font for the labels of the function pages' buttons.
+GLYPHS = {
+    "0": [".###.", "#...#", "#..##", "#.#.#", "##..#", "#...#", ".###."],
+    "1": ["..#..", ".##..", "..#..", "..#..", "..#..", "..#..", ".###."],
+    "2": [".###.", "#...#", "....#", "...#.", "..#..", ".#...", "#####"],
+    "3": ["####.", "....#", "....#", ".###.", "....#", "....#", "####."],
+    "4": ["...#.", "..##.", ".#.#.", "#..#.", "#####", "...#.", "...#."],
+    "5": ["#####", "#....", "####.", "....#", "....#", "#...#", ".###."],
+    "6": ["..##.", ".#...", "#....", "####.", "#...#", "#...#", ".###."],
+    "7": ["#####", "....#", "...#.", "..#..", ".#...", ".#...", ".#..."],
+    "8": [".###.", "#...#", "#...#", ".###.", "#...#", "#...#", ".###."],
+    "9": [".###.", "#...#", "#...#", ".####", "....#", "...#.", ".##.."],
+    "M": ["#...#", "##.##", "#.#.#", "#.#.#", "#...#", "#...#", "#...#"],
+    "D": ["###..", "#..#.", "#...#", "#...#", "#...#", "#..#.", "###.."],
+    "F": ["#####", "#....", "#....", "####.", "#....", "#....", "#...."],
+    "S": [".####", "#....", "#....", ".###.", "....#", "....#", "####."],
+    "E": ["#####", "#....", "#....", "####.", "#....", "#....", "#####"],
+    "A": [".###.", "#...#", "#...#", "#####", "#...#", "#...#", "#...#"],
+    "Z": ["#####", "....#", "...#.", "..#..", ".#...", "#....", "#####"],
+    "N": ["#...#", "##..#", "#.#.#", "#..##", "#...#", "#...#", "#...#"],
+    "O": [".###.", "#...#", "#...#", "#...#", "#...#", "#...#", ".###."],
+    "K": ["#...#", "#..#.", "#.#..", "##...", "#.#..", "#..#.", "#...#"],
+    "o": [".....", ".....", ".###.", "#...#", "#...#", "#...#", ".###."],
+    "i": ["..#..", ".....", ".##..", "..#..", "..#..", "..#..", ".###."],
+    "r": [".....", ".....", "#.##.", "##..#", "#....", "#....", "#...."],
+    "a": [".....", ".....", ".###.", "....#", ".####", "#...#", ".####"],
+    "n": [".....", ".....", "#.##.", "##..#", "#...#", "#...#", "#...#"],
+    "u": [".....", ".....", "#...#", "#...#", "#...#", "#..##", ".##.#"],
+    "s": [".....", ".....", ".####", "#....", ".###.", "....#", "####."],
+    "l": [".##..", "..#..", "..#..", "..#..", "..#..", "..#..", ".###."],
+    "e": [".....", ".....", ".###.", "#...#", "#####", "#....", ".###."],
+    "t": [".#...", ".#...", "###..", ".#...", ".#...", ".#..#", "..##."],
+    "x": [".....", ".....", "#...#", ".#.#.", "..#..", ".#.#.", "#...#"],
+    "+": [".....", "..#..", "..#..", "#####", "..#..", "..#..", "....."],
+    "-": [".....", ".....", ".....", "#####", ".....", ".....", "....."],
+    ",": [".....", ".....", ".....", ".....", ".##..", "..#..", ".#..."],
+    "<": ["...#.", "..##.", ".###.", "####.", ".###.", "..##.", "...#."],
+    ">": [".#...", ".##..", ".###.", ".####", ".###.", ".##..", ".#..."],
+    "/": ["....#", "....#", "...#.", "..#..", ".#...", "#....", "#...."],
+}
+GLYPH_SCALE = 3
+# What each button of the function pages does, by key letters and position.
+BUTTON_LABELS = {
+    # number pad of the value, holiday, vacation and date pages
+    "XX": ["1", "2", "3", "4", "5", "6", "7", "8", "9", "<", "0", ">"],
+    # the value page's own buttons (sign and decimal comma at 10 and 12)
+    "XW": ["+1", "+10", "+", "-1", "-10", "-", "Min", "Max", "Null", "+/-", "OK", ","],
+    # the timer page: the days, on and off, all days, time, new
+    "XT": ["Mo", "Di", "Mi", "Do", "Fr", "Sa", "So", "Ein", "Aus", "Alle", "Zeit", "Neu"],
+}
+
+
+def label_mask(text, width, height):
+    """The set of pixels of the text drawn centred in a width x height box."""
+    scale = GLYPH_SCALE
+    advance = 6 * scale
+    left = (width - (advance * len(text) - scale)) // 2
+    top = (height - 7 * scale) // 2
+    on = set()
+    for i, ch in enumerate(text):
+        rows = GLYPHS[ch]
+        for gy in range(7):
+            for gx in range(5):
+                if rows[gy][gx] == "#":
+                    for sy in range(scale):
+                        for sx in range(scale):
+                            on.add((left + i * advance + gx * scale + sx, top + gy * scale + sy))
+    return on
+
+
+def button_picture(key):
+    """A button of a function page: its frame, lit ("...1") or dim ("...0"),
+    with the digit, sign, arrow or word of what it does."""
+    w, h = 2 * L["LNavW"], L["MButtonH"]
+    on = key.endswith("1")
+    label = BUTTON_LABELS[key[:2]][int(key[2:4]) - 1]
+    mask = label_mask(label, w, h)
+    face = (120, 170, 90) if on else NAV_OFF
+    ink = (20, 40, 20) if on else (95, 100, 115)
+
+    def pixel(x, y):
+        if x in (0, w - 1) or y in (0, h - 1):
+            return FRAME
+        return ink if (x, y) in mask else face
+    return w, h, pixel
+
+
 def key_picture(key):
-    """Size and pixels of the picture of a key."""
+    """Size and pixels of the picture of a key (RGBA for "X0")."""
     lw, nw, nh = L["LBLeftW"], L["LNavW"], L["LNavH"]
     if key == "X0":
-        return L["LSpace"], 1, lambda x, y: ROW1
+        # The spacer: fully transparent, so that nothing it stretches over
+        # is hidden.
+        return L["LSpace"], 1, lambda x, y: (0, 0, 0, 0)
     if len(key) == 3 and key[1] in "LMV" or key in ("XL10", "XM10", "XV10"):
         n = int(key[2:])
         if n in (1, 6):
@@ -193,7 +284,9 @@ def key_picture(key):
         kind, state = int(key[3]), key[4]
         back = NAV if state == "1" else NAV_OFF
         return nw, nh, lambda x, y: MARK if arrow(kind, x, y, nw, nh) else (BAR if y in (0, nh - 1) else back)
-    # Buttons of the function pages: "...1" (and the samples) lit, "...0" dim.
+    if len(key) == 5 and key[:2] in BUTTON_LABELS and key[2:4] != "00":
+        return button_picture(key)
+    # The status pictures of the function pages.
     on = key.endswith("1")
     return 64, 40, lambda x, y: FRAME if x in (0, 63) or y in (0, 39) else ((120, 170, 90) if on else NAV_OFF)
 
@@ -311,7 +404,7 @@ def main():
     for key in picture_keys():
         w, h, pixel = key_picture(key)
         with open(os.path.join(ico, key_file(key)), "wb") as f:
-            f.write(png(w, h, pixel))
+            f.write(png(w, h, pixel, alpha=key == "X0"))
     with open(os.path.join(files, "client.css"), "w", newline="\r\n") as f:
         f.write("body { font-family: Arial, sans-serif; background: #ffffff; }\n")
 

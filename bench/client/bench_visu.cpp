@@ -4,10 +4,15 @@
 // (time each frame takes on the GUI thread, lateness of the event loop).
 // The list page is timed from the reply to its first screenful on a shown
 // window, and to its whole picture, at 125 to 1,000 lines.
-// Run: build/bench/bench_visu
+// The list page is also timed as the user waits for it: from the loopback
+// server's last byte to the first changed pixel on the screen.
+// Run: build/bench/bench_visu (QZ_BENCH_SPLIT=1 also prints each round split
+// at the drawn page)
 #include "client/form1.h"
 #include "client/qzgetcl.h"
+#include "platform/files.h"
 #include "platform/qt/qtext.h"
+#include "platform/strings.h"
 
 #include <QApplication>
 #include <QFile>
@@ -210,15 +215,18 @@ double Ms(std::chrono::steady_clock::time_point t0)
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
 
-// 20 page cameras from the loopback server, redrawn five times a second.
-void CameraRun()
+double Median(std::vector<double> v)
 {
-    QProcess peer;
-    peer.start("python3", {QString(QZ_SOURCE_DIR "/tests/peers/client_server.py"), "--port", "0"});
-    if (!peer.waitForStarted(10000)) {
-        std::printf("cameras: no loopback server\n");
-        return;
-    }
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// Starts a loopback peer of tests/peers/; its port, or 0.
+int StartPeer(QProcess& peer, const QString& script, const QStringList& args)
+{
+    peer.start("python3", QStringList{QString(QZ_SOURCE_DIR "/tests/peers/") + script} + args);
+    if (!peer.waitForStarted(10000))
+        return 0;
     std::string out;
     while (out.find("PORT ") == std::string::npos || out.find('\n', out.find("PORT ")) == std::string::npos) {
         if (!peer.waitForReadyRead(10000))
@@ -226,7 +234,124 @@ void CameraRun()
         out += peer.readAllStandardOutput().toStdString();
     }
     const size_t p = out.find("PORT ");
-    const int port = p == std::string::npos ? 0 : std::atoi(out.c_str() + p + 5);
+    return p == std::string::npos ? 0 : std::atoi(out.c_str() + p + 5);
+}
+
+// What the user waits for: from the loopback server's last byte of a list
+// reply (gzip, over TCP) to the first pixel of the shown window that
+// changes, read back from the screen. No picture is in memory or on disk:
+// the page must not wait for them.
+std::vector<std::pair<int, double>> gWaited;   // lines, median ms
+
+// Characters a line: 1,900, fewer where the page would pass the
+// 1,000,000 bytes a reply may inflate to.
+int LineChars(int lines)
+{
+    return std::min(1900, 990000 / lines - 90);
+}
+
+double LastByteToPixelMs(TForm1& f, int lines, const std::string& logPath)
+{
+    // A black window first: the page changes what the screen shows.
+    f.Canvas.newPage().fill(Qt::black);
+    f.repaint();
+    QCoreApplication::processEvents();
+    f.S.FramePics.clear();
+    f.S.IconCache.clear();
+    f.S.MissingIcons.clear();
+    f.S.Fetching.clear();
+    // The title and the first lines: where the page's first pixels land,
+    // and cheap enough to read back many times.
+    const QRect vis = OnScreen(f) & QRect(0, 0, f.width(), f.S.Layout.LinesTop + 4 * f.S.Layout.LLINEH);
+    QScreen* screen = f.screen();
+    auto grab = [&] { return screen->grabWindow(f.winId(), vis.x(), vis.y(), vis.width(), vis.height()).toImage(); };
+    const QImage before = grab();
+    qz::WriteFileAtomic(logPath, "");
+    f.getListe(1, 1, lines);
+    const int64_t drawnNs = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                std::chrono::steady_clock::now().time_since_epoch()).count();
+    int64_t changedNs = 0;
+    for (int i = 0; i < 5000 && changedNs == 0; ++i) {
+        if (i > 0)
+            QCoreApplication::processEvents();
+        if (grab() != before)
+            changedNs = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                            std::chrono::steady_clock::now().time_since_epoch()).count();
+    }
+    // The pictures come before the next round starts.
+    for (int i = 0; i < 2000 && f.S.Link.picturesInFlight() > 0; ++i)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    int64_t sentNs = 0;
+    for (const std::string& l : qz::SplitLines(qz::ReadFile(logPath).value_or("")))
+        if (l.rfind("SENT gl ", 0) == 0)
+            sentNs = std::atoll(l.c_str() + 8);
+    if (changedNs == 0 || sentNs == 0 || f.S.List.Count() != lines)
+        return -1;
+    if (std::getenv("QZ_BENCH_SPLIT"))
+        std::printf("    %d lines: to the drawn page %.1f ms, then to the screen %.1f ms\n", lines,
+                    (drawnNs - sentNs) / 1e6, (changedNs - drawnNs) / 1e6);
+    return static_cast<double>(changedNs - sentNs) / 1e6;
+}
+
+void BM_ListPageFromLastByte(benchmark::State& state)
+{
+    const int lines = static_cast<int>(state.range(0));
+    QTemporaryDir dir;
+    const std::string logPath = qz::PathFromQ(dir.path()) + "/peer.log";
+    QProcess peer;
+    const int port = StartPeer(peer, "viewer_faults.py",
+                               {"--lines", QString::number(lines), "--chars", QString::number(LineChars(lines)),
+                                "--log", qz::ToQ(logPath)});
+    auto f = ShownWindow(qz::PathFromQ(dir.path()) + "/", lines);
+    f->S.Link.ServerAddr = "127.0.0.1";
+    f->S.Link.ServerPort = static_cast<uint16_t>(port);
+    f->S.RefreshList = 0;
+    f->setRefresh(0);
+    LastByteToPixelMs(*f, lines, logPath);   // fonts and glyphs warm
+    std::vector<double> all;
+    for (auto _ : state) {
+        const double ms = LastByteToPixelMs(*f, lines, logPath);
+        if (ms < 0) {
+            state.SkipWithError("no page from the loopback server");
+            break;
+        }
+        all.push_back(ms);
+        state.SetIterationTime(ms / 1000.0);
+    }
+    gWaited.emplace_back(lines, Median(all));
+    state.counters["chars_per_line"] = LineChars(lines);
+    f.reset();
+    peer.kill();
+    peer.waitForFinished(3000);
+}
+BENCHMARK(BM_ListPageFromLastByte)->Arg(125)->Arg(250)->Arg(500)->Arg(1000)->Iterations(9)->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+void ListPageWaitedSummary()
+{
+    if (gWaited.empty())
+        return;
+    std::printf("list page, loopback server's last byte to the first changed pixel on the screen, icons not "
+                "cached, median of 9:\n");
+    bool met = true;
+    for (size_t i = 0; i < gWaited.size(); ++i) {
+        const auto [lines, ms] = gWaited[i];
+        const double growth = i > 0 && gWaited[i - 1].second > 0 ? ms / gWaited[i - 1].second : 0.0;
+        std::printf("  %4d lines of %4d characters: %7.1f ms (x%.2f)\n", lines, LineChars(lines), ms, growth);
+        met = met && ms <= 50;
+    }
+    std::printf("  goal: every size <= 50 ms: %s\n", met ? "met" : "not met");
+}
+
+// 20 page cameras from the loopback server, redrawn five times a second.
+void CameraRun()
+{
+    QProcess peer;
+    const int port = StartPeer(peer, "client_server.py", {"--port", "0"});
+    if (port == 0) {
+        std::printf("cameras: no loopback server\n");
+        return;
+    }
     QTemporaryDir dir;
     auto f = std::make_unique<TForm1>(std::vector<std::string>{}, qz::PathFromQ(dir.path()) + "/");
     TLoginChoice c;
@@ -279,12 +404,6 @@ double CpuMs()
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
-
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
 }
 
 // The list page of 125 to 1,000 long lines: median time from the reply to
@@ -354,8 +473,11 @@ int main(int argc, char** argv)
         filtered = filtered || std::string(argv[i]).rfind("--benchmark_filter", 0) == 0;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
-    if (filtered)
+    if (filtered) {
+        ListPageWaitedSummary();
         return 0;
+    }
+    ListPageWaitedSummary();
     ListPageSummary();
     CameraRun();
     return 0;

@@ -330,6 +330,8 @@ void TFTransfer::FillFromSettings()
         dfPassword->setText(ToQ(s.password));
         cbSavePW->setChecked(true);
     }
+    if (s.passwordUnreadable)
+        App().ShowMsg("transfer.msg_pw_unreadable");
     std::fill(s.password.begin(), s.password.end(), '\0');
     if (s.usePortal)
         rbQzPortal->setChecked(true);
@@ -535,7 +537,7 @@ void TFTransfer::btnDebugFileClick()
     spec.filter = "*.html|*.html|*.*|*.*";
     std::string path;
     if (CurrentUi().SaveFile(spec, path))
-        editDebugFile->setText(ToQ(path));
+        editDebugFile->setText(PathToQ(path));
 }
 
 void TFTransfer::btnRemDownFileClick()
@@ -545,7 +547,7 @@ void TFTransfer::btnRemDownFileClick()
     spec.filter = "*.dat|*.dat|*.*|*.*";
     std::string path;
     if (CurrentUi().SaveFile(spec, path))
-        editRemDownFile->setText(ToQ(path));
+        editRemDownFile->setText(PathToQ(path));
 }
 
 void TFTransfer::btnRemUpFileClick()
@@ -556,7 +558,7 @@ void TFTransfer::btnRemUpFileClick()
     if (!CurrentUi().OpenFile(spec, path))
         return;
     if (CheckFramedMD5File(path))
-        editRemUpFile->setText(ToQ(path));
+        editRemUpFile->setText(PathToQ(path));
     else
         Log("msg_corruptfile1");
 }
@@ -686,7 +688,7 @@ void TFTransfer::RunTransfer()
                 Log("msg_dbg_com");
                 return;
             }
-            if (Trim(FromQ(editDebugFile->text())).empty()) {
+            if (Trim(PathFromQ(editDebugFile->text())).empty()) {
                 Log("msg_no_remfile");
                 return;
             }
@@ -694,7 +696,7 @@ void TFTransfer::RunTransfer()
             copyCommand("getdbg.bef");
             break;
         case 3:
-            if (Trim(FromQ(editRemDownFile->text())).empty()) {
+            if (Trim(PathFromQ(editRemDownFile->text())).empty()) {
                 Log("msg_no_remfile");
                 return;
             }
@@ -702,7 +704,7 @@ void TFTransfer::RunTransfer()
             copyCommand("getrem.bef");
             break;
         case 4: {
-            const std::string from = FromQ(editRemUpFile->text());
+            const std::string from = PathFromQ(editRemUpFile->text());
             if (Trim(from).empty() || !FileExists(from)) {
                 Log("msg_no_remfile");
                 return;
@@ -885,7 +887,7 @@ void TFTransfer::DownloadFinished()
 
 void TFTransfer::SaveDebugPage(const std::string& receivedFile)
 {
-    const std::string target = FromQ(editDebugFile->text());
+    const std::string target = PathFromQ(editDebugFile->text());
     if (FileExists(receivedFile) && !target.empty() && !CopyOneFile(receivedFile, target))
         throw std::runtime_error(target + " cannot be written");
 }
@@ -899,7 +901,7 @@ void TFTransfer::SaveRemanentDownload(const std::string& receivedFile)
         Log("msg_corruptfile2");
         return;
     }
-    const std::string target = FromQ(editRemDownFile->text());
+    const std::string target = PathFromQ(editRemDownFile->text());
     if (!target.empty() && !CopyOneFile(receivedFile, target))
         throw std::runtime_error(target + " cannot be written");
 }

@@ -19,14 +19,20 @@ int PortFromText(const std::string& text)
 
 namespace {
 
-// Says why a reply was refused; false when there was nothing to refuse.
-bool LogFault(IpLegHost& host, ReplyFault fault, size_t maxBytes, int deadlineMs)
+// Whole seconds of a wait, rounded up (a wait is never told as 0 s).
+std::string Seconds(int ms) { return std::to_string((ms + 999) / 1000); }
+
+// Says why a reply was refused, naming the cap or wait it broke; false when
+// there was nothing to refuse.
+bool LogFault(IpLegHost& host, ReplyFault fault, size_t maxBodyBytes, int deadlineMs, int idleMs)
 {
     switch (fault) {
     case ReplyFault::None: return false;
-    case ReplyFault::TooLarge: host.Log("err_net_toolarge", std::to_string(maxBytes)); break;
+    case ReplyFault::TooLarge: host.Log("err_net_toolarge", std::to_string(maxBodyBytes)); break;
+    case ReplyFault::HeaderLarge: host.Log("err_net_bigheader", std::to_string(kMaxReplyHeaderBytes)); break;
     case ReplyFault::Cut: host.Log("err_net_cut"); break;
-    case ReplyFault::TooSlow: host.Log("err_net_slow", std::to_string((deadlineMs + 999) / 1000)); break;
+    case ReplyFault::TooSlow: host.Log("err_net_slow", Seconds(deadlineMs)); break;
+    case ReplyFault::Silent: host.Log("err_net_silent", Seconds(idleMs)); break;
     }
     return true;
 }
@@ -41,7 +47,7 @@ std::string AddressByRoute(const IpLegInput& in, IpLegHost& host)
         ReplyFault fault = ReplyFault::None;
         std::string reply = HttpExchange(in.portalHost, BuildPortalRequest(in.portalHost, in.portalName),
                                          in.portalHttpPort, host.Hooks(), in.timeouts, &fault);
-        LogFault(host, fault, kMaxShortReplyBytes, in.timeouts.exchangeMs);
+        LogFault(host, fault, kMaxShortReplyBytes, in.timeouts.exchangeMs, in.timeouts.receiveMs);
         if (auto a = ParsePortalReply(reply))
             address = *a;
         if (address.empty())
@@ -122,7 +128,7 @@ IpLegResult RunIpLeg(const IpLegInput& in, IpLegHost& host)
     ReplyFault fault = ReplyFault::None;
     std::string reply =
         HttpExchange(address, BuildInitRequest(in.user, DummyStamp()), port, host.Hooks(), in.timeouts, &fault);
-    if (LogFault(host, fault, kMaxShortReplyBytes, in.timeouts.exchangeMs))
+    if (LogFault(host, fault, kMaxShortReplyBytes, in.timeouts.exchangeMs, in.timeouts.receiveMs))
         return result;
     if (reply.empty() || reply == kNoConn) {
         host.Log("err_net_connect");
@@ -149,7 +155,8 @@ IpLegResult RunIpLeg(const IpLegInput& in, IpLegHost& host)
     reply = UploadExchange(address, request, timeoutSeconds, port, host.Hooks(), in.timeouts, &result.stats,
                            in.replyTimeoutMs, &fault);
     host.Log("msg_net_close");
-    if (LogFault(host, fault, kMaxReplyBytes, in.timeouts.uploadReplyMs))
+    const int replyWaitMs = in.replyTimeoutMs > 0 ? in.replyTimeoutMs : timeoutSeconds * 1000;
+    if (LogFault(host, fault, kMaxReplyBytes, in.timeouts.uploadReplyMs, replyWaitMs))
         return result;
     if (reply.size() <= 32) {
         host.Log(reply == kNoConn ? "err_net_connect" : "err_net_noup");

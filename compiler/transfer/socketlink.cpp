@@ -90,13 +90,15 @@ int64_t Elapsed(Clock::time_point since)
 }
 
 // Reads a reply into stream until the peer closes, falls silent for idleMs,
-// a read fails or the announced length has come. A reply larger than
-// maxBytes (or announced so), shorter than announced or not whole within
-// deadlineMs is refused. onPiece sees the running total after each read.
-ReplyFault ReadReply(int sock, std::string& stream, int idleMs, int deadlineMs, size_t maxBytes,
+// a read fails or the announced length has come. A reply with a body larger
+// than maxBodyBytes (or announced so) or a header beyond its cap, shorter
+// than announced, not whole within deadlineMs or broken off by silence
+// (its header unfinished or its announced length not reached) is refused.
+// onPiece sees the running total after each read.
+ReplyFault ReadReply(int sock, std::string& stream, int idleMs, int deadlineMs, size_t maxBodyBytes,
                      const LinkHooks& hooks, const std::function<void(int64_t)>& onPiece)
 {
-    net::ReplyScanner scan(maxBytes, kMaxReplyHeaderBytes);
+    net::ReplyScanner scan(maxBodyBytes, kMaxReplyHeaderBytes);
     const auto deadline = Clock::now() + std::chrono::milliseconds(deadlineMs);
     std::vector<char> buf(kReadBuffer);
     int64_t total = 0;
@@ -108,11 +110,14 @@ ReplyFault ReadReply(int sock, std::string& stream, int idleMs, int deadlineMs, 
         const Wait w = WaitFor(sock, POLLIN, deadlineFirst ? static_cast<int>(left) : idleMs, hooks);
         if (w == Wait::Timeout && deadlineFirst)
             return ReplyFault::TooSlow;
+        // Silence in the middle of a reply leaves it unfinished; silence
+        // after a reply without a length ends it, and no byte at all is no
+        // reply.
+        if (w == Wait::Timeout && total > 0 && (!scan.HeaderDone() || !scan.Whole(stream.size())))
+            return ReplyFault::Silent;
         if (w != Wait::Ready)
             break;
-        // One byte beyond the cap is enough to know.
-        const size_t room = maxBytes + 1 - std::min(stream.size(), maxBytes);
-        long n = ReadSome(sock, buf.data(), std::min(buf.size(), room));
+        long n = ReadSome(sock, buf.data(), std::min(buf.size(), scan.Room(stream.size())));
         if (n == -2)
             continue;
         if (n <= 0)
@@ -120,7 +125,8 @@ ReplyFault ReadReply(int sock, std::string& stream, int idleMs, int deadlineMs, 
         stream.append(buf.data(), static_cast<size_t>(n));
         total += n;
         if (!scan.Feed(stream))
-            return ReplyFault::TooLarge;
+            return scan.Breached() == net::ReplyScanner::Breach::Header ? ReplyFault::HeaderLarge
+                                                                        : ReplyFault::TooLarge;
         if (onPiece)
             onPiece(total);
         Pump(hooks);
@@ -181,7 +187,7 @@ int64_t ReceiveAll(int sock, std::string& stream, const LinkHooks& hooks, const 
     if (sock < 0)
         return 0;
     const size_t before = stream.size();
-    const ReplyFault f = ReadReply(sock, stream, t.receiveMs, t.exchangeMs, before + kMaxShortReplyBytes, hooks, {});
+    const ReplyFault f = ReadReply(sock, stream, t.receiveMs, t.exchangeMs, kMaxShortReplyBytes, hooks, {});
     SetFault(fault, f);
     return static_cast<int64_t>(stream.size() - before);
 }

@@ -31,9 +31,11 @@ struct LinkTimeouts {
 // Why a reply was refused; a refused reply is never parsed.
 enum class ReplyFault {
     None,
-    TooLarge, // more than the reader keeps, or announced so
-    Cut,      // the connection ended before the announced length came
-    TooSlow,  // not whole within the exchange's deadline
+    TooLarge,    // a body beyond what the reader keeps, or announced so
+    HeaderLarge, // a header that does not end within kMaxReplyHeaderBytes
+    Cut,         // the connection ended before the announced length came
+    TooSlow,     // not whole within the exchange's deadline
+    Silent,      // part of a reply came, then nothing for the wait's time-out
 };
 
 // Largest replies the link keeps. Init and portal replies are a few lines;
@@ -77,8 +79,9 @@ int ConnectWithTimeout(const std::string& host, int port, const LinkTimeouts& t 
 long SendAll(int sock, std::string_view text, const LinkHooks& hooks = {}, const LinkTimeouts& t = {});
 
 // Appends to stream until the peer closes, falls silent or a read fails.
-// A reply beyond kMaxShortReplyBytes, cut short or not whole within
-// t.exchangeMs sets fault.
+// A reply beyond its caps (a body of kMaxShortReplyBytes, a header of
+// kMaxReplyHeaderBytes), cut short, not whole within t.exchangeMs or left
+// unfinished by a silence of t.receiveMs sets fault.
 int64_t ReceiveAll(int sock, std::string& stream, const LinkHooks& hooks = {}, const LinkTimeouts& t = {},
                    ReplyFault* fault = nullptr);
 

@@ -24,7 +24,7 @@ TransferSettings LoadTransferSettings(const std::string& path)
     s.portalName = ini.ReadString("qzportalname", "");
     s.savePassword = ini.ReadString("savepw", "0") == "1";
     if (s.savePassword)
-        s.password = UnprotectText(ini.ReadString("pw", ""));
+        s.password = UnprotectText(ini.ReadString("pw", ""), &s.passwordUnreadable);
     s.usePortal = ini.ReadString("useportal", "0") == "1";
     s.hideWarning = ini.ReadString("hidew", "0") == "1";
     return s;

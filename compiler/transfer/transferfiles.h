@@ -15,6 +15,8 @@ struct TransferSettings {
     std::string portalName;
     bool savePassword = false;
     std::string password; // only with savePassword
+    // The remembered password could not be read on this machine.
+    bool passwordUnreadable = false;
     bool usePortal = false;
     bool hideWarning = false;
 };

@@ -185,6 +185,69 @@ void TagItemBranch(TQz2Project& p, const TPageExchange& x, int itemId, bool toLi
 
 namespace {
 
+std::optional<TBranchBreak> ruleBreak(const TQz2Project& p, const TPageExchange& x, const TItemIndex& index,
+                                      int top)
+{
+    // Children of an item that is no page end among the orphans.
+    std::unordered_set<int> orphanParents;
+    for (int k : index.orphans)
+        orphanParents.insert(index.entries[size_t(k)].parent);
+    auto broken = [&](const TItemIndex::Entry& e, ImportRule rule) {
+        return TBranchBreak{e.id, TQz2Line(p.GetLine(e.line)).GetStr(5), rule};
+    };
+    for (int k : BranchOrder(index, top)) {
+        const TItemIndex::Entry& e = index.entries[size_t(k)];
+        if (e.kind != kPage) {
+            if (orphanParents.count(e.id))
+                return broken(e, ImportRule::Tree);
+            continue;
+        }
+        const std::vector<int>& children = index.children[size_t(k)];
+        if (!x.pagesOrItems || children.empty())
+            continue;
+        const bool firstIsPage = index.entries[size_t(children.front())].kind == kPage;
+        for (int c : children)
+            if ((index.entries[size_t(c)].kind == kPage) != firstIsPage)
+                return broken(e, ImportRule::PagesOrItems);
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<TBranchBreak> BranchRuleBreak(const TQz2Project& p, const TPageExchange& x, int itemId)
+{
+    const TItemIndex index = BuildItemIndex(p, x.itemType);
+    const int top = index.Find(itemId);
+    return top < 0 ? std::nullopt : ruleBreak(p, x, index, top);
+}
+
+std::optional<TBranchBreak> TreeRuleBreak(const TQz2Project& p, const TPageExchange& x)
+{
+    const TItemIndex index = BuildItemIndex(p, x.itemType);
+    for (int top : index.top)
+        if (auto b = ruleBreak(p, x, index, top))
+            return b;
+    return std::nullopt;
+}
+
+namespace {
+
+// A branch that its own import would refuse is not written: the user is
+// told which item breaks which rule.
+bool refuseBrokenBranch(const TQz2Project& p, const TPageExchange& x, int itemId, std::string* error = nullptr)
+{
+    const std::optional<TBranchBreak> b = BranchRuleBreak(p, x, itemId);
+    if (!b)
+        return false;
+    const std::string rule = App().GetTextByKey(ImportRuleKey(b->rule));
+    if (error)
+        *error = b->caption + ": " + rule;
+    else
+        App().ShowMsgFmt("msg.export_rule_broken", b->caption, rule);
+    return true;
+}
+
 std::vector<std::string> header(const TQz2Project& p, const TPageExchange& x)
 {
     return {x.header, "PROJ:" + p.Identity};
@@ -212,6 +275,8 @@ std::string fileFilter(const TPageExchange& x)
 bool WritePagePackage(TQz2Project& p, const TPageExchange& x, int itemId, bool withLooks, const std::string& path,
                       std::string* error)
 {
+    if (refuseBrokenBranch(p, x, itemId, error))
+        return false;
     TQz2GlobalLib& lib = *p.GlobalLib;
     const bool wasGui = lib.LibGui;
     lib.LibGui = withLooks;
@@ -227,6 +292,8 @@ bool WritePagePackage(TQz2Project& p, const TPageExchange& x, int itemId, bool w
 
 bool ExportPages(TQz2Project& p, const TPageExchange& x, QWidget* owner, int itemId, int mode)
 {
+    if (refuseBrokenBranch(p, x, itemId))
+        return false;
     TQz2GlobalLib& lib = *p.GlobalLib;
     if (mode == 3) {
         lib.NextSerial(1);
@@ -257,24 +324,22 @@ bool ExportPages(TQz2Project& p, const TPageExchange& x, QWidget* owner, int ite
 
 namespace {
 
-bool refuse(const std::string& line) { return RefuseImportLine(line); }
-
 bool dataFile(int n) { return TempDataFileExists(n); }
 
 // The first line of the package text or of a data file that the package may
 // not carry, else empty. An item names its own ID and its parent by tags.
-std::string badPackageLine(const TPageExchange& x, const std::vector<std::string>& body)
+TRefusedLine badPackageLine(const TPageExchange& x, const std::vector<std::string>& body)
 {
     for (const std::string& line : body) {
         const int t = typeOf(line);
         if (!IsPackageLineType(x, t))
-            return line;
+            return {line, ImportRule::Kind};
         const TQz2Line l(line);
         const bool command = t != x.itemType;
         if (!IsCmdTag(l.GetStr(2), command ? "CHGID" : "ID"))
-            return line;
+            return {line, ImportRule::Tags};
         if (!command && l.GetStr(3) != "<?NEW_PID?>" && !IsCmdTag(l.GetStr(3), "CHGID"))
-            return line;
+            return {line, ImportRule::Tags};
     }
     // Client pages hold no dynamic boxes (data4.dat).
     return BadDataFileLine(3, IsDataFileLineType);
@@ -303,8 +368,8 @@ bool ImportPageFile(TQz2Project& p, const TPageExchange& x, QWidget* owner, cons
     if (!ReadImportPackage(path, x.packageText, x.header, x.noPackageKey, x.badHeaderKey, text))
         return false;
     std::vector<std::string> body = std::move(text.body);
-    if (const std::string bad = badPackageLine(x, body); !bad.empty())
-        return refuse(bad);
+    if (const TRefusedLine bad = badPackageLine(x, body); !bad.empty())
+        return RefuseImportLine(bad);
     if (p.ClientCount() < 1)
         return false;
     // A page of this project to hang the branch below, or the top level.
@@ -379,20 +444,20 @@ bool ImportPageFile(TQz2Project& p, const TPageExchange& x, QWidget* owner, cons
         const bool command = t != x.itemType;
         const TQz2Line l(line);
         if (!made.count(l.GetIntDef(2, 0)))
-            return refuse(line);
+            return RefuseImportLine(line, command ? ImportRule::Owner : ImportRule::Tags);
         if (!command) {
             const int parent = l.GetIntDef(3, -1);
             if (!pages.count(parent))
-                return refuse(line);
+                return RefuseImportLine(line, ImportRule::Tree);
             const bool page = l.GetIntDef(4, -1) == kPage;
             if (x.pagesOrItems && childIsPage.try_emplace(parent, page).first->second != page)
-                return refuse(line);
+                return RefuseImportLine(line, ImportRule::PagesOrItems);
             if (page)
                 pages.insert(l.GetIntDef(2, 0));
         }
         for (int id : p.ReferencedIDs(line, command))
             if (id > 0 && !allowed.count(id))
-                return refuse(line);
+                return RefuseImportLine(line, ImportRule::Reference);
     }
 
     const int firstLine = p.LineCount(), firstCommand = p.CommandCount();

@@ -7,7 +7,9 @@
 // import rebuilds the other slots. The menu and the query pages differ only
 // in what the table below gives.
 #include "core/ids/qz2item.h"
+#include "core/project/exchange.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,6 +56,19 @@ std::string TagItemLine(TQz2Project& p, const TPageExchange& x, const std::strin
 // library batch, each followed by its commands.
 void TagItemBranch(TQz2Project& p, const TPageExchange& x, int itemId, bool toLibrary,
                    std::vector<TExportGui>& looks);
+
+// Where the branch of itemId breaks its tree's rule: only pages have
+// children (Tree), and where pages hold either sub-pages or other items, the
+// children of one page are of one class (PagesOrItems). The first item that
+// breaks it, depth first; nothing when the branch keeps the rule.
+struct TBranchBreak {
+    int id = 0;
+    std::string caption;
+    ImportRule rule = ImportRule::Tree;
+};
+std::optional<TBranchBreak> BranchRuleBreak(const TQz2Project& p, const TPageExchange& x, int itemId);
+// The same for every tree of the project (each top-level item).
+std::optional<TBranchBreak> TreeRuleBreak(const TQz2Project& p, const TPageExchange& x);
 
 // The package file without dialogs (export step and save dialog skipped).
 bool WritePagePackage(TQz2Project& p, const TPageExchange& x, int itemId, bool withLooks, const std::string& path,

@@ -211,9 +211,12 @@ bool WriteExchangePackage(const std::string& zipPath, const std::string& textNam
     return ok;
 }
 
-bool OpenExchangePackage(const std::string& zipPath, const std::string& textName, std::vector<std::string>& lines)
+bool OpenExchangePackage(const std::string& zipPath, const std::string& textName, std::vector<std::string>& lines,
+                         std::string* refused)
 {
     lines.clear();
+    if (refused)
+        refused->clear();
     App().ClearTempFolder();
     const std::string temp = App().GetTempFolder();
     const std::string copy = temp + "temp.zip";
@@ -228,9 +231,12 @@ bool OpenExchangePackage(const std::string& zipPath, const std::string& textName
     ZipListResult list = ListZip(copy);
     bool ok = bool(list);
     for (const auto& e : list.entries)
-        if (e.isDirectory || e.name.find('/') != std::string::npos || e.name.find('\\') != std::string::npos
-            || EqualsNoCase(e.name, "temp.zip"))
+        if (e.isDirectory || e.isSymlink || e.isOtherSpecial || e.name.find('/') != std::string::npos
+            || e.name.find('\\') != std::string::npos || e.name == ".." || EqualsNoCase(e.name, "temp.zip")) {
+            if (ok && refused)
+                *refused = e.name;
             ok = false;
+        }
     ok = ok && bool(ExtractZip(copy, temp, options));
     ::remove(copy.c_str());
     std::optional<std::string> text;
@@ -336,15 +342,30 @@ int TLineFields::num(int n) { return ParseInt(at(n)).value_or(0); }
 
 int LineTypeOf(const std::string& line) { return ParseInt(line.substr(0, line.find('|'))).value_or(0); }
 
-bool RefuseImportLine(const std::string& line)
+const char* ImportRuleKey(ImportRule rule)
 {
-    App().ShowMsgFmt("msg.import_refused_line", line.size() > 80 ? line.substr(0, 80) + "..." : line);
+    switch (rule) {
+    case ImportRule::Kind: return "msg.import_rule_kind";
+    case ImportRule::Tags: return "msg.import_rule_tags";
+    case ImportRule::Owner: return "msg.import_rule_owner";
+    case ImportRule::Reference: return "msg.import_rule_reference";
+    case ImportRule::Tree: return "msg.import_rule_tree";
+    case ImportRule::PagesOrItems: return "msg.import_rule_pages_or_items";
+    case ImportRule::DataFile: return "msg.import_rule_data_file";
+    }
+    return "msg.import_rule_kind";
+}
+
+bool RefuseImportLine(const std::string& line, ImportRule rule)
+{
+    App().ShowMsgFmt("msg.import_refused_line", line.size() > 80 ? line.substr(0, 80) + "..." : line,
+                     App().GetTextByKey(ImportRuleKey(rule)));
     return false;
 }
 
 bool TempDataFileExists(int n) { return FileExists(App().GetTempFolder() + "data" + std::to_string(n) + ".dat"); }
 
-std::string BadDataFileLine(int last, const std::function<bool(int file, int lineType)>& allowed)
+TRefusedLine BadDataFileLine(int last, const std::function<bool(int file, int lineType)>& allowed)
 {
     const std::string temp = App().GetTempFolder();
     for (int n = 1; n <= 4; ++n) {
@@ -352,13 +373,13 @@ std::string BadDataFileLine(int last, const std::function<bool(int file, int lin
         if (!FileExists(temp + name))
             continue;
         if (n > last)
-            return name;
+            return {name, ImportRule::DataFile};
         const std::optional<std::string> text = ReadFile(temp + name, FileKind::Package);
         if (!text)
-            return name;
+            return {name, ImportRule::DataFile};
         for (const std::string& line : SplitLines(*text))
             if (!Trim(line).empty() && !allowed(n, LineTypeOf(line)))
-                return line;
+                return {line, ImportRule::DataFile};
     }
     return {};
 }
@@ -379,8 +400,12 @@ bool ReadImportPackage(const std::string& path, const char* textName, std::strin
                        const char* noPackageKey, const char* badHeaderKey, TExchangeText& out)
 {
     std::vector<std::string> lines;
-    if (!OpenExchangePackage(path, textName, lines)) {
-        App().ShowMsg(noPackageKey);
+    std::string refused;
+    if (!OpenExchangePackage(path, textName, lines, &refused)) {
+        if (!refused.empty())
+            App().ShowMsgFmt("msg.package_unsafe_entry", refused.size() > 80 ? refused.substr(0, 80) + "..." : refused);
+        else
+            App().ShowMsg(noPackageKey);
         return false;
     }
     if (!ParseExchangeText(lines, header, out)) {

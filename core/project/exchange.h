@@ -128,8 +128,11 @@ bool WriteExchangePackage(const std::string& zipPath, const std::string& textNam
 // Empties temp\, copies the package there as "temp.zip" and unpacks it with
 // the safe extraction (regular files with safe names, capped size, folders
 // refused). Returns the lines of textName, or nothing when the package is
-// refused or holds no such file (temp\ is emptied then).
-bool OpenExchangePackage(const std::string& zipPath, const std::string& textName, std::vector<std::string>& lines);
+// refused or holds no such file (temp\ is emptied then). refused, when
+// given, names the first entry refused for its kind or name (a folder, a
+// path, a link).
+bool OpenExchangePackage(const std::string& zipPath, const std::string& textName, std::vector<std::string>& lines,
+                         std::string* refused = nullptr);
 
 // The line types an import of a kind may add (crafted files cannot plant
 // settings, users or outputs). kind: the header.
@@ -155,14 +158,32 @@ struct TLineFields {
 };
 // The line type of a line text (0 when none).
 int LineTypeOf(const std::string& line);
-// "msg.import_refused_line" naming the line; false.
-bool RefuseImportLine(const std::string& line);
+// The rule an import line breaks; the message names it beside the line.
+enum class ImportRule {
+    Kind,         // a line type the package may not carry
+    Tags,         // its own ID (or its owner) not given by a tag of the export
+    Owner,        // belongs to nothing the import makes or the user mapped
+    Reference,    // names an object neither carried nor mapped
+    Tree,         // hangs below something that is no page of the import
+    PagesOrItems, // a page's children mix sub-pages and other items
+    DataFile,     // a look data file with a line of another kind
+};
+// Language key (section "msg") of the rule's text.
+const char* ImportRuleKey(ImportRule rule);
+struct TRefusedLine {
+    std::string line; // empty: nothing refused
+    ImportRule rule = ImportRule::Kind;
+    bool empty() const { return line.empty(); }
+};
+// "msg.import_refused_line" naming the line and the rule it breaks; false.
+bool RefuseImportLine(const std::string& line, ImportRule rule);
+inline bool RefuseImportLine(const TRefusedLine& r) { return RefuseImportLine(r.line, r.rule); }
 // temp\data<n>.dat was unpacked.
 bool TempDataFileExists(int n);
 // The first line of temp\data1.dat to data<last>.dat of a type the file may
 // not carry (or the name of a file that cannot be read); data files above
 // `last` count as refused. Empty when all are fine.
-std::string BadDataFileLine(int last, const std::function<bool(int file, int lineType)>& allowed);
+TRefusedLine BadDataFileLine(int last, const std::function<bool(int file, int lineType)>& allowed);
 // Copies the pictures of an import ("source|target" pairs) whose source exists.
 void CopyImportedPictures(const std::vector<std::string>& copyList);
 // Opens a package and reads its text of the header's kind into out (blank

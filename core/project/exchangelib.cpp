@@ -20,14 +20,14 @@ int lineType(const std::string& line) { return ParseInt(line.substr(0, line.find
 // number becomes the old ID of one), command lines with their owner as a
 // CHGID tag: imported lines never keep a number of the file. Returns the
 // first line refused (empty when all are fine).
-std::string prepareLines(std::vector<std::string>& body, std::string_view header)
+TRefusedLine prepareLines(std::vector<std::string>& body, std::string_view header)
 {
     std::erase_if(body, [](const std::string& s) { return Trim(s).empty(); });
     for (std::string& line : body) {
         const int t = lineType(line);
         TQz2Line l(line);
         if (!ExchangeAcceptsType(header, t) || l.Count() < 2)
-            return line;
+            return {line, ImportRule::Kind};
         // Field 2 of an IP block is its direction, not an ID.
         if (IsIPBlockType(t))
             continue;
@@ -39,7 +39,7 @@ std::string prepareLines(std::vector<std::string>& body, std::string_view header
             // names no object of the file.
             const std::optional<int> old = ParseInt(f2);
             if (!old || *old <= 0)
-                return line;
+                return {line, ImportRule::Tags};
             l.SetStr(2, CmdTag(want, "OLDID", std::to_string(*old)));
             line = l.GetRawText();
         }
@@ -66,7 +66,7 @@ bool ownedInField3(int t)
 // command's owner), an object the import itself makes, or one the user
 // mapped (with its owner, which the GETPID tags take). Empty when every
 // line is fine.
-std::string refusedLine(const TQz2Project& p, const std::vector<std::string>& lines,
+TRefusedLine refusedLine(const TQz2Project& p, const std::vector<std::string>& lines,
                         const std::unordered_set<int>& allowed)
 {
     auto ok = [&](int id) { return id == 0 || allowed.count(id) > 0; };
@@ -75,6 +75,7 @@ std::string refusedLine(const TQz2Project& p, const std::vector<std::string>& li
         const bool command = IsExchangeCommandOwner(t);
         TQz2Line l(line);
         bool fine = true;
+        ImportRule rule = ImportRule::Owner;
         if (command || ownedInField3(t)) {
             const std::string& owner = l.Ref(command ? 2 : 3);
             const std::optional<int> id = ParseInt(owner);
@@ -86,19 +87,13 @@ std::string refusedLine(const TQz2Project& p, const std::vector<std::string>& li
             for (int id : p.ReferencedIDs(line, command))
                 if (id > 0 && !ok(id)) {
                     fine = false;
+                    rule = ImportRule::Reference;
                     break;
                 }
         if (!fine)
-            return line;
+            return {line, rule};
     }
     return {};
-}
-
-// Tells the user which line refused the package; false.
-bool refuse(const std::string& line)
-{
-    App().ShowMsgFmt("msg.import_refused_line", line.size() > 80 ? line.substr(0, 80) + "..." : line);
-    return false;
 }
 
 // One check for every package kind before anything is written: false (and
@@ -106,8 +101,8 @@ bool refuse(const std::string& line)
 bool linesAllowed(const TQz2Project& p, const std::vector<std::string>& lines,
                   const std::unordered_set<int>& allowed)
 {
-    const std::string bad = refusedLine(p, lines, allowed);
-    return bad.empty() || refuse(bad);
+    const TRefusedLine bad = refusedLine(p, lines, allowed);
+    return bad.empty() || RefuseImportLine(bad);
 }
 
 } // namespace
@@ -152,8 +147,8 @@ bool TQz2Project::ImportLibraryFile(QWidget* owner, const std::string& path, TLi
     if (!ParseExchangeText(lines, kHeaderLib, x))
         return false;
     std::vector<std::string> body = std::move(x.body);
-    if (const std::string bad = prepareLines(body, kHeaderLib); !bad.empty())
-        return refuse(bad);
+    if (const TRefusedLine bad = prepareLines(body, kHeaderLib); !bad.empty())
+        return RefuseImportLine(bad);
     TImportLibParam param;
     int kinds = 0;
     {
@@ -427,8 +422,8 @@ bool TQz2Project::ImportIPText(QWidget* owner, int editorKind, const std::vector
     const int skipped = FilterIPExchangeLines(editorKind, body);
     if (skipped > 0)
         App().ShowMsgFmt("ipexchange.msg_skipped", skipped);
-    if (const std::string bad = prepareLines(body, header); !bad.empty())
-        return refuse(bad);
+    if (const TRefusedLine bad = prepareLines(body, header); !bad.empty())
+        return RefuseImportLine(bad);
     newFolder = x.libFolder;
     int content = 0, kinds = 0;
     auto tagToObj = [](const std::string& f) {

@@ -5,6 +5,7 @@
 #include "core/project/digest.h"
 #include "core/project/mainlink.h"
 #include "core/project/qz2project.h"
+#include "platform/atomicreplace.h"
 #include "platform/files.h"
 #include "platform/md5.h"
 #include "platform/strings.h"
@@ -32,6 +33,9 @@ std::string ProjectDigest(const std::vector<std::string>& contentLines)
 }
 
 namespace {
+
+// Line type of a desktop link; beyond kMaxDesktopLinks the loader drops them.
+constexpr int kDesktopLinkType = 99002;
 
 std::string formatNow(const char* pattern)
 {
@@ -291,6 +295,8 @@ TProjectFileParts SplitProjectFile(std::string_view text)
 
 bool TQz2Project::Load(const std::string& path)
 {
+    // Cut copies of saves that were killed hold the passwords too.
+    RemoveStaleTemporaries(path);
     std::string error;
     auto text = ReadFile(path, FileKind::Project, &error);
     if (!text) {
@@ -335,13 +341,19 @@ bool TQz2Project::LoadFromText(std::string_view text, const std::string& path)
         FileName.clear();
         return false;
     }
-    if (!DroppedTypes.empty()) {
-        // Unknown lines vanish at the next save: say so once, now.
-        std::string list;
-        for (const auto& [type, count] : DroppedTypes)
+    // Dropped lines vanish at the next save: say so once, now. Desktop
+    // links are a known type dropped beyond their limit.
+    std::string list;
+    int links = 0;
+    for (const auto& [type, count] : DroppedTypes)
+        if (type == kDesktopLinkType)
+            links = count;
+        else
             list += (list.empty() ? "" : ", ") + std::to_string(type) + " (" + std::to_string(count) + ")";
+    if (!list.empty())
         App().ShowMsgFmt("msg.proj_lines_dropped", list);
-    }
+    if (links > 0)
+        App().ShowMsgFmt("msg.proj_links_dropped", links, kMaxDesktopLinks);
     return true;
 }
 

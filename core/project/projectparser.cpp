@@ -38,6 +38,7 @@ struct TRepairRegItem {
     int id = 0;
     int object = 0;
     int position = 0;
+    int line = 0; // the old part's own ID, to name it when it is refused
 };
 
 using Collection = std::vector<TRepairIPSendItem>;
@@ -65,6 +66,12 @@ private:
     std::unordered_map<int, std::vector<const TRepairIPSendItem*>> byOwner_;
 };
 
+// An old register entry as the file spells it: its line and its position.
+std::string RegisterEntryText(const TRepairRegItem& r)
+{
+    return "22002 ID " + std::to_string(r.line) + ": Position " + std::to_string(r.position);
+}
+
 // Positions of register entries beyond this are no position of a telegram.
 constexpr int kMaxRegisterPosition = 65535;
 
@@ -78,10 +85,12 @@ constexpr size_t kMaxRepairFillers = size_t(kMaxRegisterPosition) + 1;
 class RepairBudget {
 public:
     explicit RepairBudget(size_t bytes) : left_(std::min(bytes, kMaxRepairFillers)) {}
-    void take(size_t lines)
+    // Fillers for the register entry; a refusal names the entry's line
+    // and the position it holds in the file.
+    void take(size_t lines, const TRepairRegItem& entry)
     {
         if (lines > left_)
-            throw TProjectFileRefused("IP " + std::to_string(lines));
+            throw TProjectFileRefused(RegisterEntryText(entry));
         left_ -= lines;
     }
 private:
@@ -267,9 +276,9 @@ void convertOldIpRecv(TQz2Project& p, const Collection& telegrams, OwnerIndex& i
                     if (part->type != 22002)
                         continue;
                     TQz2Line P(p.Lines[size_t(part->index)]);
-                    TRepairRegItem r{it.id, P.GetIntDef(5, 0), P.GetIntDef(6, 0)};
+                    TRepairRegItem r{it.id, P.GetIntDef(5, 0), P.GetIntDef(6, 0), part->id};
                     if (r.position > kMaxRegisterPosition)
-                        throw TProjectFileRefused("IP " + std::to_string(r.position));
+                        throw TProjectFileRefused(RegisterEntryText(r));
                     regs.push_back(r);
                 }
                 // By position; of equal positions the later line first.
@@ -295,7 +304,7 @@ void convertOldIpRecv(TQz2Project& p, const Collection& telegrams, OwnerIndex& i
             int next = 1;
             for (const auto& r : regs) {
                 if (r.position > next)
-                    budget.take(size_t(r.position - next));
+                    budget.take(size_t(r.position - next), r);
                 for (int pos = next; pos < r.position; ++pos)
                     p.AddIpRecvDataLine(it.id, 22001, 99, "", 0);
                 p.AddIpRecvDataLine(r.id, 22001, 4, "", r.object);

@@ -289,13 +289,10 @@ bool ExportElements(TQz2Project& p, QWidget* owner, const TElementExport& r)
 
 namespace {
 
-// Refuses the package: the user is told which line; false.
-bool refuse(const std::string& line) { return RefuseImportLine(line); }
-
 // Every line of visu.dat and of the data files is of a type the package
 // may carry, and names its own ID by a tag; the first line that is not,
 // else empty.
-std::string badPackageLine(const std::vector<std::string>& body)
+TRefusedLine badPackageLine(const std::vector<std::string>& body)
 {
     for (const std::string& line : body) {
         if (Trim(line).empty())
@@ -303,12 +300,12 @@ std::string badPackageLine(const std::vector<std::string>& body)
         const int t = typeOf(line);
         const TQz2Line l(line);
         if (!IsPackageLineType(t))
-            return line;
+            return {line, ImportRule::Kind};
         const bool command = t == 18003 || t == 18004;
         if (!IsCmdTag(l.GetStr(2), command ? "CHGID" : "ID"))
-            return line;
+            return {line, ImportRule::Tags};
         if (!command && l.GetStr(3) != "<?NEW_PID?>")
-            return line;
+            return {line, ImportRule::Tags};
     }
     return BadDataFileLine(4, IsDataFileLineType);
 }
@@ -353,8 +350,8 @@ bool ImportElementFile(TQz2Project& p, QWidget* owner, const std::string& path, 
     if (!ReadImportPackage(path, kPackageText, kHeaderVisu, "msg.visu_no_package", "msg.visu_bad_header", x))
         return false;
     std::vector<std::string> body = std::move(x.body);
-    if (const std::string bad = badPackageLine(body); !bad.empty())
-        return refuse(bad);
+    if (const TRefusedLine bad = badPackageLine(body); !bad.empty())
+        return RefuseImportLine(bad);
     const int slot = r.slot;
     if (slot < 0 || slot >= p.ClientCount() || slot >= TQz2Project::kMaxClients)
         return false;
@@ -418,13 +415,11 @@ bool ImportElementFile(TQz2Project& p, QWidget* owner, const std::string& path, 
         const int t = typeOf(line);
         const bool command = t == 18003 || t == 18004;
         const TQz2Line l(line);
-        if (command && !elements.count(l.GetIntDef(2, 0)))
-            return refuse(line);
-        if (!command && !elements.count(l.GetIntDef(2, 0)))
-            return refuse(line);
+        if (!elements.count(l.GetIntDef(2, 0)))
+            return RefuseImportLine(line, command ? ImportRule::Owner : ImportRule::Tags);
         for (int id : p.ReferencedIDs(line, command))
             if (id > 0 && !allowed.count(id))
-                return refuse(line);
+                return RefuseImportLine(line, ImportRule::Reference);
     }
 
     const int firstLine = p.LineCount(), firstCommand = p.CommandCount();

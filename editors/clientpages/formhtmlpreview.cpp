@@ -85,10 +85,10 @@ void TFHtmlPreview::btnFilenameClick()
     spec.caption = App().GetText("htmlpreview", "dlgSave");
     spec.filter = "*.zip|*.zip";
     spec.defaultExt = "zip";
-    spec.fileName = FromQ(editFilename->text());
+    spec.fileName = PathFromQ(editFilename->text());
     std::string path;
     if (CurrentUi().SaveFile(spec, path))
-        editFilename->setText(ToQ(path));
+        editFilename->setText(PathToQ(path));
 }
 
 void TFHtmlPreview::btnOkClick()
@@ -98,7 +98,7 @@ void TFHtmlPreview::btnOkClick()
         return;
     ClientIndex = cbClients->currentIndex();
     if (cbSaveAsZIP->isChecked()) {
-        ZipName = FromQ(editFilename->text());
+        ZipName = PathFromQ(editFilename->text());
         if (ZipName.empty()) {
             App().ShowMsg("htmlpreview.err_file");
             return;

@@ -6,6 +6,7 @@
 #include "core/project/qz2project.h"
 #include "editors/clientpages/formhtmlpreview.h"
 #include "editors/visu/picture.h"
+#include "forms/focus.h"
 #include "forms/picturedlg.h"
 #include "platform/files.h"
 #include "forms/controls.h"
@@ -494,10 +495,14 @@ void TFMenu::buildKindPages()
             if (e == editValMin || e == editValMax)
                 MarkEditNumber(e);
             else if (e == editValKomma)
-                MarkEditIntRange(e, 0, 0);
+                MarkEditWhen(e, text(e).empty() || IsDigits(text(e)));
             if (item_.kind != menu::kValue)
                 return;
             item_.Field(n) = text(e);
+            // A count of places typed after the "0" the field holds ("01") is
+            // stored as the number it is, the form the compiler takes.
+            if (std::string& f = item_.Field(n); e == editValKomma && IsDigits(f))
+                f.erase(0, std::min(f.find_first_not_of('0'), f.size() - 1));
             Store();
         });
     }
@@ -772,7 +777,7 @@ std::string TFMenu::NewItemLine(int kind, int parentId, int mask, int& newId)
     return menu::NewMenuItemLine(Project(), kind, parentId, mask, newId);
 }
 
-void TFMenu::FocusCaption() { editCaption->setFocus(); }
+void TFMenu::FocusCaption() { FocusNewCaption(editCaption); }
 
 void TFMenu::ExportItem(int mode)
 {

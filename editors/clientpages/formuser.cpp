@@ -10,6 +10,7 @@
 #include "editors/clientpages/userlines.h"
 #include "editors/visu/editorframe.h"
 #include "forms/controls.h"
+#include "forms/focus.h"
 #include "forms/toolbarcontrol.h"
 #include "forms/formplace.h"
 #include "forms/pickers.h"
@@ -523,7 +524,7 @@ void TFBenutzer::Select()
         newItem_ = false;
         pcData->setEnabled(true);
         pcData->setCurrentWidget(tsUser);
-        editCaption->setFocus();
+        FocusNewCaption(editCaption);
     }
     UpdateButtons();
 }

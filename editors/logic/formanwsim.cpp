@@ -1,5 +1,6 @@
 #include "editors/logic/formanwsim.h"
 
+#include "forms/fitcontents.h"
 #include "core/app/edition.h"
 #include "core/app/qz2app.h"
 #include "core/line/qz2line.h"
@@ -56,6 +57,8 @@ TFAnwSim::TFAnwSim(QWidget* owner)
         b->setText("...");
     for (QLineEdit* e : {editCObj1, editCObj2})
         e->setReadOnly(true);
+    FitPickedObjectField(editCObj1, btnCObj1);
+    FitPickedObjectField(editCObj2, btnCObj2);
     lblItems = label("lblItems");
     lvItems = NewSubLineView(tsSim, 4);
     btnAdd = AutomationButton(tsSim, "btnAdd");

@@ -1,5 +1,6 @@
 #include "editors/logic/formanwsimitem.h"
 
+#include "forms/fitcontents.h"
 #include "core/app/qz2app.h"
 #include "core/input/validators.h"
 #include "core/line/qz2line.h"
@@ -25,6 +26,7 @@ TFAnwSimItem::TFAnwSimItem(QWidget* owner) : TLineDialog(owner, "FAnwSimItem", "
     editCObj->setReadOnly(true);
     btnCObj = AutomationButton(this, "btnCObj");
     btnCObj->setText("...");
+    FitPickedObjectField(editCObj, btnCObj);
     auto* object = new QHBoxLayout;
     object->addWidget(editCObj, 1);
     object->addWidget(btnCObj);

@@ -1,10 +1,12 @@
 #include "editors/logic/formlogik.h"
 
+#include "forms/fitcontents.h"
 #include "core/app/qz2app.h"
 #include "core/app/logiccatalog.h"
 #include "core/line/qz2line.h"
 #include "core/project/qz2project.h"
 #include "forms/controls.h"
+#include "forms/focus.h"
 #include "forms/toolbarcontrol.h"
 #include "forms/formplace.h"
 #include "forms/projecttree.h"
@@ -154,6 +156,8 @@ TFLogik::TFLogik(QWidget* owner) : QDialog(owner), p_(Project())
     };
     lvInput = list("lvInput");
     lvOut = list("lvOut");
+    for (QTreeWidget* l : {lvInput, lvOut})
+        FitColumnsToContents(l);
     lvCmd = list("lvCmd");
     lvOut->hideColumn(3);
     auto button = [&](const char* name) { return NewControl<QPushButton>(tsBlock, name, CtrlKind::Button); };
@@ -208,6 +212,7 @@ TFLogik::TFLogik(QWidget* owner) : QDialog(owner), p_(Project())
     connect(tbDelete, &QToolButton::clicked, this, [this] { DeleteBlock(); });
     connect(mnuDelete, &QAction::triggered, this, [this] { DeleteBlock(); });
     connect(tbHelp, &QToolButton::clicked, this, [] { App().ShowHelp(kSection); });
+    HelpOnF1(tbHelp);
     connect(mnuHelp1, &QAction::triggered, this, [] { App().ShowHelp(kSection); });
     connect(mnuHelp, &QAction::triggered, this, [this] {
         if (const TLogikGatter* g = gate())
@@ -724,8 +729,7 @@ void TFLogik::NewBlock(int gateIndex)
     SetTreeImageIndex(node, 7 + g.Kind);
     tvData->setCurrentItem(node);
     tvData->scrollToItem(node);
-    editCaption->setFocus();
-    editCaption->selectAll();
+    FocusNewCaption(editCaption);
 }
 
 void TFLogik::DeleteBlock()

@@ -174,7 +174,9 @@ private:
 namespace {
 
 // Wheel on the scroll box scrolls by one increment per notch; the key
-// filter of the drawing area takes every shortcut while it has the focus.
+// filter of the drawing area takes the keys of its own table, before the
+// window's shortcuts, and leaves every other key (F1 help, F6 preview,
+// Shift+F1..F4 tree modes, Tab) to the window.
 class TDrawAreaFilter : public QObject {
 public:
     explicit TDrawAreaFilter(TFLogikGui* form) : QObject(form), form_(form) {}
@@ -182,8 +184,7 @@ public:
     {
         if (e->type() == QEvent::ShortcutOverride || e->type() == QEvent::KeyPress) {
             auto* k = static_cast<QKeyEvent*>(e);
-            // Tab still leaves the drawing area.
-            if (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab)
+            if (!TFLogikGui::DrawAreaKey(k->key(), k->modifiers()))
                 return false;
             if (e->type() == QEvent::ShortcutOverride) {
                 e->accept();
@@ -1218,6 +1219,28 @@ void TFLogikGui::imgEditDblClick()
     }
     if (kind != 0)
         IgnoreNextPress = true;
+}
+
+bool TFLogikGui::DrawAreaKey(int key, Qt::KeyboardModifiers mods)
+{
+    const bool ctrl = mods.testFlag(Qt::ControlModifier);
+    switch (key) {
+    case Qt::Key_Left: case Qt::Key_Right: case Qt::Key_Up: case Qt::Key_Down:
+        return true;
+    default: break;
+    }
+    // Shift and Alt combinations belong to the window's menus.
+    if (mods & (Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    switch (key) {
+    case Qt::Key_A: case Qt::Key_C: case Qt::Key_X: case Qt::Key_V: case Qt::Key_F1: case Qt::Key_F4:
+        return ctrl;
+    case Qt::Key_F2: case Qt::Key_F3:
+        return true;
+    case Qt::Key_Escape: case Qt::Key_Delete:
+        return !ctrl;
+    default: return false;
+    }
 }
 
 bool TFLogikGui::HandleKey(int key, bool ctrl)

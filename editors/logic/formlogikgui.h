@@ -80,7 +80,9 @@ public:
     void imgEditMouseMove(int x, int y, Qt::MouseButtons buttons, Qt::KeyboardModifiers mods);
     void imgEditMouseUp(int x, int y, Qt::MouseButton button, Qt::KeyboardModifiers mods, QPoint global);
     void imgEditDblClick();
-    // The drawing area's keys; true when handled (every key while it has the focus).
+    // The drawing area's keys: DrawAreaKey says whether its key table gives
+    // the key (with these modifiers) an action; HandleKey runs it.
+    static bool DrawAreaKey(int key, Qt::KeyboardModifiers mods);
     bool HandleKey(int key, bool ctrl);
     QMenu* PopupForCode(int code);
 

@@ -6,6 +6,7 @@
 #include "core/project/qz2project.h"
 #include "editors/logic/model/logicpage.h"
 #include "forms/controls.h"
+#include "forms/focus.h"
 #include "forms/formplace.h"
 #include "forms/validators.h"
 #include "platform/files.h"
@@ -104,6 +105,9 @@ void TFLogikGuiPage::LoadLine(int lineIndex, const std::string& folderPath, cons
             break;
         }
     loading_ = false;
+    // A new page (opened without a page model) is named first.
+    if (!model_)
+        FocusNewCaption(editCaption);
 }
 
 std::string TFLogikGuiPage::GetCaption() const { return FromQ(editCaption->text()); }

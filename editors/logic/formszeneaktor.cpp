@@ -1,5 +1,6 @@
 #include "editors/logic/formszeneaktor.h"
 
+#include "forms/fitcontents.h"
 #include "core/app/qz2app.h"
 #include "core/input/validators.h"
 #include "core/line/qz2line.h"
@@ -25,6 +26,7 @@ TFSzeneAktor::TFSzeneAktor(QWidget* owner) : TLineDialog(owner, "FSzeneAktor", "
     editCObj->setReadOnly(true);
     btnCObj = AutomationButton(this, "btnCObj");
     btnCObj->setText("...");
+    FitPickedObjectField(editCObj, btnCObj);
     auto* object = new QHBoxLayout;
     object->addWidget(editCObj, 1);
     object->addWidget(btnCObj);

@@ -1,5 +1,6 @@
 #include "editors/logic/formtimerex.h"
 
+#include "forms/fitcontents.h"
 #include "core/app/qz2app.h"
 #include "core/line/qz2line.h"
 #include "core/project/qz2project.h"
@@ -46,6 +47,7 @@ TFTimerEx::TFTimerEx(QWidget* owner)
     editCObj->setReadOnly(true);
     btnCObj = AutomationButton(tsData, "btnCObj");
     btnCObj->setText("...");
+    FitPickedObjectField(editCObj, btnCObj);
     btnDelCObj = AutomationButton(tsData, "btnDelCObj");
     lblFastCObj = label("lblFastCObj");
     editFastCObj = NewControl<QLineEdit>(tsData, "editFastCObj", CtrlKind::Edit);

@@ -251,7 +251,8 @@ bool choosePdfFile(QPrinter& printer, const std::string& title)
     FileDialogSpec spec;
     spec.caption = App().GetText("logui", "print_pdf");
     spec.filter = App().GetText("logui", "print_pdffilter");
-    spec.fileName = name + ".pdf";
+    // The name the user sees is the page's title; the file takes its bytes.
+    spec.fileName = PathFromQ(ToQ(name + ".pdf"));
     spec.defaultExt = "pdf";
     std::string path;
     if (!CurrentUi().SaveFile(spec, path) || path.empty())
@@ -260,7 +261,7 @@ bool choosePdfFile(QPrinter& printer, const std::string& title)
     if (path.find('.', slash == std::string::npos ? 0 : slash) == std::string::npos)
         path += ".pdf";
     printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(ToQ(path));
+    printer.setOutputFileName(PathToQ(path));
     return true;
 }
 } // namespace
@@ -311,7 +312,7 @@ bool PrintLogicPage(QWidget* owner, TQz2Project& p, int pageId, const std::strin
     c.setPen(QPen(Qt::black, 0));
     prn.Frame(c, 0.95, tH + 0.95, W - 0.95, H - 0.95 - dH);
     prn.MoveTo(1, H - 1);
-    prn.Text(c, ToQ(p.FileName));
+    prn.Text(c, PathToQ(p.FileName));
     const QRectF area = PrintPictureArea(W, H, tH, dH, page.size());
     prn.StretchBitmap(c, prn.Rect(area.left(), area.top(), area.right(), area.bottom()), page);
     c.end();

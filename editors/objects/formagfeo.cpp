@@ -7,6 +7,7 @@
 #include "editors/objects/networklauncher.h"
 #include "editors/objects/objectslauncher.h"
 #include "forms/controls.h"
+#include "forms/focus.h"
 #include "forms/formplace.h"
 #include "forms/pickers.h"
 #include "forms/projecttree.h"
@@ -557,9 +558,9 @@ void TFAgfeo::tvDataChange()
         LoadNode(node_);
         pcData->setEnabled(true);
         if (focus_ == 1)
-            editCaption->setFocus();
+            FocusNewCaption(editCaption);
         else if (focus_ == 2)
-            editDisplayCaption->setFocus();
+            FocusNewCaption(editDisplayCaption);
     } else {
         selectedId_ = 0;
         pcData->setTabVisible(0, true);

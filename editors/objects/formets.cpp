@@ -1,5 +1,6 @@
 #include "editors/objects/formets.h"
 
+#include "forms/fitcontents.h"
 #include "core/app/qz2app.h"
 #include "forms/controls.h"
 #include "forms/formplace.h"
@@ -27,6 +28,7 @@ TFImport::TFImport(QWidget* owner) : QDialog(owner)
     editFile = NewControl<QLineEdit>(this, "editFile", CtrlKind::Edit);
     btnFile = NewControl<QPushButton>(this, "btnFile", CtrlKind::Other);
     btnFile->setText("...");
+    FitPickedObjectField(editFile, btnFile);
     lblLanguage = NewControl<QLabel>(this, "lblLanguage", CtrlKind::Label);
     cbLanguage = NewControl<QComboBox>(this, "cbLanguage", CtrlKind::Other);
     lblCentral = NewControl<QLabel>(this, "lblCentral", CtrlKind::Label);
@@ -122,7 +124,7 @@ void TFImport::btnFileClick()
     FileDialogSpec spec;
     spec.defaultExt = mode_ == 1 ? "txt" : "esf";
     spec.filter = mode_ == 1 ? "*.txt|*.txt|*.*|*.*" : "*.esf|*.esf|*.*|*.*";
-    const std::string current = FromQ(editFile->text());
+    const std::string current = PathFromQ(editFile->text());
     if (!current.empty() && FileExists(current)) {
         spec.folder = FolderOf(current);
         spec.fileName = FileNameOf(current);
@@ -131,12 +133,12 @@ void TFImport::btnFileClick()
     }
     std::string path;
     if (CurrentUi().OpenFile(spec, path))
-        editFile->setText(ToQ(path));
+        editFile->setText(PathToQ(path));
 }
 
 void TFImport::btnOkClick()
 {
-    const std::string file = FromQ(editFile->text());
+    const std::string file = PathFromQ(editFile->text());
     if (file.empty()) {
         App().ShowMsg("etsimport.msg_nofile");
         return;
@@ -151,12 +153,19 @@ void TFImport::btnOkClick()
         ImportOpc();
 }
 
+// Every line: the bar repaints itself only when its shown value changes.
+void TFImport::showProgress(int pos, int range)
+{
+    pgBar->setRange(0, range);
+    pgBar->setValue(pos);
+}
+
 void TFImport::ImportGroupList()
 {
     const int language = cbLanguage->currentIndex();
     if (language < 0 || language >= int(languages_.size()))
         return;
-    const std::string file = FromQ(editFile->text());
+    const std::string file = PathFromQ(editFile->text());
     std::string error;
     const auto lines = ReadCp1252Lines(file, &error);
     if (!lines) {
@@ -170,12 +179,7 @@ void TFImport::ImportGroupList()
     pgBar->show();
     TQz2Project& p = Project();
     const TImportCounts c = qz::ImportGroupList(p, languages_[size_t(language)], *lines, options,
-                                                [this](int pos, int range) {
-                                                    if (pos % 100 == 0) {
-                                                        pgBar->setRange(0, range);
-                                                        pgBar->setValue(pos);
-                                                    }
-                                                });
+                                                [this](int pos, int range) { showProgress(pos, range); });
     p.SetModified();
     imported_ = 1;
     App().ShowMsgFmt("etsimport.msg_importstate", "\r\n", c.created, "\r\n", c.synced, "\r\n", c.centrals);
@@ -184,7 +188,7 @@ void TFImport::ImportGroupList()
 
 void TFImport::ImportOpc()
 {
-    const std::string file = FromQ(editFile->text());
+    const std::string file = PathFromQ(editFile->text());
     std::string error;
     const auto lines = ReadCp1252Lines(file, &error);
     if (!lines) {
@@ -193,12 +197,8 @@ void TFImport::ImportOpc()
     }
     pgBar->show();
     TQz2Project& p = Project();
-    const TImportCounts c = qz::ImportOpc(p, opcTypes_, *lines, cbSync->isChecked(), [this](int pos, int range) {
-        if (pos % 100 == 0) {
-            pgBar->setRange(0, range);
-            pgBar->setValue(pos);
-        }
-    });
+    const TImportCounts c = qz::ImportOpc(p, opcTypes_, *lines, cbSync->isChecked(),
+                                          [this](int pos, int range) { showProgress(pos, range); });
     if (c.created + c.synced > 0) {
         p.SetModified();
         App().ShowMsgFmt("etsimport.msg_opcstate", "\r\n", c.created, "\r\n", c.synced, "\r\n", c.skipped);

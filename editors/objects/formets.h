@@ -37,6 +37,7 @@ public:
 private:
     bool readTables();
     void setOptionsEnabled(bool on);
+    void showProgress(int pos, int range);
 
     int mode_ = 1;
     std::vector<TImportLanguage> languages_;

@@ -62,8 +62,7 @@ TFIPBi::TFIPBi(QWidget* owner) : TIPListEditor(owner, "FIPBi", "ipbi", 22700)
     url->addRow(cbUsePw);
     editUser = edit(tsSend, url, "lblUser", "editUser", &lblUser);
     editPw = edit(tsSend, url, "lblPw", "editPw", &lblPw);
-    // Credentials are not shown to whoever looks over the shoulder.
-    editUser->setEchoMode(QLineEdit::Password);
+    // Only the password is a secret; the user name must be readable to be checked.
     editPw->setEchoMode(QLineEdit::Password);
 
     new QVBoxLayout(tsRecv);

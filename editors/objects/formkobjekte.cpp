@@ -1,4 +1,5 @@
 #include "editors/objects/formkobjekte.h"
+#include "forms/focus.h"
 #include "forms/pickers.h"
 
 #include "core/app/qz2app.h"
@@ -599,8 +600,7 @@ void TFKObjekt::selectionChanged()
     if (focusCaption_) {
         focusCaption_ = false;
         pcData->setCurrentIndex(0);
-        if (editCaption->isEnabled())
-            editCaption->setFocus();
+        FocusNewCaption(editCaption);
     }
     UpdateButtons();
     // The tree's keys use the popup's commands, so their states follow the selection.

@@ -1,5 +1,6 @@
 #include "editors/objects/formplatzhalter.h"
 
+#include "forms/fitcontents.h"
 #include "core/app/qz2app.h"
 #include "core/input/validators.h"
 #include "core/line/helpers.h"
@@ -139,6 +140,11 @@ void TFTxtFormat::setup(int mode)
             if (size_t(i) < p.Clients.size())
                 item->setText(1, ToQ(p.Clients[size_t(i)].caption));
         }
+    }
+    // The shared width, or more where a column's text needs it.
+    for (int c = 0; c < k.columnCount; ++c) {
+        lvData->resizeColumnToContents(c);
+        lvData->setColumnWidth(c, std::max(columnWidth, lvData->columnWidth(c)));
     }
     lvData->scrollToTop();
     const bool direct = mode_ == 2;

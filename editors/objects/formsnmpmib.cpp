@@ -53,9 +53,6 @@ TFSnmpMib::TFSnmpMib(QWidget* owner) : TListEditor(owner, spec())
     cbCanWrite = NewControl<QCheckBox>(tsData, "cbCanWrite", CtrlKind::CheckBox);
     form->addRow(cbCanWrite);
     editCommWrite = row("lblCommWrite", "editCommWrite", lblCommWrite);
-    // The communities are secrets of the agent.
-    editCommRead->setEchoMode(QLineEdit::Password);
-    editCommWrite->setEchoMode(QLineEdit::Password);
 
     BindCaption(editCaption);
     BindEdit(editMib);

@@ -1,5 +1,6 @@
 #include "editors/objects/ipblockdlg.h"
 
+#include "forms/fitcontents.h"
 #include "core/app/qz2app.h"
 #include "core/input/validators.h"
 #include "core/line/helpers.h"
@@ -93,6 +94,7 @@ TIPBlockDialog::TIPBlockDialog(QWidget* owner, Mode mode) : QDialog(owner), mode
         e->setReadOnly(true);
         b = NewControl<QPushButton>(parent, button, CtrlKind::Other);
         b->setText("...");
+        FitPickedObjectField(e, b);
         f = NewControl<QLineEdit>(parent, fast, CtrlKind::Edit);
         f->setMaximumWidth(70);
         auto* row = new QHBoxLayout;

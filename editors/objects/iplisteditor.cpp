@@ -1,5 +1,6 @@
 #include "editors/objects/iplisteditor.h"
 
+#include "forms/fitcontents.h"
 #include "core/app/qz2app.h"
 #include "core/line/qz2line.h"
 #include "core/project/exchange.h"
@@ -11,6 +12,7 @@
 #include "editors/objects/iplaunch.h"
 #include "editors/objects/networklauncher.h"
 #include "forms/controls.h"
+#include "forms/focus.h"
 #include "forms/toolbarcontrol.h"
 #include "forms/exportstep.h"
 #include "forms/formplace.h"
@@ -118,6 +120,8 @@ void TIPListEditor::buildFrame(const char* formName)
     tvData->setSortingEnabled(true);
     tvData->sortByColumn(0, Qt::AscendingOrder);
     tvData->installEventFilter(this);
+    // A long caption scrolls the tree sideways instead of being cut.
+    FitColumnsToContents(tvData);
     pcData = NewControl<QTabWidget>(this, "pcData", CtrlKind::PageControl);
 
     auto* split = new QSplitter(this);
@@ -293,8 +297,7 @@ void TIPListEditor::tvDataChange()
         pcData->setEnabled(true);
         if (focusCaption_ && captionEdit_) {
             focusCaption_ = false;
-            captionEdit_->setFocus();
-            captionEdit_->selectAll();
+            FocusNewCaption(captionEdit_);
         }
     } else {
         selectedId_ = -1;

@@ -3,6 +3,7 @@
 #include "core/app/qz2app.h"
 #include "core/project/qz2project.h"
 #include "forms/controls.h"
+#include "forms/focus.h"
 #include "forms/formplace.h"
 #include "forms/projecttree.h"
 #include "forms/treehelpers.h"
@@ -154,8 +155,7 @@ void TPathTreeEditor::tvDataChange()
     pcData->setEnabled(it != nullptr);
     if (focusAfterNew_ && it && caption_) {
         focusAfterNew_ = false;
-        caption_->setFocus();
-        caption_->selectAll();
+        FocusNewCaption(caption_);
     }
     tbOk->setEnabled(it != nullptr);
     tbNew->setEnabled(current_ != nullptr);

@@ -11,6 +11,7 @@
 #include "editors/visu/formiconbed.h"
 #include "editors/visu/formtext.h"
 #include "forms/controls.h"
+#include "forms/focus.h"
 #include "forms/toolbarcontrol.h"
 #include "forms/formplace.h"
 #include "forms/pickers.h"
@@ -412,7 +413,7 @@ void TFOptik::tvDataChange()
         focusAfterNew_ = false;
         setTabActive(true);
         QLineEdit* caption = kind_ == 1 ? editTxtCaption : kind_ == 2 ? editIconCaption : editBoxCaption;
-        caption->setFocus();
+        FocusNewCaption(caption);
     }
     tbOk->setEnabled(IsItemNode(current_));
     tbNew->setEnabled(current_ != nullptr);

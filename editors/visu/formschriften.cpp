@@ -6,6 +6,7 @@
 #include "core/visu/looklines.h"
 #include "editors/visu/editorframe.h"
 #include "forms/controls.h"
+#include "forms/focus.h"
 #include "forms/toolbarcontrol.h"
 #include "forms/formplace.h"
 #include "forms/projecttree.h"
@@ -245,7 +246,7 @@ void TFSchriften::tvDataChange()
     if (focusAfterNew_) {
         focusAfterNew_ = false;
         setTabActive(true);
-        editCaption->setFocus();
+        FocusNewCaption(editCaption);
     }
     UpdateButtons();
 }

@@ -7,6 +7,7 @@
 #include "editors/visu/editorframe.h"
 #include "editors/visu/formvisuconvert.h"
 #include "editors/visu/formvisupage.h"
+#include "editors/visu/visulauncher.h"
 #include "editors/visu/zjvisu.h"
 #include "forms/controls.h"
 #include "forms/formplace.h"
@@ -406,14 +407,15 @@ TFVisu::TFVisu(QWidget* owner) : QDialog(owner)
         tvElements->setCurrentItem(tvElements->itemAt(pos));
         popElements->popup(tvElements->viewport()->mapToGlobal(pos));
     });
-    // The look editors open for editing; Refresh shows what they changed.
-    for (auto [item, name] : {std::pair{mnuEditSym, picker::kIcon}, std::pair{mnuEditDynSym, picker::kDynamicIcon},
-                              std::pair{mnuEditDynText, picker::kDynamicText},
-                              std::pair{mnuEditDynBox, picker::kDynamicBox}})
-        connect(item, &QAction::triggered, this, [this, pickerName = name] {
-            std::vector<int> values{0, design_};
-            if (const TPickFn* f = FindPicker(pickerName))
-                (*f)(this, values);
+    // The look editors open for editing, through their launchers (the
+    // pickers would open them to choose); Refresh shows what they changed.
+    for (auto [item, edit] : {std::pair{mnuEditSym, &TVisuLaunchers::editIcons},
+                              std::pair{mnuEditDynSym, &TVisuLaunchers::editDynamicIcons},
+                              std::pair{mnuEditDynText, &TVisuLaunchers::editDynamicTexts},
+                              std::pair{mnuEditDynBox, &TVisuLaunchers::editDynamicBoxes}})
+        connect(item, &QAction::triggered, this, [this, launcher = edit] {
+            if (const TVisuLaunchers::TEdit& run = VisuLaunchers().*launcher)
+                run(this, design_);
         });
     connect(mnuRefresh, &QAction::triggered, this, [this] { mnuRefreshClick(); });
     connect(mnuExportItemsWithSym, &QAction::triggered, this, [this] { ExportItems(false, true); });
@@ -700,7 +702,7 @@ void TFVisu::OpenPage(int lineIndex)
     v.DrawElements();
     FillElementCombo(0);
     ShowCanvas();
-    setStatus(FormatText(App().GetWord(7), FormatArgs(int(v.elements.size()))));
+    showElementCount();
     tool_ = 1;
     tbDsDefault->setChecked(true);
     pnEditor->setEnabled(true);
@@ -737,6 +739,11 @@ void TFVisu::ShowCanvasChanged(const QRegion& overlay)
 void TFVisu::setStatus(const std::string& text)
 {
     StatusBar->showMessage(ToQ(text));
+}
+
+void TFVisu::showElementCount()
+{
+    setStatus(FormatText(App().GetWord(7), FormatArgs(int(visu_->elements.size()))));
 }
 
 void TFVisu::UpdateControls()
@@ -794,6 +801,7 @@ void TFVisu::ImportItems(bool storedOrigin)
     ClearUndo();
     FillElementCombo(0);
     ShowCanvas();
+    showElementCount();
     UpdateControls();
 }
 

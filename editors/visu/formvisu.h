@@ -219,6 +219,7 @@ private:
     int panelHeight() const;
     void setPanelHeight(int height);
     void setStatus(const std::string& text);
+    void showElementCount();
     void clearCanvas();
     QPoint mouseDown_;
     // The page dialog on a line: the built line, empty when cancelled.

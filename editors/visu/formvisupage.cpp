@@ -5,6 +5,7 @@
 #include "core/project/qz2project.h"
 #include "editors/visu/editorframe.h"
 #include "forms/controls.h"
+#include "forms/focus.h"
 #include "forms/formplace.h"
 #include "forms/pickers.h"
 #include "forms/treepath.h"
@@ -116,6 +117,9 @@ void TFVisuPage::LoadLine(int lineIndex, QTreeWidgetItem* node)
     editCaption->setText(ToQ(lastCaption_));
     editBgImage->setText(ToQ(captionOf(bgImageId_, 18101)));
     editIcon->setText(ToQ(captionOf(iconId_, 17301)));
+    // A new page (no caption yet) is named first.
+    if (lastCaption_.empty())
+        FocusNewCaption(editCaption);
 }
 
 void TFVisuPage::editCaptionChange()

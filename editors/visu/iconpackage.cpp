@@ -1,5 +1,6 @@
 #include "editors/visu/iconpackage.h"
 
+#include "forms/fitcontents.h"
 #include "core/app/qz2app.h"
 #include "core/line/qz2line.h"
 #include "forms/controls.h"
@@ -21,6 +22,7 @@ TFClientExport::TFClientExport(QWidget* owner) : QDialog(owner)
     lvItems->setColumnCount(2);
     lvItems->setRootIsDecorated(false);
     lvItems->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    FitColumnsToContents(lvItems);
     lvItems->setHeaderLabels({ToQ(App().GetText("clientex", "caption")), ToQ(App().GetText("clientex", "key"))});
     lblMsg = NewControl<QLabel>(this, "lblMsg", CtrlKind::Label);
     btnPl = NewControl<QPushButton>(this, "btnPl", CtrlKind::Button);

@@ -9,6 +9,7 @@
 #include "editors/visu/imagenew.h"
 #include "editors/visu/picture.h"
 #include "forms/controls.h"
+#include "forms/focus.h"
 #include "forms/toolbarcontrol.h"
 #include "forms/formplace.h"
 #include "forms/progressdlg.h"
@@ -402,8 +403,7 @@ void TFImage::select()
     pnDetail->setEnabled(it != nullptr);
     if (newPicture_) {
         newPicture_ = false;
-        if (editCaption->isEnabled())
-            editCaption->setFocus();
+        FocusNewCaption(editCaption);
     }
     updateButtons();
 }

@@ -106,7 +106,7 @@ TFImageNew::TFImageNew(QWidget* owner) : QDialog(owner)
         spec.filter = "*.gif;*.jpg;*.jpeg;*.png|*.gif;*.jpg;*.jpeg;*.png";
         std::string path;
         if (CurrentUi().OpenFile(spec, path))
-            editFile->setText(ToQ(path));
+            editFile->setText(PathToQ(path));
     });
     ApplyFormTexts(this, "newimage");
 }
@@ -157,7 +157,7 @@ void TFImageNew::ApplyPreset(int n)
 
 std::string TFImageNew::GetCaption() const { return FromQ(editCaption->text()); }
 std::string TFImageNew::GetUniqueId() const { return FromQ(editUniqueID->text()); }
-std::string TFImageNew::GetFileName() const { return FromQ(editFile->text()); }
+std::string TFImageNew::GetFileName() const { return PathFromQ(editFile->text()); }
 int TFImageNew::GetWidth() const
 {
     bool ok = false;

@@ -24,6 +24,12 @@ TFontPickerHook& fontPicker()
 
 } // namespace
 
+TVisuLaunchers& VisuLaunchers()
+{
+    static TVisuLaunchers launchers;
+    return launchers;
+}
+
 int RunFontEditor(QWidget* owner, bool pick, int fontId, int designIndex)
 {
     TFSchriften f(owner);

@@ -26,6 +26,15 @@ int RunAgfeoEntryPicker(QWidget* owner, int entryId);
 // OK; index is then the selected month, -1 for none.
 bool RunMonthPicker(QWidget* owner, int& index);
 
+// What the designer's element library opens to edit (not to pick): the icon
+// editor and the three looks editors of a design. The start-up wiring sets
+// them to the launchers.
+struct TVisuLaunchers {
+    using TEdit = std::function<void(QWidget* owner, int designIndex)>;
+    TEdit editIcons, editDynamicIcons, editDynamicTexts, editDynamicBoxes;
+};
+TVisuLaunchers& VisuLaunchers();
+
 using TFontPickerHook = std::function<int(QWidget* owner, int fontId, int designIndex)>;
 void SetFontPickerHook(TFontPickerHook hook);
 // Through the hook, else the font editor in pick mode.

@@ -196,10 +196,13 @@ void TQz2Visu::addElement(int index, int type)
     e->groupField = visu::GroupFieldOfLine(raw);
     e->groupNumber = l.GetInt(e->groupField);
     e->layer = l.GetInt(e->groupField + 1);
-    e->sink = TVisuSink{&p_, undo};
-    // Without a page size there is nothing to keep the element inside.
+    // Without a page size there is nothing to keep the element inside. The
+    // correction is stored back without an undo entry: the user did not make
+    // it, and undoing it would only bring it back at the next load, for ever.
+    e->sink = TVisuSink{&p_, nullptr};
     if (pageRect.right > 0 && pageRect.bottom > 0)
         e->ClampToPage(pageRect, false, GridSize(), true);
+    e->sink.undo = undo;
     if (e->layer >= 0 && e->layer < kLayers)
         ++layerCounts[size_t(e->layer)];
     if (type == visu::kSymbolLine)

@@ -29,14 +29,14 @@ std::optional<uint64_t> AnnouncedLength(std::string_view header)
     return length;
 }
 
-ReplyScanner::ReplyScanner(size_t maxBytes, size_t maxHeaderBytes)
-    : maxBytes_(maxBytes), maxHeaderBytes_(maxHeaderBytes)
+ReplyScanner::ReplyScanner(size_t maxBodyBytes, size_t maxHeaderBytes)
+    : maxBody_(maxBodyBytes), maxHeader_(maxHeaderBytes)
 {
 }
 
 bool ReplyScanner::Feed(std::string_view reply)
 {
-    if (tooLarge_)
+    if (breach_ != Breach::None)
         return false;
     if (!headerDone_) {
         // Three bytes back: the end marker may straddle two pieces.
@@ -49,16 +49,21 @@ bool ReplyScanner::Feed(std::string_view reply)
         } else {
             scanned_ = reply.size();
         }
-        const size_t headerSize = headerDone_ ? bodyStart_ : reply.size();
-        if (headerSize > maxHeaderBytes_)
-            tooLarge_ = true;
+        if ((headerDone_ ? bodyStart_ : reply.size()) > maxHeader_) {
+            breach_ = Breach::Header;
+            return false;
+        }
     }
     // The announced length is refused before its bytes come.
-    if (headerDone_ && length_ && *length_ > maxBytes_ - std::min(bodyStart_, maxBytes_))
-        tooLarge_ = true;
-    if (reply.size() > maxBytes_)
-        tooLarge_ = true;
-    return !tooLarge_;
+    if (headerDone_ && ((length_ && *length_ > maxBody_) || reply.size() - bodyStart_ > maxBody_))
+        breach_ = Breach::Body;
+    return breach_ == Breach::None;
+}
+
+size_t ReplyScanner::Room(size_t have) const
+{
+    const size_t most = (headerDone_ ? bodyStart_ : maxHeader_) + maxBody_ + 1;
+    return most - std::min(have, most);
 }
 
 bool ReplyScanner::Whole(size_t total) const

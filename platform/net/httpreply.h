@@ -12,12 +12,17 @@ namespace qz::net {
 
 class ReplyScanner {
 public:
-    // maxBytes: the whole reply, header included; maxHeaderBytes: the header.
-    ReplyScanner(size_t maxBytes, size_t maxHeaderBytes);
+    // Which cap a refused reply broke.
+    enum class Breach {
+        None,
+        Header, // the header is longer than maxHeaderBytes (or never ends within them)
+        Body,   // the body is longer than maxBodyBytes, by what came or by what the header announces
+    };
+
+    ReplyScanner(size_t maxBodyBytes, size_t maxHeaderBytes);
 
     // Looks at what arrived since the last call; reply is everything so far.
-    // False once the reply is too large (by what arrived or by the length
-    // its header announces): stop reading, the reply is refused.
+    // False once the reply breaks a cap: stop reading, the reply is refused.
     bool Feed(std::string_view reply);
 
     bool HeaderDone() const { return headerDone_; }
@@ -25,18 +30,21 @@ public:
     size_t BodyStart() const { return bodyStart_; }
     // The announced Content-Length, when the header has a valid one.
     std::optional<uint64_t> Length() const { return length_; }
-    bool TooLarge() const { return tooLarge_; }
+    Breach Breached() const { return breach_; }
+    // How many more bytes a reader may take when it holds have: one beyond
+    // the caps is enough to know.
+    size_t Room(size_t have) const;
     // After the stream ended with total bytes: false when the header
     // announced more body than came (the reply was cut).
     bool Whole(size_t total) const;
 
 private:
-    size_t maxBytes_;
-    size_t maxHeaderBytes_;
+    size_t maxBody_;
+    size_t maxHeader_;
     size_t scanned_ = 0;
     size_t bodyStart_ = 0;
     bool headerDone_ = false;
-    bool tooLarge_ = false;
+    Breach breach_ = Breach::None;
     std::optional<uint64_t> length_;
 };
 

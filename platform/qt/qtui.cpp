@@ -123,9 +123,8 @@ QString QtFilter(const std::string& filter)
 static QString startPath(const FileDialogSpec& spec)
 {
     QString p = PathToQ(spec.folder);
-    // The proposed name is made from project text.
     if (!spec.fileName.empty())
-        p = p.isEmpty() ? ToQ(spec.fileName) : p + "/" + ToQ(spec.fileName);
+        p = p.isEmpty() ? PathToQ(spec.fileName) : p + "/" + PathToQ(spec.fileName);
     return p;
 }
 

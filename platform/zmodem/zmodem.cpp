@@ -502,11 +502,13 @@ void XModemReceiver::Cancel()
     Finish(kStopped);
 }
 
-void XModemReceiver::Nak()
+void XModemReceiver::Nak(bool damaged)
 {
     in_.clear();
     lastByte_ = lastSend_ = now_;
-    if (++errors_ > maxErrors) {
+    // A wait in which nothing came is no damaged block: silence is ended
+    // by the time-out alone, so it is reported as silence.
+    if (damaged && ++errors_ > maxErrors) {
         Fail(kTooManyErrors);
         return;
     }
@@ -610,17 +612,19 @@ void XModemReceiver::Tick(int64_t nowMs)
                 crc_ = false;
             out_.push_back(crc_ ? 'C' : NAK);
         } else if (!in_.empty() && nowMs - lastByte_ >= blockWaitMs) {
-            Nak();
+            Nak(true); // the start of a block that never became whole
         }
         break;
     case State::Receiving:
+        // Bytes since our last answer that made no whole block are damage;
+        // a wait without any is silence.
         if (nowMs - lastByte_ >= blockWaitMs && nowMs - lastSend_ >= blockWaitMs)
-            Nak();
+            Nak(lastByte_ > lastSend_);
         break;
     case State::Purging:
         if (nowMs - lastByte_ >= purgeMs) {
             state_ = State::Receiving;
-            Nak();
+            Nak(true);
         }
         break;
     case State::Idle:

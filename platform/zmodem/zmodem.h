@@ -142,12 +142,12 @@ public:
     int blockWaitMs = 10000;  // silence before a NAK
     int startRetryMs = 3000;  // 'C' (then NAK) while waiting for the first block
     int purgeMs = 300;        // silence after a bad block before the NAK
-    int maxErrors = 10;
+    int maxErrors = 10;       // damaged blocks in a row (silent waits do not count)
 
 private:
     enum class State { Idle, Starting, Receiving, Purging };
     void Parse();
-    void Nak();
+    void Nak(bool damaged);
     void Fail(int code);
 
     State state_ = State::Idle;

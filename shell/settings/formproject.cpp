@@ -89,6 +89,7 @@ TFProject::TFProject(QWidget* owner) : QDialog(owner)
     MarkControl(mnuHelpIdx1, "mnuHelpIdx1", CtrlKind::MenuItem);
     mnuHelp1 = miHelp1->addAction(QString());
     MarkControl(mnuHelp1, "mnuHelp1", CtrlKind::MenuItem);
+    mnuHelp1->setShortcut(QKeySequence(Qt::Key_F1));
     layout->setMenuBar(MainMenu1);
 
     ToolBar1 = new QToolBar(this);

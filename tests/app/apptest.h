@@ -47,4 +47,32 @@ inline uint16_t FreePort(int type)
     return ntohs(a.sin_port);
 }
 
+// A UDP port held by this test for its lifetime, so that no other program
+// gets it meanwhile; a sender that binds it with SO_REUSEADDR (as the help
+// link does) shares it.
+class ReservedUdpPort {
+public:
+    ReservedUdpPort()
+    {
+        fd_ = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        int on = 1;
+        ::setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_ANY);
+        socklen_t len = sizeof a;
+        if (::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0
+            && ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len) == 0)
+            port_ = ntohs(a.sin_port);
+    }
+    ~ReservedUdpPort() { ::close(fd_); }
+    ReservedUdpPort(const ReservedUdpPort&) = delete;
+    ReservedUdpPort& operator=(const ReservedUdpPort&) = delete;
+    uint16_t Port() const { return port_; }
+
+private:
+    int fd_ = -1;
+    uint16_t port_ = 0;
+};
+
 } // namespace qztest

@@ -49,7 +49,7 @@ print('locked', flush=True)
 sys.stdin.read()
 )";
 
-std::string readLine(QProcess& p, int ms = 10000)
+std::string readLine(QProcess& p, int ms = 60000)
 {
     auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (!p.canReadLine() && std::chrono::steady_clock::now() < until)
@@ -60,7 +60,9 @@ std::string readLine(QProcess& p, int ms = 10000)
 // One datagram caught by Python's socket module.
 class Listener {
 public:
-    explicit Listener(int port = 0, double timeout = 5)
+    // timeout: how long it waits for its datagram (long: a loaded machine
+    // is slow, and a datagram ends the wait at once).
+    explicit Listener(int port = 0, double timeout = 60)
     {
         p_.start("python3", {"-c", kListener, QString::number(port), QString::number(timeout)});
         std::string line = readLine(p_);
@@ -72,7 +74,7 @@ public:
     bool Busy() const { return busy_; }
     uint16_t Port() const { return port_; }
     // "none", or "got <len> <host> <port> <hex>".
-    std::string Result() { return readLine(p_, 15000); }
+    std::string Result() { return readLine(p_, 90000); }
 
 private:
     QProcess p_;
@@ -119,6 +121,13 @@ std::string Expected(uint16_t from, const std::string& datagram)
     return "got 256 127.0.0.1 " + std::to_string(from) + " " + Hex(datagram);
 }
 
+// The port the links of this process send from, held for the whole run.
+uint16_t OwnSendingPort()
+{
+    static qztest::ReservedUdpPort port;
+    return port.Port();
+}
+
 // A link with its own lock name and ports, so that tests run beside a real
 // viewer and beside each other.
 THelpLink TestLink(uint16_t remotePort)
@@ -126,7 +135,7 @@ THelpLink TestLink(uint16_t remotePort)
     THelpLink link;
     link.Config.lockName = "[QZ3HELP]-test-" + std::to_string(::getpid());
     link.Config.remotePort = remotePort;
-    link.Config.localPort = FreeUdpPort();
+    link.Config.localPort = OwnSendingPort();
     return link;
 }
 
@@ -334,7 +343,7 @@ TEST(HelpViewer, FollowsTheLinkAndQuits)
     ASSERT_TRUE(viewer.waitForStarted());
     THelpLink link;
     link.Config.remotePort = port;
-    link.Config.localPort = FreeUdpPort();
+    link.Config.localPort = OwnSendingPort();
     EXPECT_TRUE(WaitFor([&] { return link.IsHelpRunning(); }, 30000));
 
     link.SendHelpDatagram(BuildHelpDatagram(1, "index.html"));

@@ -4,11 +4,14 @@
 #include "editors/messages/formarchiv.h"
 #include "editors/messages/formkamera.h"
 #include "editors/messages/formmeldungen.h"
+#include "editors/messages/formsyslist.h"
 #include "editors/messages/outputdialogs.h"
 #include "forms/treehelpers.h"
 #include "forms/validators.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QScreen>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -35,6 +38,44 @@ const std::initializer_list<const char*> kMfhKeys = {
     "archivemh.err_caption", "archivemh.err_time",   "archivemh.err_lines",    "archivemh.err_timeline",
     "archivemh.err_sep",     "archivemh.err_file",   "archivemh.err_to",       "archivemh.err_maxage",
     "archivemh.err_compress", "archivemh.err_key1",  "archivemh.err_key2",     "archivemh.err_ugrp"};
+
+// Each output dialog opens centred on the screen in the size its mode
+// leaves it, though loading hid the rows of the other mode.
+TEST_F(ArchiveDialogTest, OutputDialogsOpenCentredInTheirShownSize)
+{
+    p.EmailFlag = p.HttpFlag = p.UserGroupsFlag = true;
+    const int data = p.NewID();
+    AddLine(qz::NewDataArchiveLine(data, "K\xFChlraum \x80", 2));
+    const int msg = p.NewID();
+    AddLine(qz::NewMessageArchiveLine(msg, "Meldungen \xD6l", 4));
+    const int item = AddLine(qz::ProvisionalDataItem(data, 3));
+    const int msgItem = AddLine(qz::ProvisionalMessageItem(msg));
+    const int mail = AddLine(qz::ProvisionalMailOutput(qz::DataArchiveOutputs(), data, 500));
+    const int http = AddLine(qz::ProvisionalHttpOutput(qz::DataArchiveOutputs(), data, 500, 0));
+    const int listHttp = AddLine(qz::ProvisionalSysListHttp(1, p.NewID(), 50, 10));
+    struct TCase {
+        const char* what;
+        std::function<std::unique_ptr<QDialog>()> open;
+    };
+    const TCase cases[] = {
+        {"e-mail", [&] { auto d = std::make_unique<qz::TFArchivMFH>(nullptr); d->LoadMail(mail); return d; }},
+        {"HTTP", [&] { auto d = std::make_unique<qz::TFArchivMFH>(nullptr); d->LoadHttp(http); return d; }},
+        {"list HTTP", [&] { auto d = std::make_unique<qz::TFDebugHttp>(nullptr); d->LoadLine(listHttp); return d; }},
+        {"data item", [&] { auto d = std::make_unique<qz::TFArchiveItem>(nullptr); d->LoadDataItem(item); return d; }},
+        {"message item", [&] { auto d = std::make_unique<qz::TFArchiveItem>(nullptr); d->LoadMsgItem(msgItem); return d; }},
+    };
+    for (const TCase& c : cases) {
+        std::unique_ptr<QDialog> d = c.open();
+        d->show();
+        QApplication::processEvents();
+        ASSERT_TRUE(d->isVisible()) << c.what;
+        const QRect area = d->screen()->availableGeometry();
+        const QRect frame = d->geometry();
+        EXPECT_EQ(frame.size(), d->sizeHint()) << c.what;
+        EXPECT_LE(std::abs(frame.center().x() - area.center().x()), 3) << c.what;
+        EXPECT_LE(std::abs(frame.center().y() - area.center().y()), 3) << c.what;
+    }
+}
 
 TEST_F(ArchiveDialogTest, MailOutputRefusesInItsOrder)
 {

@@ -1,5 +1,7 @@
 // The FTP target preview and the extension that follows the format.
+#include "core/lang/mylang.h"
 #include "editors/messages/ftptarget.h"
+#include "platform/strings.h"
 
 #include <gtest/gtest.h>
 
@@ -33,6 +35,24 @@ TEST(FtpTarget, PreviewAtTheFixedMoment)
         t.postfix = ".csv";
         t.fileName = c.file;
         EXPECT_EQ(qz::FtpPreview(t), c.preview) << c.base << " " << c.file;
+    }
+}
+
+// The placeholder picker's example of each placeholder is what the preview
+// writes for it.
+TEST(FtpTarget, PickerExamplesAreWhatThePreviewWrites)
+{
+    qz::TMyLang lang;
+    lang.ReadFile(std::string(QZ_SOURCE_DIR) + "/dist/dat/lang.xml");
+    const std::string items = lang.GetText("txtformat", "lng_ph_items");
+    const std::vector<std::string> rows = qz::SplitTokens(items, '|');
+    ASSERT_EQ(rows.size(), 10u) << items;
+    for (const std::string& row : rows) {
+        const std::vector<std::string> parts = qz::SplitTokens(row, '\xA7');
+        ASSERT_EQ(parts.size(), 3u) << row;
+        qz::TFtpTarget t;
+        t.fileName = parts[0];
+        EXPECT_EQ(qz::FtpPreview(t), parts[2]) << parts[0] << " (" << parts[1] << ")";
     }
 }
 

@@ -2,12 +2,15 @@
 // inputs -> the first message key OK shows ("" = accepted), and what
 // BuildLine keeps.
 #include "automationtest.h"
+#include "common/textcut.h"
 #include "editors/logic/formanwsimitem.h"
 #include "editors/logic/formszeneaktor.h"
 #include "editors/logic/formtimerexitem.h"
 #include "forms/validators.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -59,6 +62,31 @@ TEST_F(DialogsTest, SceneActorChecks)
         if (!*c.key) {
             EXPECT_EQ(d.BuildLine(), "19102|0|" + S(scene) + "|" + S(licht) + "|" + c.value + "|0|77");
         }
+    }
+}
+
+// The object field of the two dialogs shows a long caption whole, with a
+// small "..." beside it.
+TEST_F(DialogsTest, ObjectFieldsShowTheWholeCaption)
+{
+    const int lang = AddCommObject("Erdgescho\xDF\\Wohnzimmer K\xFC" "che\\Deckenlicht Fenster \x80", "1/1/3");
+    const int scene = AddObject(19101, "Abend");
+    const int sim = AddObject(19201, "A|6000|1|1|7|1|0|0|1");
+    const int actor = AddLine("19102|0|" + S(scene) + "|" + S(lang) + "|0|0|77");
+    const int item = AddLine("19202|0|" + S(sim) + "|" + S(lang) + "|0|60|0|5");
+    qz::TFSzeneAktor a;
+    a.LoadLine(actor);
+    qz::TFAnwSimItem s;
+    s.LoadLine(item);
+    for (QDialog* d : std::initializer_list<QDialog*>{&a, &s}) {
+        d->show();
+        QApplication::processEvents();
+        auto* field = d->findChild<QLineEdit*>("editCObj");
+        ASSERT_NE(field, nullptr);
+        EXPECT_NE(field->text().indexOf("Deckenlicht"), -1) << field->text().toStdString();
+        const std::vector<std::string> cut = CutTexts(d);
+        EXPECT_TRUE(cut.empty()) << d->objectName().toStdString() << ": " << ::testing::PrintToString(cut);
+        EXPECT_LT(d->findChild<QPushButton*>("btnCObj")->width(), 40) << d->objectName().toStdString();
     }
 }
 

@@ -2,9 +2,11 @@
 #include "client/history.h"
 #include "client/piccache.h"
 #include "fixture.h"
+#include "common/uicalls.h"
 #include "platform/protect.h"
 
 #include <QListWidget>
+#include <filesystem>
 #include <QValidator>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -164,7 +166,49 @@ TEST(Protect, RoundTripAndForeignText)
     EXPECT_EQ(qz::UnprotectText("klartext"), "klartext");
     std::string broken = *p;
     broken[broken.size() - 3] ^= 1;
-    EXPECT_EQ(qz::UnprotectText(broken), broken);
+    bool unreadable = false;
+    EXPECT_EQ(qz::UnprotectText(broken, &unreadable), "");
+    EXPECT_TRUE(unreadable);
+    EXPECT_EQ(qz::UnprotectText("klartext", &unreadable), "klartext");
+    EXPECT_FALSE(unreadable);
+}
+
+// A remembered password whose key is gone (the configuration folder lost,
+// the program folder copied to another user) is no password: the field stays
+// empty and one message says why; a clear line of an older file still reads.
+TEST(LoginDialog, ARememberedPasswordThatCannotBeReadHereIsAskedForAgain)
+{
+    ClientFixture fx;
+    fx.writeEntries({Entry("H1", 1, 0)});
+    const std::string protectedLine = *qz::ProtectText("P\xE4ss \x80");
+    std::string tampered = protectedLine;
+    tampered[tampered.size() - 4] ^= 2;
+    struct Case {
+        const char* name;
+        std::string line;
+        bool dropKey;
+        std::string shown; // the password field, UTF-8
+        bool unreadable; // one message, no password
+    } cases[] = {
+        {"clear, older file", "G\xFCnther\x80", false, "G\u00fcnther\u20ac", false},
+        {"protected", protectedLine, false, "P\u00e4ss \u20ac", false},
+        {"protected, damaged", tampered, false, "", true},
+        {"protected, key gone", protectedLine, true, "", true},
+    };
+    for (const Case& c : cases) {
+        if (c.dropKey)
+            std::filesystem::remove_all(fx.work + "key");
+        qz::WriteFileAtomic(fx.work + "qzcl2.ini", "anna\r\n" + c.line + "\r\n1\r\n0\r\n");
+        fx.ui.calls.clear();
+        Tfpara para;
+        Tflist list(fx.work + "qzcl1.ini", para);
+        TfLogin dlg(fx.work, list);
+        dlg.FormShow();
+        EXPECT_EQ(dlg.dfPassword->text(), QString::fromUtf8(c.shown.c_str())) << c.name;
+        EXPECT_EQ(dlg.dfUser->text(), "anna") << c.name;
+        const std::vector<std::string> none;
+        EXPECT_EQ(qztest::MessagesShown(fx.ui), c.unreadable ? qztest::kUnreadablePasswordMessage : none) << c.name;
+    }
 }
 
 TEST(Entities, Decoding)

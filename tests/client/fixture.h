@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QComboBox>
 #include <QTemporaryDir>
+#include <QTest>
 #include <cstdlib>
 #include <memory>
 
@@ -27,6 +28,12 @@ inline qz::client::TClientPara Entry(const std::string& id, int port, int cache 
     e.Refresh = "r";
     e.Cache = cache;
     return e;
+}
+
+// A list page's pictures come after it is drawn: waits until they are in.
+inline void WaitForPictures(qz::client::TForm1& f)
+{
+    EXPECT_TRUE(QTest::qWaitFor([&f] { return f.S.Link.picturesInFlight() == 0; }, 10000));
 }
 
 struct ClientFixture {

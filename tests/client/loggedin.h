@@ -19,9 +19,15 @@ struct LoggedIn {
     {
         fx.writeEntries({Entry("H1", peer.port, 0)});
         f = fx.start();
+        settle();
         peer.clearLog();
     }
-    void click(QPoint p) { f->doClick(p.x(), p.y()); }
+    void settle() { WaitForPictures(*f); }
+    void click(QPoint p)
+    {
+        f->doClick(p.x(), p.y());
+        settle();
+    }
     QColor pixel(int x, int y) const { return f->Canvas.image().pixelColor(x, y); }
     // Clicks the middle of the last click area with that action; false when none.
     bool clickAction(int action)
@@ -30,6 +36,7 @@ struct LoggedIn {
             const qz::client::TClickArea& a = f->Canvas.clickArea(i);
             if (a.Action == action) {
                 f->doClick((a.Left + a.Right) / 2, (a.Top + a.Bottom) / 2);
+                settle();
                 return true;
             }
         }

@@ -41,6 +41,7 @@ TEST(Login, ColdLoginSignsInOrderAndOpensTheStartList)
     EXPECT_EQ(f->S.SysFont[4].Size, 12);
     EXPECT_EQ(f->S.SysFont[7].Size, 8);
     // The disk cache holds what came.
+    qztest::WaitForPictures(*f);
     EXPECT_TRUE(qz::FileExists(fx.work + "cache/H1/fonts/fonts"));
     EXPECT_TRUE(qz::FileExists(fx.work + "cache/H1/para/para"));
     EXPECT_TRUE(qz::FileExists(fx.work + "cache/H1/ico/ico_lamp"));
@@ -53,7 +54,7 @@ TEST(Login, WarmCacheSkipsFontsAndParametersUntilTheVersionChanges)
     {
         Peer peer;
         fx.writeEntries({Entry("H1", peer.port)});
-        fx.start();
+        qztest::WaitForPictures(*fx.start());
     }
     {
         Peer peer;
@@ -78,6 +79,7 @@ TEST(Login, WarmCacheSkipsFontsAndParametersUntilTheVersionChanges)
         EXPECT_FALSE(f->S.FontsFromDisk);
         EXPECT_EQ(peer.count("cmd=getfont"), 1);
         EXPECT_FALSE(qz::FileExists(fx.work + "cache/H1/ico/stray.txt"));
+        qztest::WaitForPictures(*f);
         EXPECT_EQ(peer.count("PIC guiico ico_lamp"), 1);
     }
 }

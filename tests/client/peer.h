@@ -1,6 +1,6 @@
 #pragma once
-// Starts the loopback server peer (tests/peers/client_server.py) on a free
-// port and stops it again.
+// Starts a loopback server peer (tests/peers/client_server.py unless another
+// script is named) on a free port and stops it again.
 #include "platform/files.h"
 #include "platform/strings.h"
 
@@ -15,11 +15,12 @@ namespace qztest {
 
 class Peer {
 public:
-    explicit Peer(const std::vector<std::string>& extra = {})
+    explicit Peer(const std::vector<std::string>& extra = {}, const char* script = "client_server.py")
     {
         logPath_ = dir_.path().toStdString() + "/peer.log";
-        QStringList args{QString(QZ_SOURCE_DIR "/tests/peers/client_server.py"), "--port", "0", "--log",
-                         QString::fromStdString(logPath_)};
+        QStringList args{QString(QZ_SOURCE_DIR "/tests/peers/") + script, "--log", QString::fromStdString(logPath_)};
+        if (std::string(script) == "client_server.py")
+            args << "--port" << "0";
         for (const std::string& a : extra)
             args << QString::fromStdString(a);
         proc_.setProgram("python3");

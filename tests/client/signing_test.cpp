@@ -144,3 +144,18 @@ TEST(Signing, CounterSequence)
     vs.push_back({"geheim", "TT", 10, "cmd=dum", "HH", 3});
     EXPECT_EQ(ours, PythonSigned(vs));
 }
+
+TEST(Signing, SignedAheadMatchesCountedAndRaisesOnlyOnCommit)
+{
+    TLoginKeys a = Keys("geheim", "<TAN>TT</TAN><HND>HH</HND><POS>3</POS>");
+    TLoginKeys b = a;
+    int counter = 0;
+    const std::string ahead = a.makeCodeAhead("cmd=gl&id=1", &counter);
+    EXPECT_EQ(counter, 1);
+    EXPECT_EQ(a.ReqCounter, 0);   // a camera thread still signs with 0
+    EXPECT_EQ(ahead, b.makeCode("cmd=gl&id=1", false));
+    a.commitCounter(counter);
+    a.commitCounter(0);           // a late commit never lowers it
+    EXPECT_EQ(a.ReqCounter, 1);
+    EXPECT_EQ(a.makeCode("cmd=dum", false), b.makeCode("cmd=dum", false));
+}

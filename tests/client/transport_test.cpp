@@ -84,7 +84,8 @@ TEST(Transport, ConnectionRefusedCountsAndFourthFailureReportsOnce)
     }
     link.getHTTP("cmd=dum", false);
     ASSERT_EQ(rec.texts.size(), 1u);
-    EXPECT_EQ(rec.texts[0], "Larivo-Connection-Error");
+    // The message names the cause of the failure that ended it.
+    EXPECT_EQ(rec.texts[0], "Larivo-Connection-Error\nKeine Verbindung zum Server.");
     link.getHTTP("cmd=dum", false);
     EXPECT_TRUE(link.getHTTPPic("guiico", "id=a", false, "", TCacheKind::None).isNull());
     EXPECT_EQ(rec.texts.size(), 1u);

@@ -71,6 +71,33 @@ TEST_F(MenuPagesTest, PickingTheValueObjectTakesItsLimitsAndBadNumbersStayAsType
     EXPECT_EQ(m.Field(24), "0");
 }
 
+// The decimal places take any whole number of 0 and above, also typed after
+// the "0" the field holds.
+TEST_F(MenuPagesTest, DecimalPlacesTakeEveryWholeNumberFromZero)
+{
+    const int value = AddItem(3, page, "Wert");
+    struct TCase {
+        const char* typed; // after the field's "0"
+        bool red;
+        const char* stored;
+    };
+    const TCase cases[] = {
+        {"1", false, "1"}, {"", false, "0"}, {"2", false, "2"}, {"-", true, "0-"}, {"x", true, "0x"},
+    };
+    for (const TCase& c : cases) {
+        OnItem(value, [&](TFMenu& f) {
+            f.editValKomma->setText("0");
+            f.editValKomma->setFocus();
+            f.editValKomma->end(false);
+            QTest::keyClicks(f.editValKomma, c.typed);
+            if (!*c.typed) // an edit that ends on the field's own "0"
+                QTest::keyClick(f.editValKomma, Qt::Key_Backspace), QTest::keyClicks(f.editValKomma, "0");
+            EXPECT_EQ(qz::IsEditMarkedInvalid(f.editValKomma), c.red) << c.typed;
+        });
+        EXPECT_EQ(Stored(value).Field(24), c.stored) << c.typed;
+    }
+}
+
 TEST_F(MenuPagesTest, QuickEntryByGroupAddressChoosesTheValueObject)
 {
     const int obj = p.NewID();

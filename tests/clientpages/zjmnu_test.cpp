@@ -200,13 +200,14 @@ TEST_F(ZjmnuTest, HostilePackagesAreRefusedWithNothingWritten)
         std::string name;
         std::map<std::string, std::string> entries;
         std::string message;
+        std::string rule = {}; // the rule the refused line breaks, named in the message
     } cases[] = {
         {"no menu.dat", {{"data1.dat", ""}}, "msg.menu_no_package"},
         {"other header", {{"menu.dat", "IMPORT:VISU,VERSION:1.0\r\n" + item + "\r\n"}}, "msg.menu_bad_header"},
-        {"settings line", {{"menu.dat", head + item + "\r\n10001|0|x|1|1|1|1\r\n"}}, "msg.import_refused_line"},
-        {"plain ID", {{"menu.dat", head + "12001|77|<?NEW_PID?>|0|x\r\n"}}, "msg.import_refused_line"},
+        {"settings line", {{"menu.dat", head + item + "\r\n10001|0|x|1|1|1|1\r\n"}}, "msg.import_refused_line", "msg.import_rule_kind"},
+        {"plain ID", {{"menu.dat", head + "12001|77|<?NEW_PID?>|0|x\r\n"}}, "msg.import_refused_line", "msg.import_rule_tags"},
         {"fixed parent", {{"menu.dat", head + "12001|<?CMD CMD=\"ID\" OLDID=\"1\" ?>|" + Id(target) + "|0|x\r\n"}},
-         "msg.import_refused_line"},
+         "msg.import_refused_line", "msg.import_rule_tags"},
         {"item below a command item",
          {{"menu.dat", head + [&] {
                qz::TQz2Line cmdItem(item), below(item);
@@ -215,14 +216,14 @@ TEST_F(ZjmnuTest, HostilePackagesAreRefusedWithNothingWritten)
                below.SetStr(3, "<?CMD CMD=\"CHGID\" OLDID=\"1\" ?>");
                return cmdItem.GetRawText() + "\r\n" + below.GetRawText() + "\r\n";
            }()}},
-         "msg.import_refused_line"},
+         "msg.import_refused_line", "msg.import_rule_tree"},
         {"orphan command",
          {{"menu.dat", head + item + "\r\n12101|<?CMD CMD=\"CHGID\" OLDID=\"999\" ?>|0|0|0|0|0\r\n"}},
-         "msg.import_refused_line"},
+         "msg.import_refused_line", "msg.import_rule_owner"},
         {"boxes in a menu", {{"menu.dat", head + item + "\r\n"}, {"data4.dat", "17401|1|x\r\n"}},
-         "msg.import_refused_line"},
+         "msg.import_refused_line", "msg.import_rule_data_file"},
         {"user in a data file", {{"menu.dat", head + item + "\r\n"}, {"data3.dat", "23000|1|x\r\n"}},
-         "msg.import_refused_line"},
+         "msg.import_refused_line", "msg.import_rule_data_file"},
     };
     int k = 0;
     for (const Case& c : cases) {
@@ -231,11 +232,26 @@ TEST_F(ZjmnuTest, HostilePackagesAreRefusedWithNothingWritten)
         const std::string path = Zip(dir + "bad" + std::to_string(k++) + ".zjmnu", c.entries);
         EXPECT_FALSE(menu::ImportMenuFile(p, nullptr, path, target)) << c.name;
         EXPECT_TRUE(Shown(c.message)) << c.name;
+        if (!c.rule.empty()) {
+            EXPECT_TRUE(Shown(c.rule)) << c.name;
+        }
         EXPECT_EQ(p.LineCount(), lines) << c.name;
         EXPECT_EQ(p.CommandCount(), commandCount) << c.name;
     }
     // The good line alone imports.
     EXPECT_TRUE(menu::ImportMenuFile(p, nullptr, Zip(dir + "good.zjmnu", {{"menu.dat", head + item + "\r\n"}}), target));
+
+    // An entry that is no plain file name is named in the refusal, though
+    // menu.dat is there.
+    for (const char* unsafe : {"../evil.png", "Ordner/kueche.dat"}) {
+        ui.calls.clear();
+        const std::string path =
+            Zip(dir + "unsafe" + std::to_string(k++) + ".zjmnu", {{"menu.dat", head + item + "\r\n"}, {unsafe, "x"}});
+        const int lines = p.LineCount();
+        EXPECT_FALSE(menu::ImportMenuFile(p, nullptr, path, target)) << unsafe;
+        EXPECT_EQ(Messages(), std::vector<std::string>{qz::App().GetTextFmt("msg", "package_unsafe_entry", unsafe)});
+        EXPECT_EQ(p.LineCount(), lines) << unsafe;
+    }
 }
 
 } // namespace

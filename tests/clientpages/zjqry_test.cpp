@@ -324,17 +324,18 @@ TEST_F(ZjqryTest, PackagesOfAnotherKindOrAgainstThePagesOrItemsRuleAreRefused)
         std::string path;
         int parent;
         std::string message;
+        std::string rule = {}; // the rule the refused line breaks, named in the message
     } cases[] = {
         {"a menu package", menuPackage, target, "msg.query_no_package"},
         {"menu header", Zip(dir + "h.zjqry", {{"query.dat", "IMPORT:MENU,VERSION:1.0\r\nPROJ:X\r\n" + item(0, 1, 0)}}),
          target, "msg.query_bad_header"},
         {"menu line", Zip(dir + "m.zjqry", {{"query.dat", head + item(0, 1, 0) + "12001|<?CMD CMD=\"ID\" OLDID=\"9\" ?>|<?NEW_PID?>|0|x\r\n"}}),
-         target, "msg.import_refused_line"},
+         target, "msg.import_refused_line", "msg.import_rule_kind"},
         {"an item on top", Zip(dir + "t.zjqry", {{"query.dat", head + item(3, 1, 0)}}), target,
-         "msg.import_refused_line"},
+         "msg.import_refused_line", "msg.import_rule_pages_or_items"},
         {"an item beside a sub-page",
          Zip(dir + "s.zjqry", {{"query.dat", head + item(0, 1, 0) + item(0, 2, 1) + item(2, 3, 1)}}), target,
-         "msg.import_refused_line"},
+         "msg.import_refused_line", "msg.import_rule_pages_or_items"},
         {"a page below a page of items", Zip(dir + "i.zjqry", {{"query.dat", head + item(0, 1, 0)}}), items, ""},
     };
     for (const Case& c : cases) {
@@ -343,6 +344,9 @@ TEST_F(ZjqryTest, PackagesOfAnotherKindOrAgainstThePagesOrItemsRuleAreRefused)
         EXPECT_FALSE(menu::ImportQueryFile(p, nullptr, c.path, c.parent)) << c.name;
         if (!c.message.empty()) {
             EXPECT_TRUE(Shown(c.message)) << c.name;
+        }
+        if (!c.rule.empty()) {
+            EXPECT_TRUE(Shown(c.rule)) << c.name;
         }
         EXPECT_EQ(p.LineCount(), lines) << c.name;
         EXPECT_EQ(p.CommandCount(), commandCount) << c.name;
@@ -353,6 +357,52 @@ TEST_F(ZjqryTest, PackagesOfAnotherKindOrAgainstThePagesOrItemsRuleAreRefused)
     ui.calls.clear();
     EXPECT_FALSE(menu::ImportMenuFile(p, nullptr, good, menuPage));
     EXPECT_TRUE(Shown("msg.menu_no_package"));
+}
+
+// A branch that its import would refuse is not exported: the package, the
+// package export and the library export name the item and the rule, and
+// no file is written.
+TEST_F(ZjqryTest, ABranchThatBreaksItsTreeRuleIsNotExported)
+{
+    const int mixed = AddQuery(0, 0, "Zust\xE4nde \x80");
+    AddQuery(1, mixed, "Fenster");
+    AddQuery(0, mixed, "Mehr");
+    const int menuTop = AddItem(0, 0, "Haupt");
+    const int leaf = AddItem(1, menuTop, "Licht K\xFC" "che");
+    AddItem(1, leaf, "Darunter"); // below an item that is no page
+    struct Case {
+        const char* name;
+        const menu::TPageExchange& x;
+        int item;
+        std::string caption, rule;
+    } cases[] = {
+        {"query page with a sub-page beside an item", menu::kQueryExchange, mixed, "Zust\xE4nde \x80",
+         "msg.import_rule_pages_or_items"},
+        {"menu item below a command item", menu::kMenuExchange, menuTop, "Licht K\xFC" "che", "msg.import_rule_tree"},
+    };
+    for (const Case& c : cases) {
+        const std::optional<menu::TBranchBreak> b = menu::BranchRuleBreak(p, c.x, c.item);
+        ASSERT_TRUE(b) << c.name;
+        EXPECT_EQ(b->caption, c.caption) << c.name;
+        EXPECT_EQ(qz::ImportRuleKey(b->rule), c.rule) << c.name;
+        const std::string file = dir + "zweig." + c.x.ext;
+        std::string error;
+        EXPECT_FALSE(menu::WritePagePackage(p, c.x, c.item, true, file, &error)) << c.name;
+        EXPECT_NE(error.find(c.caption), std::string::npos) << error;
+        for (int mode : {1, 2, 3}) {
+            ui.calls.clear();
+            ui.fileAnswers.push_back(file);
+            EXPECT_FALSE(menu::ExportPages(p, c.x, nullptr, c.item, mode)) << c.name << " mode " << mode;
+            EXPECT_TRUE(Shown("msg.export_rule_broken")) << c.name;
+            EXPECT_TRUE(Shown(c.rule)) << c.name;
+            const std::vector<std::string> m = Messages();
+            ASSERT_EQ(m.size(), 1u) << c.name;
+            EXPECT_NE(m[0].find("\x84" + c.caption + "\x93"), std::string::npos) << m[0];
+            EXPECT_EQ(ui.CountCalls("save"), 0) << "nothing asked for a file";
+            ui.fileAnswers.clear();
+        }
+        EXPECT_FALSE(qz::FileExists(file)) << c.name;
+    }
 }
 
 } // namespace

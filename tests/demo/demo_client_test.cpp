@@ -67,6 +67,7 @@ TEST_F(DemoClientTest, TheStartPageDrawsWithItsPictures)
     auto f = fx.start();
     ASSERT_EQ(peer.count("BAD"), 0);
     ASSERT_EQ(f->PageKind, 1) << "the user starts with the menu";
+    WaitForPictures(*f);   // the page is shown first, its pictures follow
 
     // Layout of the design: frame 20, six columns of 130, title 60 below a
     // separator of 10, eight rows of 75, navigation 50 above a 10 frame.

@@ -23,15 +23,24 @@ qz_program_folder() {
   printf 'lastproject=%s\r\n' "$app/proj/Demo.qz3" > "$app/dat/exp.txt"
 }
 
-# qz_display WIDTHxHEIGHT: Xvfb on a free display; exports DISPLAY and the
-# environment that puts Qt programs on the accessibility bus.
-qz_display() {
-  exec 3>"$work/display"
-  Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
+# qz_xvfb WIDTHxHEIGHT: Xvfb on a display it finds free itself; exports
+# DISPLAY once the server takes connections (it then writes the number).
+qz_xvfb() {
+  local number
+  exec 4< <(exec Xvfb -displayfd 1 -screen 0 "$1x24" -nolisten tcp -noreset 2>"$work/xvfb.log")
   pids+=($!)
-  for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-  exec 3>&-
-  export DISPLAY=":$(cat "$work/display")"
+  if ! read -r -t 120 number <&4; then
+    echo "Xvfb did not start:" >&2
+    cat "$work/xvfb.log" >&2
+    return 1
+  fi
+  export DISPLAY=":$number"
+}
+
+# qz_display WIDTHxHEIGHT: qz_xvfb, and the environment that puts Qt
+# programs on the accessibility bus.
+qz_display() {
+  qz_xvfb "$1"
   export QZ_PROGRAM_FOLDER="$app/"
   export XDG_RUNTIME_DIR="$work/run"
   mkdir -m 700 -p "$XDG_RUNTIME_DIR"
@@ -48,7 +57,11 @@ qz_on_bus() {
     launcher=$(ls /usr/libexec/at-spi-bus-launcher /usr/lib/at-spi2-core/at-spi-bus-launcher 2>/dev/null | head -1)
     "$launcher" --launch-immediately &
     bus=$!
-    sleep 1
+    for _ in $(seq 600); do
+      dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+        org.freedesktop.DBus.NameHasOwner string:org.a11y.Bus 2>/dev/null | grep -q "boolean true" && break
+      sleep 0.1
+    done
     rc=0
     eval "$1" || rc=$?
     kill $bus 2>/dev/null

@@ -3,7 +3,8 @@
 a user sees it on a 1600x1000 screen: every push, toggle, radio and check
 button shows a text or a picture; every showing control lies inside its
 window and the screen; tbOk shows exactly in pick mode; no tab strip or pane
-is 0 px; no two sibling controls overlap. A screenshot of each window goes
+is 0 px; no two sibling controls overlap; no list, tree or line field cuts
+its text (measured by the sweep program with the widget's own font). A screenshot of each window goes
 to the screens folder. Arguments: the sweep program, the screens folder."""
 import os
 import re
@@ -216,6 +217,10 @@ def main():
         line = line.rstrip("\n")
         if line == "DONE":
             break
+        if line.startswith("CUT "):
+            where, text = (line[len("CUT "):].split("\t", 1) + [""])[:2]
+            fail(where, "cuts its text: " + text)
+            continue
         if not line.startswith("WINDOW "):
             continue
         seq, form, mode, title, tbok = line[len("WINDOW "):].split("\t")

@@ -3,8 +3,12 @@
 // picker opens (pick mode), for sweep.py to read over the accessibility bus.
 // Each window shown prints one line on stdout:
 //   WINDOW <seq>\t<registered name>-<window's name>\t<mode>\t<title>\t<tbOk's accessible name or "-">
+// followed by one line for each text that a list, tree or line field of the
+// window shows cut (unless the window is listed with its reason):
+//   CUT <registered name> (<mode>)\t<control>: <text>
 // and waits for a line on stdin ("next") before it is closed. Questions get
 // their default answer without a window. The last line is "DONE".
+#include "common/textcut.h"
 #include "forms/pickers.h"
 #include "platform/qt/applook.h"
 #include "shell/launchers.h"
@@ -85,6 +89,9 @@ public:
                   << '\t' << how << '\t'
                   << oneLine(window.windowTitle().toStdString()) << '\t'
                   << (ok ? oneLine(accessibleName(ok)) : std::string("-")) << std::endl;
+        if (!qztest::WindowsThatMayCut().count(name))
+            for (const std::string& cut : qztest::CutTexts(&window))
+                std::cout << "CUT " << oneLine(name) << " (" << how << ")\t" << oneLine(cut) << std::endl;
         WaitForReader();
     }
 

@@ -3,10 +3,13 @@
 // applies the new texts.
 #include "exchange/exchangetest.h"
 
+#include "common/textcut.h"
+
 #include "forms/exportstep.h"
 #include "platform/files.h"
 #include "platform/qt/qtext.h"
 
+#include <QApplication>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -115,4 +118,46 @@ TEST_F(ExportStepTest, TextWithoutReferencesPassesUnchanged)
     // A new text is cut to 50 characters.
     EXPECT_EQ(CleanNewRefText(std::string(60, 'a'), "b").size(), 50u);
     EXPECT_EQ(CleanNewRefText("a\\b<c>", "x"), "a?b?c?");
+}
+
+// Shown with long names, a new text beside them and a short one, the list
+// cuts none of its texts; OK still applies the new text.
+TEST_F(ExportStepTest, TheShownListCutsNoName)
+{
+    // The project's texts are in the Windows code page.
+    const std::string longName = "Wohnzimmer Stehlampe \xFC" "ber dem Sofa, Gr\xF6\xDF" "e 12 \x80";
+    const std::string newText = "K\xFC" "che Licht \xC4" "u\xDF" "ere Wand \x80 40";
+    std::vector<std::string> lines = {kHeaderVisu, "PROJ:SRC",
+                                      "18002|1|" + ref(11002, "50", longName) + "|" + ref(17301, "9", "Ik")};
+    std::vector<std::string> cut;
+    int shown = 0;
+    ui.onModal = [&](QDialog& dialog) {
+        auto& d = static_cast<TFGlobalCopyEx&>(dialog);
+        d.show();
+        QApplication::processEvents();
+        for (int r = 0; r < d.lvItems->topLevelItemCount(); ++r)
+            if (FromQ(d.lvItems->topLevelItem(r)->text(1)) == longName)
+                d.lvItems->setCurrentItem(d.lvItems->topLevelItem(r));
+        ui.inputAnswers.push_back(newText);
+        d.btnEdit->click();
+        // A narrower window scrolls sideways instead of cutting.
+        for (int width : {0, 300}) {
+            if (width)
+                d.resize(width, d.height());
+            for (int i = 0; i < 3; ++i)
+                QApplication::processEvents();
+            shown += d.lvItems->isVisible();
+            for (const std::string& c : CutTexts(&d))
+                cut.push_back(std::to_string(d.width()) + " px: " + c);
+        }
+        d.btnOk->click();
+        return dialog.result();
+    };
+    ASSERT_TRUE(exportFile(lines));
+    EXPECT_EQ(shown, 2);
+    EXPECT_TRUE(cut.empty()) << ::testing::PrintToString(cut);
+    EXPECT_NE(lines[2].find(ref(11002, "50", newText)), std::string::npos);
+    const auto written = ReadFile(tmp / "out.iex");
+    ASSERT_TRUE(written);
+    EXPECT_NE(written->find(ref(11002, "50", newText)), std::string::npos);
 }

@@ -19,7 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         qzfuzz::Fail("the demo project does not load");
     auto& p = qz::Project();
     const std::string_view bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
-    const auto before = qzfuzz::FilesOutsideImportFolders();
+    qzfuzz::WatchOutside(qzfuzz::ImportFolders());
+    qzfuzz::ChangesOutside();
     const std::vector<std::string> linesBefore = qzfuzz::ProjectLines();
     bool ok = false;
     switch (data[0] % 5) {
@@ -42,7 +43,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     if (!ok && qzfuzz::ProjectLines() != linesBefore)
         qzfuzz::Fail("a refused import changed the project");
-    if (qzfuzz::FilesOutsideImportFolders() != before)
-        qzfuzz::Fail("the import wrote outside its folders");
+    qzfuzz::FailOnChangesOutside("the import wrote outside its folders");
     return 0;
 }

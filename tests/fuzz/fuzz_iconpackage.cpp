@@ -12,18 +12,6 @@
 #include "fuzz/fuzzsupport.h"
 #include "platform/files.h"
 
-namespace {
-
-bool outsideAllowed(const std::string& f, const std::string& ico)
-{
-    for (const std::string& prefix : {std::string("scratch/"), std::string("temp/"), ico})
-        if (f.rfind(prefix, 0) == 0)
-            return false;
-    return true;
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 1)
@@ -38,8 +26,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string client = qz::visu::ClientNameOfSlot(p, 0);
     const std::string ico = "proj/" + p.GetProjectName() + "/" + client + "/ico/";
     const std::string_view bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
-    auto before = qzfuzz::FilesBelow(qzfuzz::ProgramFolder());
-    std::erase_if(before, [&](const std::string& f) { return !outsideAllowed(f, ico); });
+    // The same client in every run: the demo is loaded anew each time.
+    qzfuzz::WatchOutside({"scratch/", "temp/", ico});
+    qzfuzz::ChangesOutside();
     const std::vector<std::string> linesBefore = p.Lines;
     std::string package;
     if (data[0] % 2 == 0) {
@@ -63,9 +52,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (l.GetInt(1) != 17301 || l.GetStr(3) != client || !qz::IsSafeSegment(l.GetStr(6)))
             qzfuzz::Fail("an imported line is not a plain icon of the client: " + p.Lines[i]);
     }
-    auto after = qzfuzz::FilesBelow(qzfuzz::ProgramFolder());
-    std::erase_if(after, [&](const std::string& f) { return !outsideAllowed(f, ico); });
-    if (after != before)
-        qzfuzz::Fail("the import wrote outside the client's ico folder");
+    qzfuzz::FailOnChangesOutside("the import wrote outside the client's ico folder");
     return 0;
 }

@@ -21,13 +21,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         qz::transfer::TrimXModemPadding(zip);
         const std::string target = qzfuzz::Scratch() + "trecv";
         qz::MakeFolders(target);
-        const auto before = qzfuzz::FilesBelow(qzfuzz::ProgramFolder());
+        qzfuzz::WatchOutside({"scratch/trecv/"});
+        qzfuzz::ChangesOutside();
         std::vector<std::string> files;
         const bool ok = qz::transfer::UnpackReply(zip, target, &files);
-        std::vector<std::string> after = qzfuzz::FilesBelow(qzfuzz::ProgramFolder());
-        std::erase_if(after, [](const std::string& f) { return f.rfind("scratch/trecv/", 0) == 0; });
-        if (after != before)
-            qzfuzz::Fail("the reply wrote outside trecv/");
+        qzfuzz::FailOnChangesOutside("the reply wrote outside trecv/");
         if (!ok && !qzfuzz::FilesBelow(target).empty())
             qzfuzz::Fail("a refused reply left files behind");
         break;

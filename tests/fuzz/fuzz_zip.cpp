@@ -17,14 +17,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     options.junkFolders = data[0] & 1;
     options.overwrite = data[0] & 2;
     options.maxTotalBytes = 4u << 20;
-    const auto before = qzfuzz::FilesBelow(qzfuzz::ProgramFolder());
+    qzfuzz::WatchOutside({"scratch/a/b/out/"});
+    qzfuzz::ChangesOutside();
     const qz::ZipExtractResult r = qz::ExtractZip(archive, target, options);
     if (!r.ok && !qzfuzz::FilesBelow(target).empty())
         qzfuzz::Fail("a refused archive left files behind");
-    // Everything new below the program folder must lie in the target.
-    std::vector<std::string> after = qzfuzz::FilesBelow(qzfuzz::ProgramFolder());
-    std::erase_if(after, [](const std::string& f) { return f.rfind("scratch/a/b/out/", 0) == 0; });
-    if (after != before)
-        qzfuzz::Fail("extraction wrote outside its folder");
+    // Every change below the program folder must lie in the target.
+    qzfuzz::FailOnChangesOutside("extraction wrote outside its folder");
     return 0;
 }

@@ -19,7 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const int page = p.NewID();
     p.AddLine("20100|" + std::to_string(page) + "|0|0|Fuzz|1600|1131", false);
     const std::string_view bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
-    const auto before = qzfuzz::FilesOutsideImportFolders();
+    qzfuzz::WatchOutside(qzfuzz::ImportFolders());
+    qzfuzz::ChangesOutside();
     const int from = p.LineCount();
     std::vector<std::string> lines = qzfuzz::Lines(bytes);
     // Most inputs should reach the tags: the header is given unless the
@@ -42,7 +43,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (int id : result.elementIds)
         if (p.IDIndex.FindID(id) <= 0)
             qzfuzz::Fail("a reported element is not in the project");
-    if (qzfuzz::FilesOutsideImportFolders() != before)
-        qzfuzz::Fail("the import wrote to the disk");
+    qzfuzz::FailOnChangesOutside("the import wrote to the disk");
     return 0;
 }

@@ -22,7 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     auto& p = qz::Project();
     int page = 0;
     p.AddLine(qz::menu::NewMenuItemLine(p, qz::menu::kPage, 0, 1, page), false);
-    const auto before = qzfuzz::FilesOutsideImportFolders();
+    qzfuzz::WatchOutside(qzfuzz::ImportFolders());
+    qzfuzz::ChangesOutside();
     const std::vector<std::string> linesBefore = qzfuzz::ProjectLines();
     const int firstLine = p.LineCount();
     const std::string file = qzfuzz::PackageOfInput(data, size, "in.zjmnu", qz::menu::kPackageText);
@@ -40,7 +41,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             qzfuzz::Fail("an imported item hangs outside the imported branch");
         parents.insert(l.GetIntDef(2, 0));
     }
-    if (qzfuzz::FilesOutsideImportFolders() != before)
-        qzfuzz::Fail("the import wrote outside its folders");
+    qzfuzz::FailOnChangesOutside("the import wrote outside its folders");
     return 0;
 }

@@ -27,7 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     int page = 0;
     if (data[0] & 2)
         p.AddLine(qz::MenuLayoutToQuery(qz::menu::NewMenuItemLine(p, qz::menu::kPage, 0, 1, page), 0), false);
-    const auto before = qzfuzz::FilesOutsideImportFolders();
+    qzfuzz::WatchOutside(qzfuzz::ImportFolders());
+    qzfuzz::ChangesOutside();
     const std::vector<std::string> linesBefore = qzfuzz::ProjectLines();
     const int firstLine = p.LineCount();
     const std::string file = qzfuzz::PackageOfInput(data, size, "in.zjqry", qz::menu::kQueryPackageText);
@@ -51,7 +52,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (isPage)
             pages.insert(l.GetIntDef(2, 0));
     }
-    if (qzfuzz::FilesOutsideImportFolders() != before)
-        qzfuzz::Fail("the import wrote outside its folders");
+    qzfuzz::FailOnChangesOutside("the import wrote outside its folders");
     return 0;
 }

@@ -19,7 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string client = qz::TQz2Line(p.ClientLines[0]).GetStr(3);
     const int page = p.NewID();
     p.AddLine("18001|" + std::to_string(page) + "|" + client + "|Fuzz|0|0|0|0|0", false);
-    const auto before = qzfuzz::FilesOutsideImportFolders();
+    qzfuzz::WatchOutside(qzfuzz::ImportFolders());
+    qzfuzz::ChangesOutside();
     const std::vector<std::string> linesBefore = qzfuzz::ProjectLines();
     const std::string file = qzfuzz::PackageOfInput(data, size, "in.zjvisu", qz::visu::kPackageText);
     if (file.empty())
@@ -44,7 +45,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (l.GetInt(3) != page)
             qzfuzz::Fail("an imported element lies on another page");
     }
-    if (qzfuzz::FilesOutsideImportFolders() != before)
-        qzfuzz::Fail("the import wrote outside its folders");
+    qzfuzz::FailOnChangesOutside("the import wrote outside its folders");
     return 0;
 }

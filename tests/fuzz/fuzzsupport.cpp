@@ -3,12 +3,20 @@
 #include "core/app/qz2app.h"
 #include "core/project/exchange.h"
 #include "core/project/qz2project.h"
+#include "platform/atomicreplace.h"
 #include "platform/files.h"
 #include "platform/strings.h"
 #include "platform/ui.h"
 
 #include <QApplication>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <map>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -96,7 +104,10 @@ void Init()
     app = new QApplication(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
 
-    std::string templ = (fs::temp_directory_path() / "qzfuzz.XXXXXX").string();
+    // In memory where the system has such a folder: each input makes and
+    // removes folders and files, which on a disk costs more than the reader.
+    const bool memory = ::access("/dev/shm", W_OK | X_OK) == 0;
+    std::string templ = ((memory ? fs::path("/dev/shm") : fs::temp_directory_path()) / "qzfuzz.XXXXXX").string();
     if (!::mkdtemp(templ.data()))
         Fail("no temporary folder");
     e.folder = templ + "/";
@@ -107,6 +118,9 @@ void Init()
         Fail("cannot copy the program folder: " + ec.message());
     e.scratch = e.folder + "scratch/";
     qz::SetProgramFolder(e.folder);
+    // Every input saves packages and copies: a flush to the disk each time
+    // would make the disk, not the reader, set the pace.
+    qz::SetFlushBeforeRename(false);
     qz::App().Lang.ReadFile(e.folder + "dat/lang.xml");
     qz::SetUi(&e.ui);
     qz::SetImportStepDialog(autoImportStep);
@@ -178,10 +192,11 @@ std::vector<std::string> FilesBelow(const std::string& folder)
 {
     std::vector<std::string> out;
     std::error_code ec;
+    const size_t skip = folder.size() + (folder.empty() || folder.back() == '/' ? 0 : 1);
     for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
          it.increment(ec))
         if (!it->is_directory(ec))
-            out.push_back(fs::relative(it->path(), folder, ec).string());
+            out.push_back(it->path().string().substr(skip));
     std::sort(out.begin(), out.end());
     return out;
 }
@@ -195,16 +210,126 @@ std::vector<std::string> ProjectLines()
     return out;
 }
 
-std::vector<std::string> FilesOutsideImportFolders()
+const std::vector<std::string>& ImportFolders()
 {
-    std::vector<std::string> files = FilesBelow(ProgramFolder());
-    std::erase_if(files, [](const std::string& f) {
-        for (const char* prefix : {"scratch/", "temp/", "proj/Demo/"})
-            if (f.rfind(prefix, 0) == 0)
-                return true;
-        return false;
-    });
-    return files;
+    static const std::vector<std::string> folders{"scratch/", "temp/", "proj/Demo/"};
+    return folders;
+}
+
+namespace {
+
+// An inotify watch on every folder below the program folder that lies
+// outside the allowed ones (so that their own writes cost nothing).
+struct Watch {
+    int fd = -1;
+    std::vector<std::string> allowed;
+    std::map<int, std::string> folders; // watch → relative name ("" or "a/b/")
+    std::vector<std::string> changes;
+
+    static constexpr uint32_t kEvents = IN_CREATE | IN_DELETE | IN_MODIFY | IN_ATTRIB | IN_MOVED_FROM
+                                        | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF;
+
+    bool below(const std::string& rel) const
+    {
+        return std::any_of(allowed.begin(), allowed.end(), [&](const std::string& a) { return rel.rfind(a, 0) == 0; });
+    }
+    // folder: on the way to an allowed folder (its other entries are watched).
+    bool allowedName(const std::string& rel, bool folder) const
+    {
+        return below(rel) || below(rel + "/")
+               || (folder && std::any_of(allowed.begin(), allowed.end(),
+                                         [&](const std::string& a) { return a.rfind(rel + "/", 0) == 0; }));
+    }
+    // Watches rel and the folders below it; report: their entries are new.
+    void add(const std::string& rel, bool report)
+    {
+        const int wd = inotify_add_watch(fd, (ProgramFolder() + rel).c_str(), kEvents | IN_ONLYDIR | IN_DONT_FOLLOW);
+        if (wd < 0)
+            return;
+        folders[wd] = rel;
+        DIR* d = ::opendir((ProgramFolder() + rel).c_str());
+        if (!d)
+            return;
+        while (dirent* e = ::readdir(d)) {
+            const std::string name = e->d_name;
+            if (name == "." || name == "..")
+                continue;
+            const std::string path = rel + name;
+            struct stat st;
+            const bool folder = e->d_type == DT_DIR
+                                || (e->d_type == DT_UNKNOWN && ::lstat((ProgramFolder() + path).c_str(), &st) == 0
+                                    && S_ISDIR(st.st_mode));
+            if (report && !allowedName(path, folder))
+                changes.push_back(folder ? path + "/" : path);
+            if (folder && !below(path + "/"))
+                add(path + "/", report);
+        }
+        ::closedir(d);
+    }
+    void drain()
+    {
+        alignas(inotify_event) char buf[65536];
+        for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;) {
+            for (char* p = buf; p < buf + n;) {
+                const auto* ev = reinterpret_cast<const inotify_event*>(p);
+                p += sizeof(inotify_event) + ev->len;
+                if (ev->mask & IN_Q_OVERFLOW)
+                    changes.push_back("(more changes than the watch holds)");
+                const auto it = folders.find(ev->wd);
+                if (it == folders.end())
+                    continue;
+                if (ev->mask & IN_IGNORED) {
+                    folders.erase(it);
+                    continue;
+                }
+                if (ev->len == 0)
+                    continue; // the folder itself: its parent tells
+                const bool folder = ev->mask & IN_ISDIR;
+                const std::string path = it->second + ev->name;
+                if (!allowedName(path, folder))
+                    changes.push_back(folder ? path + "/" : path);
+                if (folder && (ev->mask & (IN_CREATE | IN_MOVED_TO)) && !below(path + "/"))
+                    add(path + "/", true);
+            }
+        }
+    }
+};
+
+Watch& watch()
+{
+    static Watch w;
+    return w;
+}
+
+} // namespace
+
+void WatchOutside(const std::vector<std::string>& allowed)
+{
+    Watch& w = watch();
+    if (w.fd >= 0)
+        return;
+    w.fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (w.fd < 0)
+        Fail(std::string("no file watch: ") + std::strerror(errno));
+    w.allowed = allowed;
+    w.add("", false);
+}
+
+std::vector<std::string> ChangesOutside()
+{
+    Watch& w = watch();
+    if (w.fd < 0)
+        Fail("ChangesOutside before WatchOutside");
+    w.drain();
+    std::vector<std::string> out;
+    out.swap(w.changes);
+    return out;
+}
+
+void FailOnChangesOutside(const std::string& what)
+{
+    if (const auto changed = ChangesOutside(); !changed.empty())
+        Fail(what + ": " + changed.front());
 }
 
 } // namespace qzfuzz

@@ -39,8 +39,18 @@ std::vector<std::string> Lines(std::string_view bytes);
 std::vector<std::string> FilesBelow(const std::string& folder);
 // The open project's object, command and client lines, to compare.
 std::vector<std::string> ProjectLines();
-// The files of the program folder an import must not touch: all but those
-// in scratch/, temp/ and the demo project's own folder.
-std::vector<std::string> FilesOutsideImportFolders();
+// The folders an import may write to: scratch/, temp/ and the demo
+// project's own folder.
+const std::vector<std::string>& ImportFolders();
+// Watches the program folder from the first call on, all but the folders
+// below which a harness may write (relative names ending in '/'); later
+// calls change nothing. The watch costs nothing per input, unlike a walk.
+void WatchOutside(const std::vector<std::string>& allowed);
+// What changed below the program folder outside those folders since the
+// last call: files and folders created, written, removed, renamed or given
+// another mode (relative names, a folder's ending in '/').
+std::vector<std::string> ChangesOutside();
+// Fails the run with what and the first change outside, if there is one.
+void FailOnChangesOutside(const std::string& what);
 
 } // namespace qzfuzz

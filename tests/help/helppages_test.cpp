@@ -1,6 +1,8 @@
 // Keeps dist/hlp complete: every page name the code hands to the help link
 // has its page, every window with texts has a Help call (or is listed as a
 // window without one), and the index reaches every page.
+#include "core/app/logiccatalog.h"
+#include "platform/cp1252.h"
 #include "platform/files.h"
 #include "platform/strings.h"
 
@@ -285,4 +287,54 @@ TEST(HelpPages, IndexReachesEveryPageAndPagesUseTheStyleSheet)
             << name;
     }
     EXPECT_GT(count, 30);
+}
+
+// A block's page is read beside the block in the editor's library: it names
+// every input with its default, every output with its commands, and explains
+// each of them, with an example.
+TEST(HelpPages, EveryBlockPageExplainsItsInputsOutputsAndDefaults)
+{
+    const auto catalogue = ReadFile(kSource + "/dist/dat/logstruc.txt");
+    const auto inits = ReadFile(kSource + "/dist/dat/logik.dat");
+    ASSERT_TRUE(catalogue && inits);
+    std::vector<qz::TLogikGatter> gates = qz::ParseLogicStruct(*catalogue);
+    qz::ApplyLogicDefaults(gates, qz::ParseLogicDefaults(*inits));
+    ASSERT_GT(gates.size(), 40u);
+    // The catalogue is Windows-1252, the pages UTF-8.
+    auto utf8 = [](const std::string& t) { return qz::Cp1252ToUtf8(t); };
+    auto words = [](const std::string& s) {
+        static const std::regex word("[^\\s<>]+");
+        return std::distance(std::sregex_iterator(s.begin(), s.end(), word), std::sregex_iterator());
+    };
+    for (const auto& g : gates) {
+        const std::string name = "log" + std::to_string(g.ID) + ".html";
+        const auto page = ReadFile(kPages + name);
+        ASSERT_TRUE(page) << name;
+        const std::string text = std::regex_replace(*page, std::regex("<[^>]*>"), " ");
+        EXPECT_GE(words(text), 100) << name << " is too short to explain its block";
+        for (const char* section : {"Eingänge", "Ausgänge", "Parameter", "Beispiel"})
+            EXPECT_NE(page->find(section), std::string::npos) << name << ": " << section;
+        // Inputs and outputs may share a name ("Wert"): each is looked up in its own part.
+        const size_t split = page->find(">Ausgänge<");
+        ASSERT_NE(split, std::string::npos) << name;
+        const std::string ins = page->substr(0, split), outs = page->substr(split);
+        for (const auto& in : g.Inputs) {
+            const std::string item = "<li><b>" + utf8(in.Name) + "</b> &ndash; ";
+            const size_t at = ins.find(item);
+            ASSERT_NE(at, std::string::npos) << name << ": input " << utf8(in.Name);
+            const std::string line = ins.substr(at, ins.find("</li>", at) - at);
+            EXPECT_NE(line.find("Vorgabe " + (in.ValueKind ? "„" + utf8(in.Default) + "“" : utf8(in.Default)) + ")"),
+                      std::string::npos)
+                << name << ": " << line;
+        }
+        for (const auto& out : g.Outputs) {
+            const std::string item = "<li><b>" + utf8(out.Name) + "</b> &ndash; ";
+            const size_t at = outs.find(item);
+            ASSERT_NE(at, std::string::npos) << name << ": output " << utf8(out.Name);
+            const std::string line = outs.substr(at, outs.find("</li>", at) - at);
+            if (!out.CommandText.empty()) {
+                EXPECT_NE(line.find("&bdquo;" + utf8(out.CommandText) + "&ldquo;"), std::string::npos) << name << ": " << line;
+            }
+        }
+    }
 }

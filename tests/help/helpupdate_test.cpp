@@ -204,8 +204,9 @@ TEST(HelpHttp, HostileRepliesAreRefusedWithTheirReason)
     } cases[] = {
         {"oversized", HttpGetResult::TooLarge},
         {"endless", HttpGetResult::TooLarge},
-        {"hugeheader", HttpGetResult::TooLarge},
+        {"hugeheader", HttpGetResult::HeaderLarge},
         {"cut", HttpGetResult::Cut},
+        {"stall", HttpGetResult::Silent},
         {"drip", HttpGetResult::TooSlow},
     };
     for (const Case& c : cases) {
@@ -240,12 +241,15 @@ TEST_F(HelpUpdate, RefusedRepliesSayWhy)
         std::string arg;
     } cases[] = {
         {"oversized", "msg_toolarge", "4096"}, // a version is one number
+        {"hugeheader", "msg_bigheader", "16384"}, // the header's cap, not the body's
         {"cut", "msg_cut", ""},
+        {"stall", "msg_silent", "1"},
         {"drip", "msg_slow", "2"},
     };
     HttpGetOptions& o = HelpUpdateOptions();
     const HttpGetOptions saved = o;
     o.totalTimeoutMs = 1500;
+    o.idleTimeoutMs = 700;
     const std::string before = OldIndex();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scenario);
@@ -260,4 +264,60 @@ TEST_F(HelpUpdate, RefusedRepliesSayWhy)
         EXPECT_EQ(OldIndex(), before);
     }
     o = saved;
+}
+
+// A package that comes a byte every half second: the window stays usable,
+// Cancel on the progress window (or Escape there) ends the download at
+// once, nothing more is said and the installed help is whole, byte for byte.
+TEST_F(HelpUpdate, CancelEndsADrippingDownloadAndKeepsTheHelp)
+{
+    struct Case {
+        const char* how;
+        std::function<void()> cancel;
+    } cases[] = {
+        {"Abbrechen", [&] { QTest::mouseClick(w->btnCancel, Qt::LeftButton); }},
+        {"Escape", [&] { QTest::keyClick(w->progress, Qt::Key_Escape); }},
+    };
+    server.Put(kHelpVersionFile, "6");
+    server.PutZip({{"_version.dat", "6\r\n"}, {"index.html", "<html><body>neue Hilfe für 5 €</body></html>"}});
+    PeerProcess drip("help_drip.py", {"--root", server.Root(), "--drip", kHelpPackageFile, "--interval", "0.5"});
+    ASSERT_GT(drip.port, 0);
+    Serve(static_cast<uint16_t>(drip.port));
+    const std::vector<std::string> pages{"index.html", "main.html", "_version.dat"};
+    std::vector<std::string> before;
+    for (const std::string& p : pages)
+        before.push_back(*ReadFile(f.Help() + p));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        ui.calls.clear();
+        w = f.Open();
+        ui.messageAnswers = {MsgResult::Yes};
+        UiScope scope(ui);
+        w->mnuUpdate->trigger();
+        ASSERT_TRUE(WaitUntil([&] { return w->progress->isVisible() && w->progress->pbDel->value() > 0; }));
+        EXPECT_EQ(w->UpdateStep(), 2);
+        // The progress window as the user sees it, with its button.
+        EXPECT_TRUE(w->btnCancel->isVisible());
+        EXPECT_EQ(w->btnCancel->text(), QString::fromUtf8("Abbrechen"));
+        EXPECT_TRUE(QRect(0, 0, 1600, 1000).contains(w->progress->frameGeometry()));
+        EXPECT_TRUE(w->progress->rect().contains(w->btnCancel->geometry()));
+        // The viewer takes typing while the package drips.
+        w->editSearch->clear();
+        QTest::keyClicks(w->editSearch, "Bad ");
+        w->editSearch->insert(QString::fromUtf8("Grüße €"));
+        EXPECT_EQ(w->editSearch->text(), QString::fromUtf8("Bad Grüße €"));
+        EXPECT_TRUE(w->IsUpdating());
+
+        const auto start = std::chrono::steady_clock::now();
+        c.cancel();
+        EXPECT_FALSE(w->progress->isVisible());
+        ASSERT_TRUE(WaitUntil([&] { return !w->IsUpdating(); }, 1000));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+        QTest::qWait(300);
+        EXPECT_EQ(Messages(ui), std::vector<std::string>{Text("msg_update")});
+        for (size_t i = 0; i < pages.size(); ++i)
+            EXPECT_EQ(*ReadFile(f.Help() + pages[i]), before[i]) << pages[i];
+        EXPECT_FALSE(FileExists(f.Path() + "temp/_help.zip"));
+        EXPECT_EQ(w->WebBrowser1->toPlainText().indexOf("neue Hilfe"), -1);
+    }
 }

@@ -342,7 +342,8 @@ TEST(HelpViewer, OnlinePageThatDoesNotComeKeepsTheWindowResponsive)
         {"drip", "msg_slow"},
         {"oversized", "msg_toolarge"},
         {"cut", "msg_cut"},
-        {"hugeheader", "msg_toolarge"},
+        {"hugeheader", "msg_bigheader"},
+        {"stall", "msg_silent"},
     };
     HttpGetOptions& o = THelpBrowser::PageOptions();
     const HttpGetOptions saved = o;

@@ -1,10 +1,12 @@
 // The three block dialogs through their launchers: a stored line loads and
 // comes back field for field, the OK checks run in their order, the kind
 // change clears the value objects but keeps the list object.
+#include "common/textcut.h"
 #include "editors/objects/formplatzhalter.h"
 #include "editors/objects/ipblockdlg.h"
 #include "iptest.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -116,6 +118,41 @@ TEST_F(BlockDialogTest, KindChangeClearsValueObjectsButKeepsTheListObject)
         d.btnOk->click();
     });
     EXPECT_EQ(EditIPReceiveBlock(nullptr, i), "22004|2|1|0||6|6F6E3D31|101|0|0|0|0");
+}
+
+// The object field shows a long caption whole, with a small "..." beside it,
+// in each of the three dialogs.
+TEST_F(BlockDialogTest, TheObjectFieldShowsTheWholeCaption)
+{
+    p.AddLine("11002|103|Erdgescho\xDF\\Wohnzimmer K\xFC" "che\\Temperatur Fu\xDF" "boden \x80|9|0|0|1|1||0|0|0|0|0|2/1/1|0|1|0|1|0|0",
+              false);
+    struct TCase {
+        int kind;
+        const char* line;
+    };
+    const TCase cases[] = {
+        {1, "22501|1|300|0||4|2|103|1"},
+        {2, "22004|2|200|0||4|0|103|1|0|1|3"},
+        {3, "22001|2|201|0||4|0|103|0|0|1|2"},
+    };
+    for (const TCase& c : cases) {
+        const int i = Add(c.line);
+        std::vector<std::string> cut;
+        int dots = 0;
+        std::string shown;
+        OnDialog<TIPBlockDialog>([&](TIPBlockDialog& d) {
+            QApplication::processEvents();
+            shown = FromQ(d.editCObj->text());
+            cut = CutTexts(&d);
+            dots = d.btnCObj->width();
+            d.btnCancel->click();
+        });
+        c.kind == 1 ? EditIPSendBlock(nullptr, i) : c.kind == 2 ? EditIPReceiveBlock(nullptr, i)
+                                                                : EditIPRegisterEntry(nullptr, i);
+        EXPECT_NE(shown.find("Temperatur"), std::string::npos) << c.kind << ": " << shown;
+        EXPECT_TRUE(cut.empty()) << c.kind << ": " << ::testing::PrintToString(cut);
+        EXPECT_LT(dots, 40) << c.kind;
+    }
 }
 
 TEST_F(BlockDialogTest, AnInternalObjectShowsItsOwnCaption)

@@ -169,7 +169,7 @@ TEST_F(EditorTest, ConnectionEchoesCredentialsAndDisablesSendBlocksInUrlMode)
     Add("22701|1|" + std::to_string(id) + "|0||2|41|0|0");
     InEditor<TFIPBi>([id] { ShowIPBiConnectionEditor(nullptr, id); }, [&](TFIPBi& f) {
         EXPECT_EQ(f.editPw->echoMode(), QLineEdit::Password);
-        EXPECT_EQ(f.editUser->echoMode(), QLineEdit::Password);
+        EXPECT_EQ(f.editUser->echoMode(), QLineEdit::Normal);
         auto* lvSend = f.findChild<QTreeWidget*>("lvSend");
         EXPECT_EQ(lvSend->topLevelItemCount(), 1);
         EXPECT_FALSE(f.findChild<QPushButton*>("btnSendAdd")->isEnabled());

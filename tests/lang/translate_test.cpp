@@ -3,6 +3,7 @@
 #include "forms/translate.h"
 #include "core/lang/mylang.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -13,6 +14,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -213,6 +215,37 @@ TEST(ControlKinds, InferredFromClassUnlessMarked)
     EXPECT_EQ(f.btnOK->objectName(), "btnOK");
     EXPECT_FALSE(KindTakesText(CtrlKind::Edit));
     EXPECT_TRUE(KindTakesText(CtrlKind::TabControl));
+}
+
+// A button that shows only a picture is read by its hint; one with a text by
+// its text.
+TEST(TranslateForm, PictureButtonsAreNamedByTheirHint)
+{
+    const TMyLang lang = LangOf("<window id=\"Named\">"
+                                "<field id=\"sbResize\">Bibliothek gr\xC3\xB6\xC3\x9F""er \xE2\x82\xAC</field>"
+                                "<field id=\"btnPick\">\xC2\xA7W\xC3\xA4hlen</field>"
+                                "<field id=\"tbSave\">Speichern\xC2\xA7Projekt speichern</field>"
+                                "</window>");
+    struct TCase {
+        const char* name;
+        CtrlKind kind;
+        QString read;
+    };
+    const TCase cases[] = {
+        {"sbResize", CtrlKind::SpeedButton, QString::fromUtf8("Bibliothek gr\xC3\xB6\xC3\x9F""er \xE2\x82\xAC")},
+        {"btnPick", CtrlKind::BitBtn, QString::fromUtf8("W\xC3\xA4hlen")},
+        {"tbSave", CtrlKind::ToolButton, "Speichern"},
+    };
+    QWidget form;
+    for (const TCase& c : cases)
+        NewControl<QToolButton>(&form, c.name, c.kind)->setIcon(form.style()->standardIcon(QStyle::SP_TitleBarMaxButton));
+    TranslateForm(lang, "named", &form);
+    for (const TCase& c : cases) {
+        auto* b = form.findChild<QToolButton*>(c.name);
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(b);
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->text(QAccessible::Name), c.read) << c.name;
+    }
 }
 
 } // namespace

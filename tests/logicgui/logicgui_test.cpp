@@ -295,6 +295,47 @@ TEST_F(LogicGuiTest, CtrlCCopiesElementsOnThePageAndTheNodeInTheTree)
     });
 }
 
+// With the drawing area focused, the keys of its own table act on the page
+// and every other shortcut still reaches the window: F1 help, F6 overview,
+// Shift+F1 tree off.
+TEST_F(LogicGuiTest, TheDrawingAreaTakesItsOwnKeysAndLetsTheWindowsShortcutsThrough)
+{
+    RunEditor(page, [&](qz::TFLogikGui& f) {
+        f.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+        struct TCase {
+            const char* what;
+            Qt::Key key;
+            Qt::KeyboardModifiers mods;
+            int help, modals, inBoxes; // what the key adds
+            bool treeOff;
+            int selected; // -1: either
+        };
+        const TCase cases[] = {
+            {"F1", Qt::Key_F1, Qt::NoModifier, 1, 0, 0, false, 0},
+            {"F6", Qt::Key_F6, Qt::NoModifier, 0, 1, 0, false, 0},
+            {"Ctrl+A", Qt::Key_A, Qt::ControlModifier, 0, 0, 0, false, 1},
+            {"Escape", Qt::Key_Escape, Qt::NoModifier, 0, 0, 0, false, 1},
+            {"Ctrl+F1", Qt::Key_F1, Qt::ControlModifier, 0, 0, 1, false, -1},
+            {"Shift+F1", Qt::Key_F1, Qt::ShiftModifier, 0, 0, 0, true, -1},
+        };
+        for (const TCase& c : cases) {
+            f.ScrollBox1->setFocus(Qt::MouseFocusReason);
+            const int help = ui.CountCalls("program"), modals = ui.CountCalls("modal");
+            const size_t boxes = LinesOf(20107, page).size();
+            QTest::keyClick(f.ScrollBox1, c.key, c.mods);
+            EXPECT_EQ(ui.CountCalls("program") - help, c.help) << c.what;
+            EXPECT_EQ(ui.CountCalls("modal") - modals, c.modals) << c.what;
+            EXPECT_EQ(LinesOf(20107, page).size() - boxes, size_t(c.inBoxes)) << c.what;
+            EXPECT_EQ(f.mnuTreeOff->isChecked(), c.treeOff) << c.what;
+            if (c.selected >= 0) {
+                EXPECT_EQ(f.Model->SelectedCount() > 0, c.selected == 1) << c.what;
+            }
+            EXPECT_TRUE(f.isVisible()) << c.what;
+        }
+    });
+}
+
 TEST_F(LogicGuiTest, PreviewScaleOutsideTheListOpensAsFifty)
 {
     for (const auto& [stored, shown] : {std::pair{"35", 50}, {"90", 50}, {"20", 20}, {"80", 80}, {"x", 50}}) {

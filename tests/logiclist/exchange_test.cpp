@@ -80,7 +80,7 @@ TEST_F(LogicExchangeTest, FileModeWritesTheMarkedElementsWithWhatHangsOffThem)
     ASSERT_TRUE(lx::WriteLogicPackage(p, marked(), path("a.zjl")));
     const std::vector<std::string> expected = {
         "IMPORT:LOGIC,VERSION:1.0",
-        "PROJ:" + p.GetProjectName(),
+        "PROJ:" + p.Identity,
         // The reference point is the smallest x (20) and y (40).
         "20101|" + id(501) + "|<?NEW_PID?>|0|Und|" + posx(80) + "|" + posy(40) + "|3|<?CMD CMD=\"UID\" ?>|<?NEW_GRP?>|0|0",
         "20111|0|<?NEW_PID?>|" + chg(501) + "||1|42",

@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <cmath>
+#include <filesystem>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -172,7 +173,7 @@ TEST_F(OverviewTest, WithoutAPrinterTheSheetGoesToTheChosenPdfFile)
     auto& p = Project();
     App().ReadLogicGates(); // the shipped catalogue: 1005 is a gate of two inputs
     ASSERT_GE(App().FindGate(1005), 0);
-    p.FileName = "/proj/B\xFCro \x80.qz3";
+    p.FileName = "/proj/B\u00fcro \u20ac.qz3"; // a path: the file system's bytes
     add("20101|520|500|0|Z\xE4hler \x80|400|300|1005|0|0|0|0");
     add("20105|0|500|0|520|0|510|0|0");
     SetPrintDialogRunner(nullptr); // the path the program takes
@@ -206,6 +207,37 @@ TEST_F(OverviewTest, WithoutAPrinterTheSheetGoesToTheChosenPdfFile)
         for (int x = sheet.width() / 10; x < sheet.width() * 9 / 10; ++x)
             dark += qGray(sheet.pixel(x, y)) < 200;
     EXPECT_GT(dark, 50);
+}
+
+// The PDF's name is what the dialog showed: the page's caption, or what the
+// user typed there, in the file system's own bytes.
+TEST_F(OverviewTest, APdfFileIsNamedAsTheDialogShowedIt)
+{
+    if (!QPrinterInfo::availablePrinterNames().isEmpty())
+        GTEST_SKIP() << "this machine has a printer";
+    auto& p = Project();
+    add("20100|530|0|0|Regelung\\R\xFC" "ckkopplung \x80|400|300");
+    SetPrintDialogRunner(nullptr);
+    const std::string folder = tmp.path() + "/";
+    auto filesThere = [&] {
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(folder))
+            if (e.path().extension() == ".pdf")
+                names.push_back(e.path().filename().string());
+        return names;
+    };
+    // Enter: the name the dialog proposes, as it shows it.
+    ASSERT_FALSE(PrintLogicPage(nullptr, p, 530, LogicPageTitle(p, 530), TFontSettings{}));
+    const std::string proposed = ui.calls.back().args.at(1);
+    EXPECT_EQ(PathToQ(proposed), QString::fromUtf8("R\u00fcckkopplung \u20ac.pdf"));
+    ui.fileAnswers.push_back(folder + proposed);
+    ASSERT_TRUE(PrintLogicPage(nullptr, p, 530, LogicPageTitle(p, 530), TFontSettings{}));
+    EXPECT_EQ(filesThere(), (std::vector<std::string>{"R\u00fcckkopplung \u20ac.pdf"}));
+    // A name typed into the dialog (the dialog hands back its bytes).
+    std::filesystem::remove(folder + proposed);
+    ui.fileAnswers.push_back(folder + PathFromQ(QString::fromUtf8("\u00e42\u00fc.pdf")));
+    ASSERT_TRUE(PrintLogicPage(nullptr, p, 530, LogicPageTitle(p, 530), TFontSettings{}));
+    EXPECT_EQ(filesThere(), (std::vector<std::string>{"\u00e42\u00fc.pdf"}));
 }
 
 TEST_F(OverviewTest, TheTitleIsThePagesPathAndCaption)

@@ -203,10 +203,11 @@ TEST_F(FrameTest, NewGroupTakesTheFolderAndCaptionRenamesTheNode)
         made = f.GetSelectedId();
         EXPECT_EQ(f.tvData->currentItem()->text(0), "?");
         EXPECT_EQ(LineOf(23000, made), "23000|" + S(made) + "|Haus\\?");
+        // Typed at once, the name replaces the placeholder.
         QTest::keyClicks(f.editCaption, "Neu");
-        EXPECT_EQ(f.tvData->currentItem()->text(0), "?Neu");
+        EXPECT_EQ(f.tvData->currentItem()->text(0), "Neu");
     });
-    EXPECT_EQ(LineOf(23000, made), "23000|" + S(made) + "|Haus\\?Neu");
+    EXPECT_EQ(LineOf(23000, made), "23000|" + S(made) + "|Haus\\Neu");
 }
 
 TEST_F(FrameTest, DeclinedServiceQuestionOpensNothing)

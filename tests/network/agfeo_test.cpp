@@ -249,10 +249,11 @@ TEST_F(AgfeoTest, NewRoomAndEntryAreCaptionedAndFocused)
         EXPECT_EQ(LineOf(25001, entry), "25001|" + S(entry) + "|" + S(room) + "|0|?|2|");
         EXPECT_EQ(f.focusWidget(), f.editCaption);
         EXPECT_TRUE(f.pnFunction->isVisible());
-        // Return in the caption copies it into the telephone text.
+        // Typed at once, the name replaces the placeholder; Return in the
+        // caption copies it into the telephone text.
         QTest::keyClicks(f.editCaption, "Stehlampe im Wohnzimmer");
         QTest::keyClick(f.editCaption, Qt::Key_Return);
-        EXPECT_EQ(Line(25001, entry).GetStr(7), "?Stehlampe im Wo");
+        EXPECT_EQ(Line(25001, entry).GetStr(7), "Stehlampe im Woh");
         f.hide();
     });
 }

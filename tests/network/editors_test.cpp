@@ -21,7 +21,7 @@ namespace {
 
 class SnmpEditorTest : public NetworkTest {};
 
-TEST_F(SnmpEditorTest, NewValueIsNotWritableAndCommunitiesAreHidden)
+TEST_F(SnmpEditorTest, NewValueIsNotWritableAndCommunitiesAreShown)
 {
     InEditor<TFSnmpMib>([] { ShowSnmpMibEditor(nullptr, 0); }, [&](TFSnmpMib& f) {
         Action(f, "mnuNewItem")->trigger();
@@ -30,8 +30,9 @@ TEST_F(SnmpEditorTest, NewValueIsNotWritableAndCommunitiesAreHidden)
         EXPECT_EQ(LineOf(22600, id), "22600|" + S(id) + "|0|0|?|||0|0|1|");
         EXPECT_FALSE(f.cbCanWrite->isChecked());
         EXPECT_FALSE(f.editCommWrite->isEnabled());
-        EXPECT_EQ(f.editCommRead->echoMode(), QLineEdit::Password);
-        EXPECT_EQ(f.editCommWrite->echoMode(), QLineEdit::Password);
+        // Communities are names the agent is reached by, shown as typed.
+        EXPECT_EQ(f.editCommRead->echoMode(), QLineEdit::Normal);
+        EXPECT_EQ(f.editCommWrite->echoMode(), QLineEdit::Normal);
         EXPECT_TRUE(f.editCaption->hasFocus() || !f.isVisible());
         // Writing on without a write community: marked, stored as it is.
         f.cbCanWrite->click();

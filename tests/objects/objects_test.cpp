@@ -16,6 +16,7 @@
 #include <unistd.h>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -239,6 +240,27 @@ TEST_F(ImportTest, DialogReportsMissingTablesAndNeedsALanguage)
     EXPECT_EQ(lastMessage(), App().GetText("etsimport", "msg_nofile"));
 }
 
+// The bar moves with every line of the file, also in a file of a few lines.
+TEST_F(ImportTest, ProgressBarMovesWithEveryLine)
+{
+    SetProgramFolder(QZ_APP_DIR "/");
+    for (int mode : {1, 2}) {
+        const char* name = mode == 1 ? "printout.txt" : "export.esf";
+        const size_t lines = fixture(name).size();
+        ASSERT_GT(lines, 3u) << name;
+        TFImport d;
+        mode == 1 ? d.SetupTextImport() : d.SetupOpcImport();
+        d.show();
+        auto* bar = d.findChild<QProgressBar*>("pgBar");
+        ASSERT_NE(bar, nullptr);
+        std::vector<int> shown;
+        QObject::connect(bar, &QProgressBar::valueChanged, [&](int v) { shown.push_back(v); });
+        d.editFile->setText(ToQ(std::string(QZ_TEST_DIR) + "/fixtures/" + name));
+        d.btnOkClick();
+        EXPECT_GE(shown.size() + 2, lines) << name;
+    }
+}
+
 TEST_F(ImportTest, CsvExportEditSyncRoundTrip)
 {
     TQz2Project& p = Project();
@@ -372,11 +394,13 @@ TEST_F(ImportTest, FilesBeyondTheCapAreReportedAsTooLarge)
 
     for (int mode : {1, 2}) {
         SCOPED_TRACE(mode);
-        const std::string path = sparse(mode == 1 ? "Gruppenadressen gr\xf6\xdf" "er.txt" : "OPC-Export \x80.esf");
+        // A name on disk is the file system's bytes, shown as such in the field.
+        const std::string path =
+            sparse(PathFromQ(ToQ(mode == 1 ? "Gruppenadressen gr\xf6\xdf" "er.txt" : "OPC-Export \x80.esf")));
         TFImport d;
         mode == 1 ? d.SetupTextImport() : d.SetupOpcImport();
         d.show();
-        d.editFile->setText(ToQ(path));
+        d.editFile->setText(PathToQ(path));
         d.btnOkClick();
         EXPECT_EQ(lastMessage(), tooLarge(path));
         EXPECT_EQ(Project().Lines, before);

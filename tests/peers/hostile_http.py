@@ -6,6 +6,7 @@
   cut         announces 1000 bytes of body, sends 100 and closes
   drip        a status line, then one byte every --interval seconds, never ends
   hugeheader  a header of --size bytes of "X-Pad:" lines, then a short body
+  stall       announces 1000 bytes of body, sends 100 and falls silent (open)
   ok          a short 200 reply with --body (for comparison)
 
 The request is read up to its CR LF CR LF first (HTTP/1.0, any method).
@@ -15,17 +16,7 @@ import argparse
 import sys
 import time
 
-from loopback import serve_forever
-
-
-def read_request(conn):
-    data = b""
-    while b"\r\n\r\n" not in data and len(data) < 65536:
-        piece = conn.recv(4096)
-        if not piece:
-            return None
-        data += piece
-    return data
+from loopback import read_request, serve_forever
 
 
 def serve(conn, args):
@@ -43,6 +34,9 @@ def serve(conn, args):
             conn.sendall(zeros)
     elif sc == "cut":
         conn.sendall(b"HTTP/1.0 200 OK\r\nContent-Length: 1000\r\n\r\n" + b"7" * 100)
+    elif sc == "stall":
+        conn.sendall(b"HTTP/1.0 200 OK\r\nContent-Length: 1000\r\n\r\n" + b"7" * 100)
+        time.sleep(3600)
     elif sc == "drip":
         conn.sendall(b"HTTP/1.0 200 OK\r\n")
         while True:

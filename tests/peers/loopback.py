@@ -4,6 +4,18 @@ import socket
 import threading
 
 
+def read_request(conn):
+    """The request up to its CR LF CR LF (at most 64 kB); None when the
+    client went before."""
+    data = b""
+    while b"\r\n\r\n" not in data and len(data) < 65536:
+        piece = conn.recv(4096)
+        if not piece:
+            return None
+        data += piece
+    return data
+
+
 def serve_forever(handle):
     """Calls handle(conn) for every connection; the connection is closed
     after it, also when the client went away."""

@@ -96,7 +96,10 @@ def pass_on(src, dst, fault):
                 pass
 
 
-def run_leg(master, argv, cwd, log, to_peer, from_peer, limit):
+def run_leg(master, argv, cwd, log, to_peer, from_peer, limit, kill_after=-1):
+    """Relays between our side and the program; kill_after >= 0 kills the
+    program once it has put that many bytes on the line (a server that dies
+    in the middle of a transfer: nothing more comes)."""
     pm, proc = spawn(argv, cwd, log)
     end = time.monotonic() + limit
     while time.monotonic() < end:
@@ -105,6 +108,10 @@ def run_leg(master, argv, cwd, log, to_peer, from_peer, limit):
             pass_on(master, pm, to_peer)
         if pm in r:
             pass_on(pm, master, from_peer)
+        if 0 <= kill_after <= from_peer.count:
+            proc.kill()
+            out("KILLED %d" % from_peer.count)
+            break
         if proc.poll() is not None:
             # Pass on what the program wrote last.
             while True:
@@ -228,6 +235,8 @@ def main():
     ap.add_argument("--down-corrupt", type=int, default=-1)
     ap.add_argument("--down-drop", type=int, default=-1)
     ap.add_argument("--up-flip-every", type=int, default=0, help="flip a bit of every n-th upload byte")
+    ap.add_argument("--down-flip-every", type=int, default=0, help="flip a bit of every n-th download byte")
+    ap.add_argument("--down-kill-after", type=int, default=-1, help="kill sx after it sent this many bytes")
     ap.add_argument("--rz-args", default="", help="extra rz options, blank-separated (for example -e)")
     ap.add_argument("--sz", default="", help="send this file with sz instead of serving our side")
     ap.add_argument("--rz-keep", action="store_true", help="rz keeps an existing file (refuses ours)")
@@ -260,7 +269,8 @@ def main():
         play_down(master, args.down_play, args.limit)
     elif "down" in legs:
         rc = run_leg(master, ["sx", "-b", args.send], args.work, log,
-                     Fault(-1, -1), Fault(args.down_corrupt, args.down_drop), args.limit)
+                     Fault(-1, -1), Fault(args.down_corrupt, args.down_drop, args.down_flip_every), args.limit,
+                     args.down_kill_after)
         out("DOWN %d" % rc)
     # Stay until killed so the link does not vanish under our side.
     while True:

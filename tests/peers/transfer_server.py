@@ -198,6 +198,15 @@ class Server:
             signed = reply + request_code(password, tan, reply)
             conn.sendall(b"HTTP/1.0 200 OK\r\nContent-Length: %d\r\n\r\n" % (len(signed) + 1000) + signed)
             return
+        if sc == "stall_reply":
+            signed = reply + request_code(password, tan, reply)
+            conn.sendall(b"HTTP/1.0 200 OK\r\nContent-Length: %d\r\n\r\n" % len(signed) + signed[:len(signed) // 2])
+            time.sleep(self.args.silence)
+            return
+        if sc == "endless_header_reply":
+            conn.sendall(b"HTTP/1.0 200 OK\r\n")
+            while True:
+                conn.sendall(b"X-Pad: " + b"p" * 1014 + b"\r\n")
         if sc == "drip_reply":
             conn.sendall(b"HTTP/1.0 200 OK\r\n\r\n")
             while True:

@@ -35,6 +35,22 @@ bool failMatching(std::string_view, const std::string& path)
     return g_failPath.empty() || path.find(g_failPath) == std::string::npos;
 }
 
+// Every number a refusal names stands in the file as a field of its own:
+// the user finds the line it means.
+void ExpectNumbersOfTheFile(const std::string& detail, const std::string& file)
+{
+    for (size_t p = detail.find_first_of("0123456789"); p != std::string::npos;
+         p = detail.find_first_of("0123456789", p)) {
+        const size_t e = std::min(detail.find_first_not_of("0123456789", p), detail.size());
+        const std::string number = detail.substr(p, e - p);
+        const bool field = file.find("|" + number + "|") != std::string::npos
+                           || file.find("|" + number + "\r\n") != std::string::npos
+                           || file.find("\n" + number + "|") != std::string::npos;
+        EXPECT_TRUE(field) << number << " of (" << detail << ") is no field of the file";
+        p = e;
+    }
+}
+
 } // namespace
 
 class HostileFileTest : public ProjectTest {
@@ -67,8 +83,11 @@ TEST_F(HostileFileTest, ImpossibleValuesAreRefusedWithOneMessage)
         const char* detail;
     } cases[] = {
         {"old register position", {"22000|60|E|1.2.3.4|80|x|y", "22001|63|60|Reg|0|t", "22002|64|63|0|77|2000000000"},
-         "a", "IP 2000000000"},
-        {"fillers beyond the file's size", manyRegs, "a", "IP 59999"},
+         "a", "22002 ID 64: Position 2000000000"},
+        {"old register position just beyond the top",
+         {"22000|60|E|1.2.3.4|80|x|y", "22001|63|60|Reg|0|t", "22002|65|63|0|77|65536"}, "a",
+         "22002 ID 65: Position 65536"},
+        {"fillers beyond the file's size", manyRegs, "a", "22002 ID 64: Position 60000"},
         {"timer point numbered at the top", {"14031|5|1|0|0|0|2147483647", "14031|6|1|0|0|0"}, "b", "14031 2147483647"},
         {"timer number at the top", {"14031|5|1|0|0|0|2147483647"}, "b", "14031 2147483647"},
         {"object ID at the top", {"11002|2147483647|Licht|0"}, "b", "ID 2147483647"},
@@ -77,7 +96,9 @@ TEST_F(HostileFileTest, ImpossibleValuesAreRefusedWithOneMessage)
     for (const Case& c : cases) {
         const int before = messages();
         TQz2Project p;
-        EXPECT_FALSE(load(oldFile(c.lines, c.version), p)) << c.name;
+        const std::string file = oldFile(c.lines, c.version);
+        EXPECT_FALSE(load(file, p)) << c.name;
+        ExpectNumbersOfTheFile(c.detail, file);
         EXPECT_EQ(messages(), before + 1) << c.name;
         EXPECT_EQ(lastMessage(), App().GetTextFmt("msg", "proj_bad_values", "Case.qz3", c.detail)) << c.name;
         EXPECT_TRUE(p.FileName.empty()) << c.name << ": a later Save writes nothing";
@@ -98,15 +119,19 @@ TEST_F(HostileFileTest, TheOldRegisterRepairStaysWithinItsBudget)
     } cases[] = {
         {"one real telegram", 1, 200, 200, nullptr},
         {"the largest real shape", 320, 200, 200, nullptr},
-        {"a position the small file never spells out", 1, 60000, 1, "IP 59999"},
-        {"two telegrams at the top position", 2, 60000, 60000, "IP 59999"},
-        {"a thousand telegrams at the top position", 1000, 65535, 1, "IP 65534"},
+        // The refusal names the first entry beyond what is left: the second
+        // telegram's once the first has taken its fillers.
+        {"a position the small file never spells out", 1, 60000, 1, "22002 ID 1002: Position 60000"},
+        {"two telegrams at the top position", 2, 60000, 60000, "22002 ID 1005: Position 60000"},
+        {"a thousand telegrams at the top position", 1000, 65535, 1, "22002 ID 1005: Position 65535"},
     };
     for (const Case& c : cases) {
         ui.calls.clear();
         TQz2Project p;
-        const bool ok = load(qzcrafted::OldRegisterProject(c.telegrams, c.position, c.groups), p);
+        const std::string file = qzcrafted::OldRegisterProject(c.telegrams, c.position, c.groups);
+        const bool ok = load(file, p);
         if (c.refused) {
+            ExpectNumbersOfTheFile(c.refused, file);
             EXPECT_FALSE(ok) << c.name;
             ASSERT_EQ(messages(), 1) << c.name;
             EXPECT_EQ(lastMessage(), App().GetTextFmt("msg", "proj_bad_values", "Case.qz3", c.refused)) << c.name;

@@ -157,6 +157,41 @@ TEST_F(ParserTest, DroppedTypesAreToldOnceAtLoad)
     EXPECT_NE(lastMessage().find("44444 (1), 55555 (2)"), std::string::npos) << lastMessage();
 }
 
+// Desktop links beyond the limit are a known type: the note says how many
+// links are over the limit, not that their type is unknown.
+TEST_F(ParserTest, DesktopLinksBeyondTheLimitAreToldAsSuch)
+{
+    struct TCase {
+        int links;
+        bool unknown; // a line of an unknown type as well
+        std::vector<std::string> told;
+    };
+    const std::string over = App().GetTextFmt("msg", "proj_links_dropped", 2, 159);
+    const std::string types = App().GetTextFmt("msg", "proj_lines_dropped", "55555 (1)");
+    const TCase cases[] = {
+        {159, false, {}},
+        {161, false, {over}},
+        {161, true, {types, over}},
+        {10, true, {types}},
+    };
+    for (const TCase& c : cases) {
+        std::string body;
+        for (int i = 0; i < c.links; ++i)
+            body += "99002|0|0|10|10|" + std::to_string(101 + i % 38) + "\n";
+        if (c.unknown)
+            body += "55555|1|K\xFC" "che \x80\n";
+        qztest::WriteBytes(tmp / "proj/L.qz3", "<@HEADER VERIDX=\"b\">\nQZ3-HAND-EDITED\n<@START>\n" + body + "<@END>\n");
+        ui.calls.clear();
+        ASSERT_TRUE(p.Load(tmp / "proj/L.qz3")) << c.links;
+        std::vector<std::string> told;
+        for (const auto& call : ui.calls)
+            if (call.what == "message")
+                told.push_back(call.text);
+        EXPECT_EQ(told, c.told) << c.links << " links, unknown " << c.unknown;
+        EXPECT_EQ(p.DesktopCount, std::min(c.links, 159));
+    }
+}
+
 TEST_F(ParserTest, DesktopLinksAndColoursHaveLimits)
 {
     std::vector<std::string> lines;

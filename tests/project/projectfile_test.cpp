@@ -2,14 +2,22 @@
 // and the archive (checked with Info-ZIP).
 #include "project/projecttest.h"
 
+#include "common/ordinaryuser.h"
+
 #include "core/line/qz2line.h"
 #include "core/project/digest.h"
 #include "platform/strings.h"
 #include "platform/zip.h"
 
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace qz;
 using qztest::ProjectTest;
@@ -191,6 +199,109 @@ TEST_F(ProjectFileTest, FailedSaveKeepsTheOldFileAndTheMark)
     p.FileName.clear();
     EXPECT_FALSE(p.Save());
     EXPECT_EQ(lastMessage(), "system error: no filename");
+}
+
+// Saves killed at moments spread over a whole save of a large project:
+// the file is always whole, and the cut copies go with the next save.
+TEST_F(ProjectFileTest, KilledSavesLeaveAWholeFileAndTheNextSaveCleansUp)
+{
+    TQz2Project p;
+    p.FileName = tmp / "proj/Groß.qz3";
+    std::vector<std::string> lines;
+    for (int id = 10; id < 20000; ++id)
+        lines.push_back("11002|" + std::to_string(id) + "|Licht\\Flur Größe " + std::to_string(id)
+                        + " € Überwachung der Außenbeleuchtung|0|0|0|0|0|0|0|0|0|0|0|1/2/3");
+    p.ParseLines(lines, 2);
+    p.Caption = "Alt";
+    ASSERT_TRUE(p.Save());
+    const std::string oldFile = ReadBytes(p.FileName);
+    p.Caption = "Neu ä €";
+    ASSERT_TRUE(p.Save());
+    const std::string newFile = ReadBytes(p.FileName);
+    // How long the writing part of a save takes here.
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_TRUE(WriteFileAtomic(p.FileName, oldFile, true));
+    const auto writeTime = std::chrono::steady_clock::now() - started;
+
+    // The child tells when it starts writing; it is killed a little later
+    // each time, from at once to the end of the writing.
+    static int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const int kills = 12;
+    int leftovers = 0;
+    for (int k = 0; k < kills; ++k) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            SetFileFaultHook([](std::string_view step, const std::string&) {
+                if (step == "write")
+                    (void)!::write(ready[1], "w", 1);
+                return true;
+            });
+            p.Save();
+            ::_exit(0);
+        }
+        char c;
+        ASSERT_EQ(::read(ready[0], &c, 1), 1);
+        std::this_thread::sleep_for(writeTime * k / kills);
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+        const std::string now = ReadBytes(p.FileName);
+        EXPECT_TRUE(now == oldFile || now == newFile) << k;
+        for (const auto& name : ListFolder(tmp / "proj", true, false))
+            leftovers += StartsWith(name, ".Groß.qz3.tmp");
+    }
+    ::close(ready[0]);
+    ::close(ready[1]);
+    EXPECT_GT(leftovers, 0) << "no kill came in the middle of a save";
+
+    TQz2Project q;
+    ASSERT_TRUE(q.Load(p.FileName));
+    EXPECT_EQ(q.LineCount(), p.LineCount());
+    ASSERT_TRUE(q.Save());
+    EXPECT_EQ(ListFolder(tmp / "proj", true, false), std::vector<std::string>{"Groß.qz3"});
+}
+
+TEST_F(ProjectFileTest, AReadOnlyProjectFileIsRefusedWithTheMessage)
+{
+    TQz2Project p;
+    const std::string before = makeSaved(p);
+    ::chmod(p.FileName.c_str(), 0444);
+    for (const std::string& f : {tmp.path(), tmp / "proj", p.FileName})
+        qztest::GiveToOrdinaryUser(f);
+    p.SetModified();
+    ui.calls.clear();
+    auto seen = qztest::AsOrdinaryUser([&] {
+        const bool saved = p.Save();
+        return std::string(saved ? "saved" : "refused") + (p.Modified ? " modified|" : "|") + lastMessage();
+    });
+    ASSERT_TRUE(seen) << "could not drop to an ordinary user";
+    EXPECT_EQ(*seen, std::string("refused modified|system error: can not save. ") + std::strerror(EACCES));
+    EXPECT_EQ(ReadBytes(p.FileName), before);
+    struct stat st {};
+    ASSERT_EQ(::stat(p.FileName.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0444u);
+    EXPECT_EQ(ListFolder(tmp / "proj", true, false), std::vector<std::string>{"Demo.qz3"});
+}
+
+TEST_F(ProjectFileTest, ALinkedProjectFileIsSavedWhereTheLinkPoints)
+{
+    TQz2Project p;
+    makeSaved(p);
+    MakeFolders(tmp / "ablage");
+    const std::string real = tmp / "ablage/Demo.qz3";
+    ASSERT_EQ(::rename(p.FileName.c_str(), real.c_str()), 0);
+    ASSERT_EQ(::symlink("../ablage/Demo.qz3", p.FileName.c_str()), 0);
+    p.Caption = "Über €";
+    ASSERT_TRUE(p.Save());
+    EXPECT_TRUE(IsSymlink(p.FileName));
+    TQz2Project q;
+    ASSERT_TRUE(q.Load(real));
+    EXPECT_EQ(q.Caption, "Über €");
+    struct stat st {};
+    ASSERT_EQ(::stat(real.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(ListFolder(tmp / "proj", true, false), std::vector<std::string>{"Demo.qz3"});
+    EXPECT_EQ(ListFolder(tmp / "ablage", true, false), std::vector<std::string>{"Demo.qz3"});
 }
 
 TEST_F(ProjectFileTest, MissingFileGivesOneMessage)

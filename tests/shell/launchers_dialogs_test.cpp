@@ -11,11 +11,14 @@
 #include "shell/dialogscripts.h"
 #include "shell/launchers.h"
 #include "shellfixture.h"
+#include "platform/qt/qtext.h"
+#include "platform/strings.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTest>
 
 namespace qz {
@@ -288,6 +291,12 @@ TEST_F(LauncherTest, SettingsDialog)
         EXPECT_TRUE(d.rbSbTMode2->isChecked());
         d.btnPaint->click();
         ASSERT_EQ(ui.CountCalls("open"), 1);
+        // The picker offers every file: a program without extension too.
+        const std::vector<std::string> filter = SplitTokens(ui.calls.back().text, '|');
+        ASSERT_EQ(filter.size(), 2u) << ui.calls.back().text;
+        const QRegularExpression all(QRegularExpression::wildcardToRegularExpression(ToQ(filter[1])));
+        for (const char* name : {"gimp", "mal-programm", "Zeichne.sh", "paint.exe"})
+            EXPECT_TRUE(all.match(name).hasMatch()) << name;
         d.btnCancel->click();
     }
     EXPECT_EQ(App().Settings.ReadString("save_before_trans", ""), "7");

@@ -216,6 +216,32 @@ TEST_F(MainWindowTest, ErrorListFromLinesOfThreeFourAndFiveFields)
     EXPECT_TRUE(w->pcDetail->tabText(1).endsWith(" *"));
 }
 
+// Refused deletes one after the other: the error tab's mark follows the rows
+// each time, whichever tab showed before.
+TEST_F(MainWindowTest, ErrorTabMarkFollowsTheUseRows)
+{
+    OpenDemo();
+    w->show();
+    const QString plain = w->pcDetail->tabText(w->pcDetail->indexOf(w->tsErr));
+    ASSERT_FALSE(plain.endsWith(" *"));
+    const std::vector<TQz2MainLink::TUseRow> rows = {{"Ablauf A Gr\xFC\xDF" "e \x80", 5, 13001, 0}};
+    struct TCase {
+        bool errorTabFirst; // the error tab showed before
+        bool found;
+        bool marked;
+    };
+    const TCase cases[] = {
+        {false, true, true}, {true, true, true}, {true, true, true}, {true, false, false}, {false, false, true},
+    };
+    for (const TCase& c : cases) {
+        w->pcDetail->setCurrentIndex(c.errorTabFirst ? w->pcDetail->indexOf(w->tsErr) : 0);
+        w->ShowUseRows(c.found ? rows : std::vector<TQz2MainLink::TUseRow>{});
+        EXPECT_EQ(w->pcDetail->currentWidget(), w->tsErr);
+        EXPECT_EQ(w->pcDetail->tabText(w->pcDetail->indexOf(w->tsErr)), c.marked ? plain + " *" : plain)
+            << c.errorTabFirst << c.found;
+    }
+}
+
 TEST_F(MainWindowTest, DoubleClickOnRowCallsTheLauncherOfItsType)
 {
     OpenDemo();

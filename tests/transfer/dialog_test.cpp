@@ -7,6 +7,8 @@
 #include "core/line/helpers.h"
 #include "core/project/qz2project.h"
 #include "platform/files.h"
+#include "common/uicalls.h"
+#include "platform/protect.h"
 #include "platform/qt/qtext.h"
 #include "platform/strings.h"
 #include "platform/ui.h"
@@ -24,9 +26,11 @@
 #include <QRadioButton>
 #include <QPlainTextEdit>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 #include <QTemporaryDir>
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <gtest/gtest.h>
@@ -155,8 +159,10 @@ TEST_F(TransferDialog, SetupFromTheProject)
     EXPECT_EQ(f.editQzPort2->text(), "8080");
     EXPECT_EQ(f.dfUser->count(), 1);
     EXPECT_EQ(f.dfUser->itemText(0), "admin");
-    EXPECT_FALSE(f.gbData->isHidden());
-    EXPECT_TRUE(f.gbDebug->isHidden());
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    EXPECT_TRUE(f.gbData->isVisible());
+    EXPECT_FALSE(f.gbDebug->isVisible());
     EXPECT_TRUE(f.pcData->isTabVisible(1));
     EXPECT_TRUE(f.rbLocalQzIP->isChecked());
     EXPECT_FALSE(f.dfHost->isEnabled());
@@ -456,6 +462,45 @@ TEST_F(TransferDialog, WarningNeverAgainAndCostTexts)
             EXPECT_EQ(form->LoggedKeys(), Keys{"err_com_port"});
         }
     }
+}
+
+// A remembered password that does not decrypt here (key lost, another user)
+// leaves the field empty with one message naming the cause, never the cipher
+// text; a clear password of an older file is still taken.
+TEST_F(TransferDialog, ARememberedPasswordThatCannotBeReadHereIsAskedForAgain)
+{
+    const char* before = std::getenv("QZ_PROTECT_FOLDER");
+    const std::string saved = before ? before : "";
+    setenv("QZ_PROTECT_FOLDER", (root + "key").c_str(), 1);
+    const std::string path = root + "proj/demo/transfer.dat";
+    const std::string line = *ProtectText("Kennw\xF6rt \x80");
+    struct Case {
+        const char* name;
+        std::string pw;
+        bool dropKey;
+        QString shown;
+        bool unreadable; // one message, no password
+    } cases[] = {
+        {"clear, older file", "Gr\xFC\xDF \x80", false, QString::fromUtf8("Gr\u00fc\u00df \u20ac"), false},
+        {"protected", line, false, QString::fromUtf8("Kennw\u00f6rt \u20ac"), false},
+        {"protected, key gone", line, true, QString(), true},
+    };
+    for (const Case& c : cases) {
+        if (c.dropKey)
+            std::filesystem::remove_all(root + "key");
+        WriteFileAtomic(path, "user=admin\r\nsavepw=1\r\npw=" + c.pw + "\r\n");
+        ui.calls.clear();
+        TFTransfer f;
+        f.Setup(1, 1);
+        EXPECT_EQ(f.dfPassword->text(), c.shown) << c.name;
+        EXPECT_EQ(f.dfUser->currentText(), "admin") << c.name;
+        const std::vector<std::string> none;
+        EXPECT_EQ(qztest::MessagesShown(ui), c.unreadable ? qztest::kUnreadablePasswordMessage : none) << c.name;
+    }
+    if (before)
+        setenv("QZ_PROTECT_FOLDER", saved.c_str(), 1);
+    else
+        unsetenv("QZ_PROTECT_FOLDER");
 }
 
 TEST_F(TransferDialog, SettingsRoundTrip)

@@ -506,14 +506,18 @@ TEST(IpLeg, RefusedReplies)
     } cases[] = {
         {"init: announced 4 GB", "hostile_http.py", "oversized", false, initKeys({"err_net_toolarge"})},
         {"init: endless reply", "hostile_http.py", "endless", false, initKeys({"err_net_toolarge"})},
-        {"init: huge header", "hostile_http.py", "hugeheader", false, initKeys({"err_net_toolarge"})},
+        {"init: huge header", "hostile_http.py", "hugeheader", false, initKeys({"err_net_bigheader"})},
         {"init: cut reply", "hostile_http.py", "cut", false, initKeys({"err_net_cut"})},
+        {"init: stalled reply", "hostile_http.py", "stall", false, initKeys({"err_net_silent"})},
         {"init: byte drip", "hostile_http.py", "drip", false, initKeys({"err_net_slow"})},
         {"portal: announced 4 GB", "hostile_http.py", "oversized", true, portalKeys("err_net_toolarge")},
         {"portal: cut reply", "hostile_http.py", "cut", true, portalKeys("err_net_cut")},
         {"portal: byte drip", "hostile_http.py", "drip", true, portalKeys("err_net_slow")},
         {"upload: announced 4 GB", "transfer_server.py", "huge_reply", false, uploadKeys("err_net_toolarge")},
+        {"upload: header without end", "transfer_server.py", "endless_header_reply", false,
+         uploadKeys("err_net_bigheader")},
         {"upload: cut reply", "transfer_server.py", "cut_reply", false, uploadKeys("err_net_cut")},
+        {"upload: stalled reply", "transfer_server.py", "stall_reply", false, uploadKeys("err_net_silent")},
         {"upload: byte drip", "transfer_server.py", "drip_reply", false, uploadKeys("err_net_slow")},
     };
     for (const Case& c : cases) {
@@ -530,6 +534,8 @@ TEST(IpLeg, RefusedReplies)
         IpLegInput in = TypedInput(f, peer.port);
         in.timeouts.exchangeMs = 1500;
         in.timeouts.uploadReplyMs = 1500;
+        in.timeouts.receiveMs = 700; // a silence, shorter than the deadline
+        in.replyTimeoutMs = 700;
         if (c.portal) {
             in.route = IpRoute::Portal;
             in.portalHost = "127.0.0.1";
@@ -549,6 +555,13 @@ TEST(IpLeg, RefusedReplies)
         if (c.keys.back() == "err_net_slow") {
             EXPECT_EQ(host.args.back(), "2");
         }
+        // The cap met is named: a header without end is not a body too large.
+        if (c.keys.back() == "err_net_bigheader") {
+            EXPECT_EQ(host.args.back(), std::to_string(kMaxReplyHeaderBytes));
+        }
+        if (c.keys.back() == "err_net_silent") {
+            EXPECT_EQ(host.args.back(), "1");
+        }
         EXPECT_FALSE(qz::ReadFile(f.path + "/trecv/qzdn.zip"));
     }
 }
@@ -558,6 +571,7 @@ TEST(SocketLink, ShortReplyKeepsNoMoreThanItsCap)
 {
     for (const char* scenario : {"oversized", "endless", "hugeheader"}) {
         SCOPED_TRACE(scenario);
+        const bool header = std::string(scenario) == "hugeheader";
         qztest::PeerProcess peer("hostile_http.py", {"--scenario", scenario, "--size", "1048576"});
         ASSERT_GT(peer.port, 0);
         qz::net::SocketGuard s(ConnectWithTimeout("127.0.0.1", peer.port));
@@ -566,8 +580,8 @@ TEST(SocketLink, ShortReplyKeepsNoMoreThanItsCap)
         std::string reply;
         ReplyFault fault = ReplyFault::None;
         ReceiveAll(s.get(), reply, {}, {}, &fault);
-        EXPECT_EQ(fault, ReplyFault::TooLarge);
-        EXPECT_LE(reply.size(), kMaxShortReplyBytes + 1);
+        EXPECT_EQ(fault, header ? ReplyFault::HeaderLarge : ReplyFault::TooLarge);
+        EXPECT_LE(reply.size(), kMaxReplyHeaderBytes + kMaxShortReplyBytes + 1);
     }
     // A whole reply with its length is taken.
     qztest::PeerProcess ok("hostile_http.py", {"--scenario", "ok", "--body", "<QZ TAN=\"1\">"});

@@ -201,6 +201,62 @@ TEST(Zmodem, XModemBlocksDuplicatesAndDamage)
     EXPECT_EQ(x.Data(), d1 + d2);
 }
 
+// A sender that falls silent is asked again and again, but only its
+// time-out ends the transfer: silent waits are no damaged blocks. Bytes
+// since our last answer that never make a block are damage.
+TEST(Zmodem, XModemSilenceIsNoDamage)
+{
+    std::string one = std::string("\x01\x01\xFE") + std::string(128, 'a');
+    const uint16_t crc = qz::zmodem::Crc16(std::string(128, 'a'));
+    one.push_back(static_cast<char>(crc >> 8));
+    one.push_back(static_cast<char>(crc & 0xFF));
+    struct Case {
+        const char* name;
+        std::string after; // what comes after block 1, then nothing
+        int exitCode;
+    } cases[] = {
+        {"nothing", "", qz::zmodem::kTimeout},
+        {"half a block", one.substr(0, 60), qz::zmodem::kTimeout},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        qz::zmodem::XModemReceiver x;
+        x.blockWaitMs = 100;
+        x.timeoutMs = 3000; // thirty silent waits fit into it
+        x.maxErrors = 3;
+        x.Start(0);
+        x.Receive(one, 10);
+        if (!c.after.empty())
+            x.Receive(c.after, 20);
+        x.TakeOutput();
+        int naks = 0;
+        int64_t t = 20;
+        for (; !x.Finished() && t < 10000; t += 10) {
+            x.Tick(t);
+            const std::string out = x.TakeOutput();
+            naks += static_cast<int>(std::count(out.begin(), out.end(), '\x15'));
+        }
+        EXPECT_EQ(x.ExitCode(), c.exitCode);
+        EXPECT_GE(t, 3000);
+        EXPECT_GT(naks, x.maxErrors); // asked again throughout the silence
+    }
+    // A line that keeps bringing bytes that make no block: damage.
+    qz::zmodem::XModemReceiver x;
+    x.blockWaitMs = 100;
+    x.timeoutMs = 3000;
+    x.maxErrors = 3;
+    x.Start(0);
+    x.Receive(one, 10);
+    int64_t t = 20;
+    for (; !x.Finished() && t < 3000; t += 10) {
+        if (t % 200 == 0)
+            x.Receive(one.substr(0, 40), t); // a block start, never whole
+        x.Tick(t);
+    }
+    EXPECT_EQ(x.ExitCode(), qz::zmodem::kTooManyErrors);
+    EXPECT_LT(t, 3000);
+}
+
 TEST(SerialTransfer, PortTexts)
 {
     for (const char* ok : {"0", "1", "12", "/dev/pts/3"})
@@ -641,6 +697,56 @@ TEST(SerialTransfer, EachFailureNamesItsCause)
         if (c.keepsOldFile) {
             EXPECT_EQ(qz::ReadFile(rig.work + "/qzup.zip").value_or(""), "older");
         }
+    }
+}
+
+// sx behind the relay, once killed in the middle of the download and once
+// on a line that flips bits: the first is silence (for the time-out, whose
+// silent waits are no damaged blocks), the second damage. The waits keep
+// their proportion: many silent block waits fit into the time-out.
+TEST(SerialTransfer, DownloadTellsSilenceFromDamage)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> relay;
+        const char* key;
+        int timeoutMs;
+    } cases[] = {
+        {"sx killed after 1500 bytes", {"--down-kill-after", "1500"}, "err_com_recv_silent", 4000},
+        {"every 50th byte flipped", {"--down-flip-every", "50"}, "err_com_recv_errors", 30000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SerialRig rig(3000, 20000);
+        std::vector<std::string> args{"--work", rig.work, "--send", rig.path + "/reply.zip", "--limit", "40"};
+        args.insert(args.end(), c.relay.begin(), c.relay.end());
+        qztest::PeerProcess relay("serial_relay.py", args);
+        ASSERT_FALSE(relay.link.empty());
+        RecordingSerialHost host;
+        SerialConfig cfg = rig.Config(relay.link);
+        cfg.xmodemBlockWaitMs = 200;
+        cfg.xmodemTimeoutMs = c.timeoutMs;
+        SerialTransfer run(cfg, host);
+        ASSERT_TRUE(run.Start(NowMs()));
+        Drive(run, 50000);
+        EXPECT_FALSE(run.Running());
+        ASSERT_FALSE(host.keys.empty());
+        const std::string last = host.keys.back();
+        EXPECT_EQ(last.substr(0, last.find(':')), c.key) << last;
+        if (std::string(c.key) == "err_com_recv_silent") {
+            // The seconds since the last byte: the whole time-out.
+            const int seconds = qz::ParseInt(last.substr(last.find(':') + 1)).value_or(-1);
+            EXPECT_GE(seconds, c.timeoutMs / 1000 - 1) << last;
+            EXPECT_LE(seconds, c.timeoutMs / 1000 + 1) << last;
+            const std::string out = relay.output(200);
+            EXPECT_NE(out.find("KILLED"), std::string::npos) << out;
+        } else {
+            const std::string log = qz::ReadFile(rig.work + "/relay.log").value_or("");
+            EXPECT_NE(log.find("NAK on sector"), std::string::npos) << log;
+        }
+        EXPECT_EQ(host.successes, 1); // the upload went through
+        EXPECT_EQ(host.downloads, 0);
+        EXPECT_FALSE(qz::ReadFile(rig.path + "/trecv/qzdn.zip"));
     }
 }
 

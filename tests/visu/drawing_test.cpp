@@ -375,7 +375,7 @@ TEST_F(DrawingTest, StoringNormalisesNegativeSizesAndWritesGroupAndLayer)
     EXPECT_EQ(undo.Entries().size(), 2u);
 }
 
-TEST_F(DrawingTest, LoadingPullsAnElementInsideAndRecordsOneUndoEntry)
+TEST_F(DrawingTest, LoadingPullsAnElementInsideWithoutAnUndoEntry)
 {
     const int wide = AddElement(18006, "Breit|20|10|300|20|0|0|0|0|0|999|0|||0|0|0");
     const std::string before = p.GetLine(p.IDIndex.FindTypeID(18006, wide));
@@ -387,9 +387,10 @@ TEST_F(DrawingTest, LoadingPullsAnElementInsideAndRecordsOneUndoEntry)
     Open(v);
     const int index = p.IDIndex.FindTypeID(18006, wide);
     EXPECT_EQ(p.GetLine(index), "18006|" + Id(wide) + "|" + Id(page) + "|Breit|0|10|200|20|0|0|0|0|0|999|0|||0|0|0");
-    ASSERT_EQ(undo.Entries().size(), 1u);
-    EXPECT_EQ(undo.Entries()[0].id, wide);
-    EXPECT_EQ(undo.Entries()[0].oldLine, before);
+    // Not the user's change: nothing to undo, so Undo never brings the
+    // element back outside only for the next load to correct it again.
+    EXPECT_TRUE(undo.Entries().empty());
+    EXPECT_NE(p.GetLine(index), before);
     EXPECT_EQ(v.layerCounts[0], 1);
     EXPECT_EQ(v.layerCounts[7], 1);
     EXPECT_EQ(v.layerNames[0], "Grund");
@@ -397,10 +398,11 @@ TEST_F(DrawingTest, LoadingPullsAnElementInsideAndRecordsOneUndoEntry)
     EXPECT_EQ(v.layerNames[2], "");
     EXPECT_GE(v.layerLineIndex, 0);
 
-    // The undo entries put every line back byte for byte.
-    while (undo.Undo()) {
-    }
-    EXPECT_EQ(p.GetLine(index), before);
+    // Loading again finds it inside: nothing changes.
+    const std::string corrected = p.GetLine(index);
+    Open(v);
+    EXPECT_EQ(p.GetLine(index), corrected);
+    EXPECT_TRUE(undo.Entries().empty());
 
     // An empty page: no elements, no names.
     TQz2Visu empty;

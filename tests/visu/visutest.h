@@ -2,6 +2,7 @@
 // A program folder with the demo project and one client of the shipped
 // design, and a page of that client to put elements on.
 #include "core/line/qz2line.h"
+#include "core/project/globallib.h"
 #include "core/project/qz2project.h"
 #include "editors/visu/visumodel.h"
 #include "shell/shellfixture.h"
@@ -27,6 +28,8 @@ protected:
                  fs::copy_options::recursive | fs::copy_options::skip_existing);
         fs::copy_file(dist + "dat/cam.bmp", dir + "dat/cam.bmp", fs::copy_options::skip_existing);
         ASSERT_TRUE(p.Load(Demo()));
+        // The library outlives a project (and so an earlier test in this process).
+        p.GlobalLib->Clear();
         if (p.ClientCount() == 0) {
             ASSERT_EQ(p.AddClient(nullptr, "standard"), 0);
         }

@@ -19,6 +19,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QStatusBar>
 #include <QTest>
 #include <QToolButton>
 #include <cstdlib>
@@ -291,7 +292,7 @@ TEST_F(ZjvisuTest, HostilePackagesAreRefusedWithNothingWritten)
          "msg.import_refused_line"},
         {"user in a data file", {{"visu.dat", head + cam + "\r\n"}, {"data3.dat", "23000|<?CMD CMD=\"ID\" OLDID=\"1\" ?>|x\r\n"}},
          "msg.import_refused_line"},
-        {"path in a name", {{"visu.dat", head + cam + "\r\n"}, {"../evil.png", "x"}}, "msg.visu_no_package"},
+        {"path in a name", {{"visu.dat", head + cam + "\r\n"}, {"../evil.png", "x"}}, "msg.package_unsafe_entry"},
     };
     int k = 0;
     for (const Case& c : cases) {
@@ -458,6 +459,7 @@ TEST_F(ZjvisuTest, TheDesignerEntriesExportTheSelectionAndImportIt)
         ui.fileAnswers.push_back(withLooks);
         Find<QToolButton>(f, "tbDsImport")->click();
         EXPECT_EQ(v.elements.size(), had + 2);
+        EXPECT_EQ(f->StatusBar->currentMessage().toStdString(), std::to_string(had + 2) + " Elemente");
         EXPECT_EQ(v.keep.size(), 2u);
         for (const auto& k : v.keep) {
             const qz::TQz2VisuItem* e = v.FindElement(k.id);
@@ -474,6 +476,7 @@ TEST_F(ZjvisuTest, TheDesignerEntriesExportTheSelectionAndImportIt)
         ui.fileAnswers.push_back(withLooks);
         importItems->trigger();
         EXPECT_EQ(v.elements.size(), had + 4);
+        EXPECT_EQ(f->StatusBar->currentMessage().toStdString(), std::to_string(had + 4) + " Elemente");
         ASSERT_EQ(v.keep.size(), 2u);
         int left = 1 << 30, top = 1 << 30;
         for (const auto& k : v.keep) {

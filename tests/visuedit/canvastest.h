@@ -74,7 +74,9 @@ public:
         return at > 0 ? p.GetLine(at) : std::string();
     }
 
-    void RunCanvas(const std::function<void(qz::TFVisu&)>& body)
+    void RunCanvas(const std::function<void(qz::TFVisu&)>& body) { RunCanvasOn(page, body); }
+    // The designer opened on a page of its own choosing.
+    void RunCanvasOn(int pageId, const std::function<void(qz::TFVisu&)>& body)
     {
         bool ran = false;
         ui.onModal = [&](QDialog& d) {
@@ -91,7 +93,7 @@ public:
             }
             return nested ? nested(d) : 0;
         };
-        qz::ShowVisuEditor(nullptr, page, 0);
+        qz::ShowVisuEditor(nullptr, pageId, 0);
         EXPECT_TRUE(ran);
     }
 

@@ -1,11 +1,18 @@
 // The element library: the tree of the design's looks, the preview and the
 // drop of each look kind onto the canvas.
 #include "canvastest.h"
+#include "editors/visu/formoptik.h"
+#include "editors/visu/imagemanager.h"
 #include "editors/visu/picture.h"
+#include "editors/visu/visulauncher.h"
+#include "forms/toolbarcontrol.h"
+#include "forms/treehelpers.h"
 #include "platform/files.h"
 
+#include <QContextMenuEvent>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QTreeWidgetItemIterator>
 
 namespace qztest {
 namespace {
@@ -161,6 +168,115 @@ TEST_F(LibraryTest, ADropOfEachLookKindMakesItsElementLine)
         f.tvElements->setCurrentItem(Node(f, {"Symbole"}));
         EXPECT_FALSE(Drop(f, QPoint(5, 5)));
     });
+}
+
+// What one edit entry of the library's popup opened.
+struct TEditorSeen {
+    std::string form;
+    bool shown = false, onScreen = false, pickButton = false, closedByDoubleClick = false;
+    int nested = 0; // dialogs the editor opened on a double click
+};
+
+// A double click as the window system delivers it: press, release, then the
+// second press followed by the double-click event.
+void DoubleClick(QWidget* w, QPoint at)
+{
+    QTest::mousePress(w, Qt::LeftButton, {}, at);
+    QTest::mouseRelease(w, Qt::LeftButton, {}, at);
+    QTest::mousePress(w, Qt::LeftButton, {}, at);
+    QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(at), w->mapToGlobal(QPointF(at)), Qt::LeftButton,
+                    Qt::LeftButton, {});
+    QApplication::sendEvent(w, &dbl);
+    QTest::mouseRelease(w, Qt::LeftButton, {}, at);
+}
+
+// A double click on the first item node of the tree (a look or a picture).
+bool DoubleClickFirstItem(QTreeWidget* tree)
+{
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+        if (!qz::NodeItem(*it))
+            continue;
+        tree->scrollToItem(*it);
+        tree->setCurrentItem(*it);
+        DoubleClick(tree->viewport(), tree->visualItemRect(*it).center());
+        return true;
+    }
+    return false;
+}
+
+TEST_F(LibraryTest, TheEditEntriesOpenTheLookAndIconEditorsToEdit)
+{
+    // The wiring's launchers, not the pickers.
+    const qz::TVisuLaunchers& l = qz::VisuLaunchers();
+    EXPECT_TRUE(l.editIcons && l.editDynamicIcons && l.editDynamicTexts && l.editDynamicBoxes);
+    std::vector<TEditorSeen> seen;
+    int depth = 0;
+    nested = [&](QDialog& d) {
+        if (depth > 0) {
+            ++seen.back().nested; // the condition dialog on the row: cancelled
+            return 0;
+        }
+        ++depth;
+        TEditorSeen s;
+        s.form = dynamic_cast<qz::TFOptik*>(&d) ? "TFOptik" : dynamic_cast<qz::TFImage*>(&d) ? "TFImage" : "other";
+        d.show();
+        s.shown = d.isVisible();
+        s.onScreen = QRect(0, 0, 1600, 1000).contains(d.frameGeometry());
+        for (const QAbstractButton* b : d.findChildren<QAbstractButton*>())
+            if (b->isVisible() && b->text().contains(QString::fromUtf8("\u00dcbernehmen")))
+                s.pickButton = true;
+        seen.push_back(s);
+        if (auto* o = dynamic_cast<qz::TFOptik*>(&d)) {
+            s.pickButton = s.pickButton || qz::ToolBarControlShown(o->tbOk);
+            EXPECT_TRUE(DoubleClickFirstItem(o->tvData)) << s.form;
+            seen.back().closedByDoubleClick = !o->isVisible() || o->Confirmed();
+            // A double click on a condition row edits it.
+            for (QTreeWidget* list : {o->lvText, o->lvIcon, o->lvBox})
+                if (list->isVisible() && list->topLevelItemCount() > 0) {
+                    QTreeWidgetItem* row = list->topLevelItem(0);
+                    list->setCurrentItem(row);
+                    DoubleClick(list->viewport(), list->visualItemRect(row).center());
+                }
+        } else if (auto* i = dynamic_cast<qz::TFImage*>(&d)) {
+            s.pickButton = s.pickButton || qz::ToolBarControlShown(i->tbOk);
+            EXPECT_TRUE(DoubleClickFirstItem(i->tvData)) << s.form;
+            seen.back().closedByDoubleClick = !i->isVisible() || i->result() == QDialog::Accepted;
+        }
+        seen.back().pickButton = s.pickButton;
+        d.reject();
+        --depth;
+        return 0;
+    };
+    RunCanvasOn(DemoId(18001, "Wohnzimmer"), [&](TFVisu& f) {
+        f.show();
+        ASSERT_TRUE(f.tvElements->isVisible());
+        for (QAction* entry : {f.mnuEditDynText, f.mnuEditDynSym, f.mnuEditDynBox, f.mnuEditSym}) {
+            // Right-click on the library, then the entry.
+            QWidget* view = f.tvElements->viewport();
+            QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(5, 5), view->mapToGlobal(QPoint(5, 5)));
+            QApplication::sendEvent(view, &menu);
+            ASSERT_TRUE(f.popElements->isVisible());
+            EXPECT_TRUE(entry->isVisible() && entry->isEnabled());
+            const size_t before = seen.size();
+            // A click on the entry closes the menu, then runs it.
+            QTest::mouseClick(f.popElements, Qt::LeftButton, {}, f.popElements->actionGeometry(entry).center());
+            ASSERT_EQ(seen.size(), before + 1) << entry->text().toStdString();
+        }
+    });
+    ASSERT_EQ(seen.size(), 4u);
+    const char* forms[] = {"TFOptik", "TFOptik", "TFOptik", "TFImage"};
+    for (size_t k = 0; k < seen.size(); ++k) {
+        const TEditorSeen& s = seen[k];
+        EXPECT_EQ(s.form, forms[k]);
+        EXPECT_TRUE(s.shown) << k;
+        EXPECT_TRUE(s.onScreen) << k;
+        EXPECT_FALSE(s.pickButton) << k;
+        EXPECT_FALSE(s.closedByDoubleClick) << k;
+        // The three looks editors open the condition dialog of the row.
+        if (k < 3) {
+            EXPECT_EQ(s.nested, 1) << k;
+        }
+    }
 }
 
 } // namespace

@@ -10,8 +10,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -24,12 +22,11 @@ bool onPath(const char* program)
     return std::system((std::string("command -v ") + program + " >/dev/null 2>&1").c_str()) == 0;
 }
 
-// An X server on a free display; stopped with the object.
+// An X server on a display it finds free itself; stopped with the object.
+// It writes the display's number once it takes connections.
 class XServer {
 public:
-    // A high display number of our own: the low ones are busy with other
-    // programs' servers here.
-    explicit XServer(int number)
+    XServer()
     {
         int fds[2];
         if (::pipe(fds) != 0)
@@ -41,33 +38,20 @@ public:
             ::dup2(null, 1);
             ::dup2(null, 2);
             const std::string fd = std::to_string(fds[1]);
-            const std::string name = ":" + std::to_string(number);
-            ::execlp("Xvfb", "Xvfb", name.c_str(), "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24",
-                     "-nolisten", "tcp", static_cast<char*>(nullptr));
+            // -noreset: the server stays as it is when its last client goes.
+            ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+                     "-noreset", static_cast<char*>(nullptr));
             ::_exit(127);
         }
         ::close(fds[1]);
+        std::string number;
+        char c = 0;
         pollfd p{fds[0], POLLIN, 0};
-        char buf[32] = {};
-        if (pid_ > 0 && ::poll(&p, 1, 10000) == 1 && ::read(fds[0], buf, sizeof buf - 1) > 0)
-            display_ = ":" + std::string(buf).substr(0, std::string(buf).find('\n'));
+        while (pid_ > 0 && ::poll(&p, 1, 60000) == 1 && ::read(fds[0], &c, 1) == 1 && c != '\n')
+            number += c;
         ::close(fds[0]);
-        // Ready once its socket takes a connection.
-        if (!display_.empty()) {
-            const std::string path = "/tmp/.X11-unix/X" + display_.substr(1);
-            for (int k = 0; k < 100; ++k) {
-                const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
-                sockaddr_un addr{};
-                addr.sun_family = AF_UNIX;
-                std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", path.c_str());
-                const bool ok = ::connect(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
-                ::close(s);
-                if (ok)
-                    return;
-                ::usleep(50000);
-            }
-            display_.clear();
-        }
+        if (!number.empty() && c == '\n')
+            display_ = ":" + number;
     }
     ~XServer()
     {
@@ -90,29 +74,19 @@ TEST_F(RealDragTest, APointerDragMovesTheElementOnceOnRelease)
     if (!std::getenv("QZ_REAL_DRAG")) {
         if (!onPath("Xvfb") || !onPath("xdotool"))
             GTEST_SKIP() << "Xvfb and xdotool are needed";
-        // Displays are shared on this machine: a server that is gone before
-        // the run could connect gets one more try.
-        std::string output;
-        int code = -1;
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            XServer x(300 + (::getpid() * 7 + attempt * 13) % 600);
-            if (x.Display().empty())
-                continue; // that display was taken
-            QProcess self;
-            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-            env.insert("QZ_REAL_DRAG", "1");
-            env.insert("QT_QPA_PLATFORM", "xcb");
-            env.insert("DISPLAY", QString::fromStdString(x.Display()));
-            self.setProcessEnvironment(env);
-            self.setProcessChannelMode(QProcess::MergedChannels);
-            self.start(QStringLiteral("/proc/self/exe"), {QStringLiteral("--gtest_filter=RealDragTest.*")});
-            ASSERT_TRUE(self.waitForFinished(60000));
-            code = self.exitCode();
-            output = self.readAll().toStdString();
-            if (output.find("could not connect to display") == std::string::npos)
-                break;
-            ::usleep(300000);
-        }
+        XServer x;
+        ASSERT_FALSE(x.Display().empty()) << "Xvfb did not start";
+        QProcess self;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QZ_REAL_DRAG", "1");
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        env.insert("DISPLAY", QString::fromStdString(x.Display()));
+        self.setProcessEnvironment(env);
+        self.setProcessChannelMode(QProcess::MergedChannels);
+        self.start(QStringLiteral("/proc/self/exe"), {QStringLiteral("--gtest_filter=RealDragTest.*")});
+        ASSERT_TRUE(self.waitForFinished(120000));
+        const int code = self.exitCode();
+        const std::string output = self.readAll().toStdString();
         EXPECT_EQ(code, 0) << output;
         return;
     }

@@ -4,6 +4,9 @@
 #include "canvastest.h"
 #include "editors/visu/visuundo.h"
 
+#include <algorithm>
+#include <random>
+
 namespace qztest {
 namespace {
 
@@ -254,6 +257,191 @@ TEST_F(UndoTest, PastedGroupsGetNewNumbersAndNegativeOffsetsStopAtZero)
         EXPECT_EQ(f.Model().SelectedCount(), 1);
         EXPECT_TRUE(twin.selected);
     });
+}
+
+} // namespace
+} // namespace qztest
+
+namespace qztest {
+namespace {
+
+// The demo's own pages, edited by random runs of canvas commands and undone
+// to the start through the "Rückgängig" button.
+class DemoUndoTest : public CanvasTest {
+public:
+    // Clicks Undo until it greys out; every click takes exactly one entry
+    // off the list. The number of clicks.
+    static int UndoToStart(TFVisu& f)
+    {
+        int clicks = 0;
+        while (f.tbUndo->isEnabled() && clicks < 500) {
+            const size_t before = f.UndoList().Entries().size();
+            if (f.tbUndo->isVisible())
+                QTest::mouseClick(f.tbUndo, Qt::LeftButton);
+            else
+                f.tbUndo->click();
+            ++clicks;
+            EXPECT_EQ(f.UndoList().Entries().size() + 1, before) << "click " << clicks;
+        }
+        EXPECT_TRUE(f.UndoList().Empty());
+        EXPECT_FALSE(f.tbUndo->isEnabled());
+        return clicks;
+    }
+    static QPoint Centre(const qz::TQz2VisuItem& e) { return {e.left + e.width / 2, e.top + e.height / 2}; }
+    qz::ScriptedUi& Ui() { return ui; }
+};
+
+using Command = std::function<void(DemoUndoTest&, TFVisu&, std::mt19937&)>;
+
+const qz::TQz2VisuItem* AnyElement(TFVisu& f, std::mt19937& rng)
+{
+    const auto& list = f.Model().elements;
+    return list.empty() ? nullptr : list[rng() % list.size()].get();
+}
+
+void ClickAny(TFVisu& f, std::mt19937& rng, Qt::KeyboardModifiers mods = {})
+{
+    if (const qz::TQz2VisuItem* e = AnyElement(f, rng)) {
+        const QPoint at = DemoUndoTest::Centre(*e);
+        CanvasTest::Press(f, at, mods);
+        CanvasTest::Release(f, at, mods);
+    }
+}
+
+int Arrow(std::mt19937& rng)
+{
+    const int keys[] = {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down};
+    return keys[rng() % 4];
+}
+
+const std::vector<std::pair<const char*, Command>>& Commands()
+{
+    static const std::vector<std::pair<const char*, Command>> all = {
+        {"click", [](DemoUndoTest&, TFVisu& f, std::mt19937& r) { ClickAny(f, r); }},
+        {"ctrl click", [](DemoUndoTest&, TFVisu& f, std::mt19937& r) { ClickAny(f, r, Qt::ControlModifier); }},
+        {"Ctrl+A", [](DemoUndoTest&, TFVisu& f, std::mt19937&) { CanvasTest::Key(f, Qt::Key_A, Qt::ControlModifier); }},
+        {"Ctrl+C", [](DemoUndoTest&, TFVisu& f, std::mt19937&) { CanvasTest::Key(f, Qt::Key_C, Qt::ControlModifier); }},
+        {"Ctrl+X", [](DemoUndoTest&, TFVisu& f, std::mt19937&) { CanvasTest::Key(f, Qt::Key_X, Qt::ControlModifier); }},
+        {"Ctrl+V", [](DemoUndoTest&, TFVisu& f, std::mt19937&) { CanvasTest::Key(f, Qt::Key_V, Qt::ControlModifier); }},
+        {"Ctrl+D", [](DemoUndoTest&, TFVisu& f, std::mt19937&) { CanvasTest::Key(f, Qt::Key_D, Qt::ControlModifier); }},
+        {"arrow", [](DemoUndoTest&, TFVisu& f, std::mt19937& r) { CanvasTest::Key(f, Arrow(r)); }},
+        {"Ctrl+arrow", [](DemoUndoTest&, TFVisu& f, std::mt19937& r) { CanvasTest::Key(f, Arrow(r), Qt::ControlModifier); }},
+        {"Shift+arrow", [](DemoUndoTest&, TFVisu& f, std::mt19937& r) { CanvasTest::Key(f, Arrow(r), Qt::ShiftModifier); }},
+        {"drag",
+         [](DemoUndoTest&, TFVisu& f, std::mt19937& r) {
+             const qz::TQz2VisuItem* e = AnyElement(f, r);
+             if (!e)
+                 return;
+             const QPoint from = DemoUndoTest::Centre(*e), to = from + QPoint(int(r() % 61) - 30, int(r() % 61) - 30);
+             CanvasTest::Press(f, from);
+             CanvasTest::Move(f, from + (to - from) / 2);
+             CanvasTest::Move(f, to);
+             CanvasTest::Release(f, to);
+         }},
+        {"resize by the corner",
+         [](DemoUndoTest&, TFVisu& f, std::mt19937& r) {
+             ClickAny(f, r);
+             const qz::TQz2VisuItem* e = f.Model().SingleSelected();
+             if (!e)
+                 return;
+             const QPoint corner(e->left + e->width - 1, e->top + e->height - 1);
+             CanvasTest::Move(f, corner, Qt::NoButton);
+             if (f.ResizeHandle() != 1)
+                 return;
+             CanvasTest::Press(f, corner);
+             CanvasTest::Move(f, corner + QPoint(9, 7));
+             CanvasTest::Release(f, corner + QPoint(9, 7));
+         }},
+        {"paste at the mouse",
+         [](DemoUndoTest&, TFVisu& f, std::mt19937& r) {
+             const QPoint at(int(r() % 700), int(r() % 500));
+             CanvasTest::Press(f, at, {}, Qt::RightButton);
+             CanvasTest::Release(f, at, {}, Qt::RightButton);
+             f.popItem->hide();
+             f.mnuPasteItemClick(true);
+         }},
+        {"align", [](DemoUndoTest&, TFVisu& f, std::mt19937& r) { f.mnuAlignClick(int(r() % 4) + 1); }},
+        {"same size", [](DemoUndoTest&, TFVisu& f, std::mt19937& r) { f.mnuSizeItemClick(int(r() % 3) + 1); }},
+        {"centre", [](DemoUndoTest&, TFVisu& f, std::mt19937& r) { r() % 2 ? f.mnuHCenterClick() : f.mnuVCenterClick(); }},
+        {"group", [](DemoUndoTest&, TFVisu& f, std::mt19937&) { f.mnuGroupClick(); }},
+        {"ungroup", [](DemoUndoTest&, TFVisu& f, std::mt19937&) { f.mnuUngroupClick(); }},
+        {"to the top or bottom", [](DemoUndoTest&, TFVisu& f, std::mt19937& r) { f.mnuZOrderAllClick(int(r() % 2) + 1); }},
+        {"one step", [](DemoUndoTest&, TFVisu& f, std::mt19937& r) { f.mnuZOrderOneClick(int(r() % 2) + 1); }},
+        {"transparent", [](DemoUndoTest&, TFVisu& f, std::mt19937&) { f.mnuBgColTransClick(); }},
+        {"text alignment", [](DemoUndoTest&, TFVisu& f, std::mt19937& r) { f.mnuALeftClick(int(r() % 3) + 1); }},
+        {"border",
+         [](DemoUndoTest& t, TFVisu& f, std::mt19937& r) {
+             t.Ui().inputAnswers.push_back(std::to_string(r() % 9));
+             f.mnuBorderClick();
+             t.Ui().inputAnswers.clear();
+         }},
+    };
+    return all;
+}
+
+TEST_F(DemoUndoTest, APastedFullWidthTitleIsUndoneWithTheOtherCopies)
+{
+    const int living = DemoId(18001, "Wohnzimmer");
+    RunCanvasOn(living, [&](TFVisu& f) {
+        // As the user has it: shown, on the screen, the button named.
+        f.show();
+        ASSERT_TRUE(f.isVisible());
+        EXPECT_TRUE(QRect(0, 0, 1600, 1000).contains(f.frameGeometry())) << f.frameGeometry().x();
+        ASSERT_TRUE(f.tbUndo->isVisible());
+        EXPECT_EQ(f.tbUndo->text(), QString::fromUtf8("R\u00fcckg\u00e4ngig"));
+        ASSERT_EQ(f.Model().pageId, living);
+        ASSERT_EQ(f.Model().elements.size(), 7u);
+        // The title spans the page: its copy 5 pixels on is pushed back inside.
+        const auto widest = std::max_element(f.Model().elements.begin(), f.Model().elements.end(),
+                                             [](const auto& a, const auto& b) { return a->width < b->width; });
+        ASSERT_EQ((*widest)->width, 800);
+        const std::vector<std::string> before = Snapshot();
+        EXPECT_FALSE(f.tbUndo->isEnabled());
+        Key(f, Qt::Key_A, Qt::ControlModifier);
+        Key(f, Qt::Key_C, Qt::ControlModifier);
+        Key(f, Qt::Key_V, Qt::ControlModifier);
+        ASSERT_EQ(f.Model().elements.size(), 14u);
+        EXPECT_EQ(f.Model().elements.back()->left + f.Model().elements.back()->width <= 800, true);
+        EXPECT_EQ(f.UndoList().Entries().size(), 7u);
+        EXPECT_EQ(UndoToStart(f), 7);
+        EXPECT_EQ(f.Model().elements.size(), 7u);
+        EXPECT_EQ(Snapshot(), before);
+    });
+}
+
+TEST_F(DemoUndoTest, RandomRunsOfCanvasCommandsOnTheDemoPagesAreUndoneToTheStart)
+{
+    const auto& commands = Commands();
+    for (const char* caption : {"Wohnzimmer", "K\xFC" "che", "Schlafzimmer"}) {
+        const int pageId = DemoId(18001, caption);
+        for (unsigned seed = 1; seed <= 6; ++seed) {
+            std::mt19937 rng(seed * 7919u + unsigned(pageId));
+            RunCanvasOn(pageId, [&](TFVisu& f) {
+                ASSERT_EQ(f.Model().pageId, pageId);
+                const std::vector<std::string> before = Snapshot();
+                std::vector<std::string> run;
+                // Every run pastes the whole page once (the full-width title among it).
+                const size_t pasteAt = rng() % 10;
+                for (size_t step = 0; step < 16; ++step) {
+                    if (step == pasteAt) {
+                        for (const int key : {Qt::Key_A, Qt::Key_C, Qt::Key_V})
+                            Key(f, key, Qt::ControlModifier);
+                        run.push_back("Ctrl+A Ctrl+C Ctrl+V");
+                        continue;
+                    }
+                    const auto& [name, command] = commands[rng() % commands.size()];
+                    command(*this, f, rng);
+                    run.push_back(name);
+                }
+                std::string trace;
+                for (const std::string& s : run)
+                    trace += s + ", ";
+                const size_t entries = f.UndoList().Entries().size();
+                EXPECT_EQ(size_t(UndoToStart(f)), entries) << caption << " " << seed << ": " << trace;
+                EXPECT_EQ(Snapshot(), before) << caption << " " << seed << ": " << trace;
+            });
+        }
+    }
 }
 
 } // namespace

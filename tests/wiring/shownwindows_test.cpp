@@ -2,6 +2,7 @@
 // the launchers open it, in edit and in pick mode, and shown as a user gets
 // it: each button says what it does, the pick button shows exactly in pick
 // mode, and in edit mode a double click in a tree does not close the window.
+#include "common/textcut.h"
 #include "core/app/edition.h"
 #include "core/line/qz2line.h"
 #include "forms/controls.h"
@@ -197,6 +198,49 @@ TEST_F(ShownWindowsTest, EveryRegisteredWindowInEditAndPickMode)
                 << mode << ": a double click in " << ::testing::PrintToString(seen.closedBy) << " closed the window";
         }
     EXPECT_GE(withPickButton, 10);
+}
+
+// No shown list, tree or line field of any registered window, opened on the
+// demo in edit and in pick mode, cuts the text it shows.
+TEST_F(ShownWindowsTest, NoRegisteredWindowCutsWhatItShows)
+{
+    TFMain main;
+    ASSERT_TRUE(main.OpenProject(Demo()));
+    main.show();
+    QApplication::processEvents();
+    std::vector<std::string> cut;
+    for (const std::string& c : qztest::CutTexts(&main))
+        cut.push_back("TFMain: " + c);
+    int opened = 0;
+    for (const std::string& form : RegisteredEditorForms())
+        for (bool pick : {false, true}) {
+            const std::string mode = form + (pick ? " (pick)" : " (edit)");
+            int depth = 0;
+            ui.onModal = [&](QDialog& d) {
+                if (depth++ > 0)
+                    return 0; // what the window opens itself is cancelled
+                d.show();
+                for (int i = 0; i < 3; ++i)
+                    QApplication::processEvents();
+                ++opened;
+                if (!qztest::WindowsThatMayCut().count(form))
+                    for (const std::string& c : qztest::CutTexts(&d))
+                        cut.push_back(mode + ": " + c);
+                return 0;
+            };
+            TEditorRequest req;
+            req.owner = &main;
+            req.form = TFormName(form);
+            req.pick = pick;
+            RunEditor(req);
+            ui.onModal = nullptr;
+            ui.calls.clear();
+        }
+    EXPECT_GT(opened, 60);
+    std::string all;
+    for (const std::string& c : cut)
+        all += c + "\n";
+    EXPECT_TRUE(cut.empty()) << cut.size() << " cut texts:\n" << all;
 }
 
 int LinesOfType(int type)

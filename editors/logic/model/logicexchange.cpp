@@ -213,9 +213,11 @@ bool TagLogicElements(TQz2Project& p, const TLogicExport& r, std::vector<std::st
 
 namespace {
 
+// The source identity lets the import match the objects of the exporting
+// project itself.
 std::vector<std::string> withHeader(TQz2Project& p, const std::vector<std::string>& body)
 {
-    std::vector<std::string> text = {kHeaderLogic, "PROJ:" + p.GetProjectName()};
+    std::vector<std::string> text = {kHeaderLogic, "PROJ:" + p.Identity};
     text.insert(text.end(), body.begin(), body.end());
     return text;
 }
