@@ -8,7 +8,9 @@
 // pages, each arrow key and drag event timed with exact routing at every
 // event and with the routing deferred to a settle pass (timed apart), in
 // one run;
-// --canvas-limit: with the repaint and moves up to the page limit.
+// --canvas-limit: with the repaint and moves up to the page limit;
+// --routing: only the figures with a routing goal (routing from nothing,
+// first paint, the exact passes after keys and drags) of both routers.
 // Prints the figures and the growth from one size to the next.
 // Run: build/bench/logic_bench
 #include "bench/gen/projectgen.h"
@@ -419,7 +421,9 @@ void editFigures(TGuiDrawItems& pg, LogicCanvas& c, const std::string& shape, co
         rows.push_back({shape + mode + "exact pass after the drag (once idle)", median(settle), "<= 16", settleNote});
 }
 
-void canvasFigures(bool limit)
+// quick: only routing from nothing, the first paint and the deferred
+// exact passes (the figures of the routing goals).
+void canvasFigures(bool limit, bool quick = false)
 {
     setUpCatalogue();
     const int runs = 7;
@@ -470,6 +474,14 @@ void canvasFigures(bool limit)
                             paintNow(pg, c);
                         }, runs), fromNothingGoal, "routing included"});
         paintNow(pg, c);
+#ifdef QZ_KEPT_PAINT
+        if (quick) {
+            pg.DeferExactRoutes = true;
+            editFigures(pg, c, shape, "deferred, ", rows, runs);
+            pg.DeferExactRoutes = false;
+            continue;
+        }
+#endif
         rows.push_back({shape + "repaint of the whole page, warm", 1000 * qzbench::MedianSeconds([&] {
                             forgetImage(pg);
                             paintNow(pg, c);
@@ -501,6 +513,8 @@ void canvasFigures(bool limit)
     // A 300-element page in a small and in a big project.
     double lastPaint = 0, lastLoad = 0;
     for (int total : {48000, 93000}) {
+        if (quick)
+            break;
         auto s = makeProject(total);
         TGuiDrawItems& pg = *s->page;
         LogicCanvas& c = *s->canvas;
@@ -619,6 +633,11 @@ int main(int argc, char** argv)
     qz::SetUi(&ui);
     // --canvas: the drawing and editing figures alone (--canvas-limit: with
     // the pages up to the page limit).
+    for (int k = 1; k < argc; ++k)
+        if (std::string(argv[k]) == "--routing") {
+            canvasFigures(false, true);
+            return 0;
+        }
     for (int k = 1; k < argc; ++k)
         if (std::string(argv[k]).rfind("--canvas", 0) == 0) {
             canvasFigures(std::string(argv[k]) == "--canvas-limit");
