@@ -39,10 +39,6 @@ namespace {
 
 const std::string kPages = std::string(QZ_SOURCE_DIR) + "/dist/hlp/";
 
-// Pages being rewritten elsewhere: their gaps are printed, not failed.
-// Empty this list once the rewritten pages are merged.
-const std::set<std::string> kPendingPages = {"menu.html", "query.html", "visuitem.html"};
-
 // Shown controls whose caption the page need not repeat, each with the reason.
 struct TExempt {
     const char* form;
@@ -434,19 +430,14 @@ TEST_F(HelpCaptionsTest, EveryShownCaptionIsOnItsWindowsHelpPage)
     EXPECT_GT(found.checked, 1000);
     std::cout << opened << " windows opened, " << found.checked << " shown captions checked\n";
 
-    std::string missing, pending;
+    std::string missing;
     int gaps = 0;
     for (const auto& [page, lines] : found.gaps) {
-        std::string& to = kPendingPages.count(page) ? pending : missing;
-        to += page + ":\n";
+        missing += page + ":\n";
         for (const std::string& l : lines)
-            to += "  " + l + "\n";
-        gaps += kPendingPages.count(page) ? 0 : int(lines.size());
+            missing += "  " + l + "\n";
+        gaps += int(lines.size());
     }
-    if (!pending.empty())
-        std::cout << "Pending pages, not failed; missing there:\n" << pending;
-    for (const auto& page : kPendingPages)
-        EXPECT_TRUE(Page(page).found) << page << " is listed as pending but not shipped";
     std::string faults;
     for (const std::string& f : std::set<std::string>(found.faults.begin(), found.faults.end()))
         faults += "  " + f + "\n";
