@@ -28,6 +28,8 @@
 #include <QTextDocument>
 #include <QToolBar>
 #include <QTreeView>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <unistd.h>
 
 #include <iostream>
@@ -331,6 +333,7 @@ struct TFindings {
     std::map<std::string, std::set<std::string>> gaps; // page -> "form: control „caption“"
     std::vector<std::string> faults;                   // no help, no page, no anchor
     int checked = 0;
+    int settingsPages = 0;
 };
 
 class HelpCaptionsTest : public qztest::WindowWalkTest {
@@ -411,6 +414,26 @@ protected:
             QApplication::processEvents();
         }
     }
+
+    // The project settings switch pages by their tree, each page with its
+    // own help page: every node in turn.
+    void CheckEveryPage(const std::string& form, QWidget* window, TFindings& found)
+    {
+        CheckEveryTab(form, window, found);
+        auto* tree = window->objectName() == "FProject" ? window->findChild<QTreeWidget*>("tvData") : nullptr;
+        if (!tree)
+            return;
+        QTreeWidgetItem* was = tree->currentItem();
+        for (QTreeWidgetItemIterator it(tree); *it; ++it)
+            if (*it != was) {
+                tree->setCurrentItem(*it);
+                QApplication::processEvents();
+                CheckEveryTab(form + " / " + (*it)->text(0).toStdString(), window, found);
+                ++found.settingsPages;
+            }
+        tree->setCurrentItem(was);
+        QApplication::processEvents();
+    }
 };
 
 TEST_F(HelpCaptionsTest, EveryShownCaptionIsOnItsWindowsHelpPage)
@@ -424,10 +447,11 @@ TEST_F(HelpCaptionsTest, EveryShownCaptionIsOnItsWindowsHelpPage)
     ui.calls.clear();
     const int opened = WalkRegisteredWindows(&main, [&](const std::string& form, bool /*pick*/, QDialog& d) {
         // Pick mode adds the pick button; both modes report as one window.
-        CheckEveryTab(form, &d, found);
+        CheckEveryPage(form, &d, found);
     });
     EXPECT_GT(opened, 60);
     EXPECT_GT(found.checked, 1000);
+    EXPECT_GT(found.settingsPages, 5);
     std::cout << opened << " windows opened, " << found.checked << " shown captions checked\n";
 
     std::string missing;
