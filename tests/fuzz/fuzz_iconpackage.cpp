@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string client = qz::visu::ClientNameOfSlot(p, 0);
     const std::string ico = "proj/" + p.GetProjectName() + "/" + client + "/ico/";
     const std::string_view bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
-    // The same client in every run: the demo is loaded anew each time.
+    // The same client in every run: each starts on the demo as loaded.
     qzfuzz::WatchOutside({"scratch/", "temp/", ico});
     qzfuzz::ChangesOutside();
     const std::vector<std::string> linesBefore = p.Lines;

@@ -30,7 +30,11 @@ namespace qzfuzz {
 namespace {
 
 struct Env {
-    std::string folder, scratch, demoText;
+    std::string folder, scratch;
+    // The demo project as loaded once: each input gets a copy, which costs
+    // a fraction of parsing it again.
+    qz::TQz2Project demo;
+    bool demoLoaded = false;
     qz::ScriptedUi ui;
 };
 
@@ -127,7 +131,9 @@ void Init()
     auto demo = qz::ReadFile(e.folder + "proj/Demo.qz3");
     if (!demo)
         Fail("no demo project");
-    e.demoText = *demo;
+    // Loaded on the folders as every input finds them.
+    Reset();
+    e.demoLoaded = e.demo.LoadFromText(*demo, e.folder + "proj/Demo.qz3");
     Reset();
 }
 
@@ -160,7 +166,13 @@ std::string WriteScratch(const std::string& name, std::string_view bytes)
     return path;
 }
 
-bool LoadDemo() { return qz::Project().LoadFromText(env().demoText, env().folder + "proj/Demo.qz3"); }
+bool LoadDemo()
+{
+    if (!env().demoLoaded)
+        return false;
+    qz::Project() = env().demo.Clone();
+    return true;
+}
 
 bool StartOnDemo()
 {

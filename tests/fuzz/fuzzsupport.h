@@ -22,7 +22,8 @@ const std::string& ProgramFolder();
 const std::string& Scratch();
 // Writes bytes to Scratch()/name and returns the path.
 std::string WriteScratch(const std::string& name, std::string_view bytes);
-// Loads the shipped demo project (read once, parsed anew each call).
+// The shipped demo project as the open one: a copy of the project loaded
+// once, the same as loading it anew.
 bool LoadDemo();
 // Reset, then the demo project loaded (a failing load fails the run);
 // false when it has no client to import into.
