@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         qz::MakeFolders(qz::App().GetTempFolder());
         static constexpr char kGif[] = "GIF89a\x01\x00\x01\x00\x00\x00\x00;";
         qz::WriteFileAtomic(qz::App().GetTempFolder() + "a.gif", std::string_view(kGif, sizeof kGif - 1));
-        if (!qz::WriteExchangePackage(package, qz::visu::kIconListName, qzfuzz::Lines(bytes)))
+        if (!qzfuzz::WritePackage(package, qz::visu::kIconListName, qzfuzz::Lines(bytes)))
             return 0;
     }
     const qz::visu::TIconImportResult r = qz::visu::ImportIconPackage(p, package, 0, "Fuzz\\");
