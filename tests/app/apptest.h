@@ -47,27 +47,27 @@ inline uint16_t FreePort(int type)
     return ntohs(a.sin_port);
 }
 
-// A UDP port held by this test for its lifetime, so that no other program
-// gets it meanwhile; a sender that binds it with SO_REUSEADDR (as the help
-// link does) shares it.
-class ReservedUdpPort {
+// A port bound by this test for its lifetime, so that no other program gets
+// it meanwhile.
+class BoundPort {
 public:
-    ReservedUdpPort()
+    BoundPort(int type, uint32_t address, bool reuse)
     {
-        fd_ = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        fd_ = ::socket(AF_INET, type | SOCK_CLOEXEC, 0);
         int on = 1;
-        ::setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+        if (reuse)
+            ::setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
         sockaddr_in a{};
         a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_ANY);
+        a.sin_addr.s_addr = htonl(address);
         socklen_t len = sizeof a;
         if (::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0
             && ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len) == 0)
             port_ = ntohs(a.sin_port);
     }
-    ~ReservedUdpPort() { ::close(fd_); }
-    ReservedUdpPort(const ReservedUdpPort&) = delete;
-    ReservedUdpPort& operator=(const ReservedUdpPort&) = delete;
+    ~BoundPort() { ::close(fd_); }
+    BoundPort(const BoundPort&) = delete;
+    BoundPort& operator=(const BoundPort&) = delete;
     uint16_t Port() const { return port_; }
 
 private:
@@ -75,29 +75,17 @@ private:
     uint16_t port_ = 0;
 };
 
-// A loopback TCP port that refuses every connection for the object's
-// lifetime: bound, never listening, so no other program can take it.
-class RefusingTcpPort {
+// A UDP port held for the test; a sender that binds it with SO_REUSEADDR
+// (as the help link does) shares it.
+class ReservedUdpPort : public BoundPort {
 public:
-    RefusingTcpPort()
-    {
-        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof a;
-        if (::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0
-            && ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len) == 0)
-            port_ = ntohs(a.sin_port);
-    }
-    ~RefusingTcpPort() { ::close(fd_); }
-    RefusingTcpPort(const RefusingTcpPort&) = delete;
-    RefusingTcpPort& operator=(const RefusingTcpPort&) = delete;
-    uint16_t Port() const { return port_; }
+    ReservedUdpPort() : BoundPort(SOCK_DGRAM, INADDR_ANY, true) {}
+};
 
-private:
-    int fd_ = -1;
-    uint16_t port_ = 0;
+// A loopback TCP port that refuses every connection: bound, never listening.
+class RefusingTcpPort : public BoundPort {
+public:
+    RefusingTcpPort() : BoundPort(SOCK_STREAM, INADDR_LOOPBACK, false) {}
 };
 
 } // namespace qztest
