@@ -29,13 +29,7 @@ int main(int argc, char** argv)
         if (!qz::IsSafeHelpPage(page))
             page.clear();
     }
-    // QZ_HELP_PORT: another listening port, for tests beside a running viewer.
-    uint16_t port = qz::kHelpViewerPort;
-    if (const char* p = std::getenv("QZ_HELP_PORT")) {
-        auto v = qz::ParseInt(p);
-        if (v && *v > 0 && *v < 65536)
-            port = static_cast<uint16_t>(*v);
-    }
+    const uint16_t port = qz::HelpViewerPort();
 
     // A second viewer could not receive the link: the running one gets the
     // page instead.

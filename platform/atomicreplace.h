@@ -50,4 +50,11 @@ void SetFlushBeforeRename(bool flush);
 // ended and that no process holds.
 void RemoveStaleTemporaries(const std::string& path);
 
+// The same scheme for writers that make their own temporary file beside
+// fileName (the unzip): ".<fileName>.tmp<pid>-<16 hex digits>". Such a
+// file must carry the time it is written until it is renamed, or be locked.
+std::string TemporaryNameFor(const std::string& fileName);
+// RemoveStaleTemporaries for every file of the open folder.
+void RemoveStaleTemporariesIn(int folder);
+
 } // namespace qz

@@ -343,15 +343,30 @@ std::string randomHex()
     return buf;
 }
 
-void removeStale(const std::string& target)
+// Removes the temporary files in the open folder dir that processes now gone
+// left behind: those of the file named by prefix, or with an empty prefix
+// those of every file.
+void removeStaleIn(int dir, const std::string& prefix)
 {
-    const std::string prefix = temporaryPrefix(target);
-    DIR* d = ::opendir(folderOrDot(target).c_str());
-    if (!d)
+    const int own = ::dup(dir);
+    DIR* d = own >= 0 ? ::fdopendir(own) : nullptr;
+    if (!d) {
+        if (own >= 0)
+            ::close(own);
         return;
-    const int dir = ::dirfd(d);
+    }
+    ::rewinddir(d);
     while (dirent* e = ::readdir(d)) {
-        const pid_t owner = temporaryOwner(e->d_name, prefix);
+        const std::string_view name = e->d_name;
+        pid_t owner = 0;
+        if (!prefix.empty()) {
+            owner = temporaryOwner(name, prefix);
+        } else if (name.size() > 1 && name[0] == '.') {
+            // ".<file>.tmp<pid>-<hex>": the file's name may hold ".tmp" itself.
+            for (size_t at = name.rfind(".tmp"); owner == 0 && at != std::string_view::npos && at > 0;
+                 at = name.rfind(".tmp", at - 1))
+                owner = temporaryOwner(name, name.substr(0, at + 4));
+        }
         if (owner <= 0 || owner == ::getpid())
             continue;
         const int fd = ::openat(dir, e->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
@@ -368,9 +383,25 @@ void removeStale(const std::string& target)
     }
     ::closedir(d);
 }
+
+void removeStale(const std::string& target)
+{
+    const int dir = ::open(folderOrDot(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0)
+        return;
+    removeStaleIn(dir, temporaryPrefix(target));
+    ::close(dir);
+}
 } // namespace
 
 void SetFlushBeforeRename(bool flush) { g_flushBeforeRename = flush; }
+
+std::string TemporaryNameFor(const std::string& fileName)
+{
+    return temporaryPrefix(fileName) + std::to_string(::getpid()) + "-" + randomHex();
+}
+
+void RemoveStaleTemporariesIn(int folder) { removeStaleIn(folder, std::string()); }
 
 void RemoveStaleTemporaries(const std::string& path)
 {

@@ -66,8 +66,13 @@ struct WriteResult {
     explicit operator bool() const { return ok; }
 };
 
-// Atomic replace: temporary file in the same folder, flush, fsync, rename.
-// A failed save leaves the old file whole. ownerOnly creates mode 0600.
+// Atomic replace (platform/atomicreplace.h): a temporary file beside the
+// target, flushed and renamed over it; a failed save leaves the old file
+// whole and removes its temporary file, and the next save removes those of
+// killed saves. A symbolic link is saved through (it stays a link); a file
+// whose permissions refuse writing is refused. The file keeps its mode;
+// with ownerOnly (secrets) a new file is 0600 and an existing one keeps its
+// mode only where that is owner-only.
 WriteResult WriteFileAtomic(const std::string& path, std::string_view data, bool ownerOnly = false);
 
 // Copies one file (not a link) onto target through a temporary file, in

@@ -14,7 +14,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
-#include <random>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,12 +27,6 @@ constexpr int kMaxFolderDepth = 64;
 std::string errnoText(const std::string& what, int err)
 {
     return what + ": " + std::strerror(err);
-}
-
-std::string randomSuffix()
-{
-    thread_local std::mt19937_64 rng{std::random_device{}()};
-    return std::to_string(rng() % 1000000000ULL);
 }
 
 // A name split into safe segments: relative, no empty, "." or ".." segment,
@@ -239,6 +233,7 @@ Fd openFolderBelow(int rootFd, const std::vector<std::string>& segs, size_t coun
 struct Pending {
     std::vector<std::string> segments; // final relative name
     std::string temp;                  // temporary name in the same folder
+    time_t mtime = 0;                  // the entry's time, set once it is in place
 };
 
 bool writeAll(int fd, const char* data, size_t size)
@@ -698,6 +693,7 @@ ZipExtractResult ExtractZip(const std::string& archive, const std::string& targe
 
     std::vector<std::string> createdFolders;
     std::vector<Pending> pending;
+    std::set<std::string> swept;
     auto rollback = [&]() {
         std::string ignored;
         for (const auto& p : pending) {
@@ -738,10 +734,13 @@ ZipExtractResult ExtractZip(const std::string& archive, const std::string& targe
                 return r;
             }
         }
+        // What killed unpacks into this folder left behind goes first.
+        if (swept.insert(joinSegments(segs, segs.size() - 1)).second)
+            RemoveStaleTemporariesIn(dir.fd);
         std::string temp;
         Fd out;
         for (int attempt = 0; attempt < 16 && out.fd < 0; ++attempt) {
-            temp = ".qzunzip" + randomSuffix();
+            temp = TemporaryNameFor(leaf);
             out = Fd(::openat(dir.fd, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
             if (out.fd < 0 && errno != EEXIST)
                 break;
@@ -751,7 +750,7 @@ ZipExtractResult ExtractZip(const std::string& archive, const std::string& targe
             rollback();
             return r;
         }
-        pending.push_back({segs, temp});
+        pending.push_back({segs, temp, e.mtime});
         zip_file_t* zf = zip_fopen_index(h.za, e.index, 0);
         if (!zf) {
             r.error = "cannot open entry " + e.shown + ": " + zip_strerror(h.za);
@@ -786,10 +785,6 @@ ZipExtractResult ExtractZip(const std::string& archive, const std::string& targe
             }
         }
         zip_fclose(zf);
-        if (r.error.empty() && e.mtime > 0) {
-            struct timespec times[2] = {{e.mtime, 0}, {e.mtime, 0}};
-            ::futimens(out.fd, times);
-        }
         if (r.error.empty() && ::close(out.fd) != 0)
             r.error = errnoText("cannot write " + joinSegments(segs, segs.size()), errno);
         out.fd = -1;
@@ -826,6 +821,11 @@ ZipExtractResult ExtractZip(const std::string& archive, const std::string& targe
                     ::unlinkat(d.fd, q.temp.c_str(), 0);
             }
             return r;
+        }
+        // Only now: until the rename the file's time says its writer is at work.
+        if (p.mtime > 0) {
+            const struct timespec times[2] = {{p.mtime, 0}, {p.mtime, 0}};
+            ::utimensat(dir.fd, leaf, times, AT_SYMLINK_NOFOLLOW);
         }
         r.files.push_back(joinSegments(p.segments, p.segments.size()));
     }

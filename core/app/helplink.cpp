@@ -2,12 +2,24 @@
 
 #include "platform/files.h"
 #include "platform/instancelock.h"
+#include "platform/strings.h"
 #include "platform/udp.h"
 #include "platform/ui.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace qz {
+
+uint16_t HelpViewerPort()
+{
+    if (const char* p = std::getenv("QZ_HELP_PORT")) {
+        auto v = ParseInt(p);
+        if (v && *v > 0 && *v < 65536)
+            return static_cast<uint16_t>(*v);
+    }
+    return kHelpViewerPort;
+}
 
 std::string BuildHelpDatagram(uint8_t command, std::string_view page)
 {

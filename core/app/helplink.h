@@ -16,6 +16,11 @@ inline constexpr size_t kHelpDatagramSize = 256;
 inline constexpr uint8_t kHelpShowPage = 1;
 inline constexpr uint8_t kHelpQuit = 255;
 
+// The viewer's port: kHelpViewerPort, or QZ_HELP_PORT where set, so that a
+// test session's editor and viewer meet each other and no viewer that runs
+// beside them. Both sides read it.
+uint16_t HelpViewerPort();
+
 // Byte 0 the command, then at most 255 bytes of the page, zero-filled to 256.
 std::string BuildHelpDatagram(uint8_t command, std::string_view page = {});
 
@@ -35,7 +40,7 @@ struct THelpLinkConfig {
     std::string lockName = kHelpLockName;
     std::string host = "127.0.0.1";
     uint16_t localPort = kHelpEditorPort;
-    uint16_t remotePort = kHelpViewerPort;
+    uint16_t remotePort = HelpViewerPort();
     std::string program = "hilfe"; // below the program folder
 };
 

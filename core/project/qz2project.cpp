@@ -74,6 +74,15 @@ void TQz2Project::swap(TQz2Project& other) noexcept
     *this = std::move(tmp);
 }
 
+TQz2Project TQz2Project::Clone() const
+{
+    TQz2Project copy(*this);
+    copy.ownerIndex_.reset();
+    copy.clientValues_.reset();
+    copy.GlobalLib = MakeGlobalLib();
+    return copy;
+}
+
 std::string JoinFields(const std::vector<std::string>& fields)
 {
     std::string s;

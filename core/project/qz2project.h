@@ -118,9 +118,12 @@ public:
     TQz2Project();
     TQz2Project(TQz2Project&&) noexcept = default;
     TQz2Project& operator=(TQz2Project&&) noexcept = default;
-    TQz2Project(const TQz2Project&) = delete;
     TQz2Project& operator=(const TQz2Project&) = delete;
     void swap(TQz2Project& other) noexcept;
+    // A copy of the project as a load into a fresh object leaves it: the
+    // working caches start empty, the global library is a new one. For runs
+    // that each start from one loaded project (the fuzz harnesses).
+    TQz2Project Clone() const;
 
     // --- State ----------------------------------------------------------------
     int LastHistoryID = -999;
@@ -586,6 +589,8 @@ public:
     // ---- end of exchange ---------------------------------------------------------
 
 private:
+    // Copies share the caches and the global library: only Clone() copies.
+    TQz2Project(const TQz2Project&) = default;
     // The next number of a counter; throws instead of overflowing.
     static int nextNumber(int& counter)
     {

@@ -47,32 +47,45 @@ inline uint16_t FreePort(int type)
     return ntohs(a.sin_port);
 }
 
-// A UDP port held by this test for its lifetime, so that no other program
-// gets it meanwhile; a sender that binds it with SO_REUSEADDR (as the help
-// link does) shares it.
-class ReservedUdpPort {
+// A port bound by this test for its lifetime, so that no other program gets
+// it meanwhile.
+class BoundPort {
 public:
-    ReservedUdpPort()
+    BoundPort(int type, uint32_t address, bool reuse)
     {
-        fd_ = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        fd_ = ::socket(AF_INET, type | SOCK_CLOEXEC, 0);
         int on = 1;
-        ::setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+        if (reuse)
+            ::setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
         sockaddr_in a{};
         a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_ANY);
+        a.sin_addr.s_addr = htonl(address);
         socklen_t len = sizeof a;
         if (::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0
             && ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len) == 0)
             port_ = ntohs(a.sin_port);
     }
-    ~ReservedUdpPort() { ::close(fd_); }
-    ReservedUdpPort(const ReservedUdpPort&) = delete;
-    ReservedUdpPort& operator=(const ReservedUdpPort&) = delete;
+    ~BoundPort() { ::close(fd_); }
+    BoundPort(const BoundPort&) = delete;
+    BoundPort& operator=(const BoundPort&) = delete;
     uint16_t Port() const { return port_; }
 
 private:
     int fd_ = -1;
     uint16_t port_ = 0;
+};
+
+// A UDP port held for the test; a sender that binds it with SO_REUSEADDR
+// (as the help link does) shares it.
+class ReservedUdpPort : public BoundPort {
+public:
+    ReservedUdpPort() : BoundPort(SOCK_DGRAM, INADDR_ANY, true) {}
+};
+
+// A loopback TCP port that refuses every connection: bound, never listening.
+class RefusingTcpPort : public BoundPort {
+public:
+    RefusingTcpPort() : BoundPort(SOCK_STREAM, INADDR_LOOPBACK, false) {}
 };
 
 } // namespace qztest

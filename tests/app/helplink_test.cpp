@@ -317,6 +317,32 @@ TEST(HelpLink, DefaultPortsAndLock)
     EXPECT_EQ(l.Result(), Expected(47002, BuildHelpDatagram(1, "index.html")));
 }
 
+// A test session names its own viewer port (both sides read it); anything
+// but a port number keeps the usual one.
+TEST(HelpLink, TheViewerPortOfASession)
+{
+    const char* old = std::getenv("QZ_HELP_PORT");
+    const std::string kept = old ? old : "";
+    struct Case {
+        const char* value; // nullptr: not set
+        uint16_t port;
+    } cases[] = {{nullptr, 47001}, {"51234", 51234}, {"1", 1},      {"65535", 65535}, {"0", 47001},
+                 {"65536", 47001}, {"-5", 47001},   {"12ab", 47001}, {"", 47001}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value ? c.value : "(unset)");
+        if (c.value)
+            setenv("QZ_HELP_PORT", c.value, 1);
+        else
+            unsetenv("QZ_HELP_PORT");
+        EXPECT_EQ(HelpViewerPort(), c.port);
+        EXPECT_EQ(THelpLinkConfig{}.remotePort, c.port);
+    }
+    if (old)
+        setenv("QZ_HELP_PORT", kept.c_str(), 1);
+    else
+        unsetenv("QZ_HELP_PORT");
+}
+
 // The real viewer: holds "[QZ3HELP]" while it runs, ignores a datagram of the
 // wrong length, ends on the quit datagram and saves its placement.
 TEST(HelpViewer, FollowsTheLinkAndQuits)

@@ -1,5 +1,6 @@
 #include "client/link.h"
 #include "client/qzgetcl.h"
+#include "app/apptest.h"
 #include "peer.h"
 #include "platform/gzip.h"
 #include "platform/net/socket.h"
@@ -19,20 +20,6 @@ struct Recorder : TLinkEvents {
     std::vector<std::string> texts;
     void LinkFatal(const std::string& t) override { texts.push_back(t); }
 };
-
-// A port on which nothing listens: bound, then closed again.
-int FreePort()
-{
-    int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
-    ::close(s);
-    return ntohs(a.sin_port);
-}
 
 // Logs in as anna with the init request, as the login does.
 void Init(TServerLink& link, int port, const std::string& password = "geheim")
@@ -76,7 +63,8 @@ TEST(Transport, ConnectionRefusedCountsAndFourthFailureReportsOnce)
     TServerLink link;
     link.Events = &rec;
     link.ServerAddr = "127.0.0.1";
-    link.ServerPort = static_cast<uint16_t>(FreePort());
+    const qztest::RefusingTcpPort refusing;
+    link.ServerPort = refusing.Port();
     for (int i = 1; i <= 3; ++i) {
         EXPECT_EQ(link.getHTTP("cmd=dum", false), "");
         EXPECT_EQ(link.FailCount, i);

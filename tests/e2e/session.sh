@@ -44,6 +44,10 @@ qz_display() {
   export QZ_PROGRAM_FOLDER="$app/"
   export XDG_RUNTIME_DIR="$work/run"
   mkdir -m 700 -p "$XDG_RUNTIME_DIR"
+  # The help viewer's port, chosen by the system: a viewer that runs beside
+  # the session has the usual one.
+  QZ_HELP_PORT=$(python3 -c 'import socket; s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+  export QZ_HELP_PORT
   export QT_QPA_PLATFORM=xcb QT_ACCESSIBILITY=1 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 NO_AT_BRIDGE=0
   unset QZ_UNATTENDED
   export app work

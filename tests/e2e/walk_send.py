@@ -67,10 +67,18 @@ def text_of(acc):
 
 
 def fill(field, value):
-    """Types a value over what a field holds."""
-    click(field)
-    key("ctrl+a")
-    typed(value)
+    """Types a value over what a field holds, and again where a busy machine
+    lost keys on the way: the field must show as many characters as were
+    typed (a password field shows marks). A field that shows no text at all
+    is taken as it is."""
+    for _ in range(3):
+        click(field)
+        key("ctrl+a")
+        typed(value)
+        if wait_for(lambda: True if len(text_of(field)) == len(value) else None, 5.0):
+            return
+        if not text_of(field):
+            return
 
 
 def by_y(accs):

@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     case 0: ok = p.ImportLibraryFile(nullptr, qzfuzz::WriteScratch("in.qzlib", bytes)); break;
     case 1: {
         const std::string file = qzfuzz::Scratch() + "text.qzlib";
-        if (!qz::WriteExchangePackage(file, "qzlib.dat", qzfuzz::Lines(bytes)))
+        if (!qzfuzz::WritePackage(file, "qzlib.dat", qzfuzz::Lines(bytes)))
             return 0;
         ok = p.ImportLibraryFile(nullptr, file);
         break;

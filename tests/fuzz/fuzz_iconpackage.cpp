@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string client = qz::visu::ClientNameOfSlot(p, 0);
     const std::string ico = "proj/" + p.GetProjectName() + "/" + client + "/ico/";
     const std::string_view bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
-    // The same client in every run: the demo is loaded anew each time.
+    // The same client in every run: each starts on the demo as loaded.
     qzfuzz::WatchOutside({"scratch/", "temp/", ico});
     qzfuzz::ChangesOutside();
     const std::vector<std::string> linesBefore = p.Lines;
@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         qz::MakeFolders(qz::App().GetTempFolder());
         static constexpr char kGif[] = "GIF89a\x01\x00\x01\x00\x00\x00\x00;";
         qz::WriteFileAtomic(qz::App().GetTempFolder() + "a.gif", std::string_view(kGif, sizeof kGif - 1));
-        if (!qz::WriteExchangePackage(package, qz::visu::kIconListName, qzfuzz::Lines(bytes)))
+        if (!qzfuzz::WritePackage(package, qz::visu::kIconListName, qzfuzz::Lines(bytes)))
             return 0;
     }
     const qz::visu::TIconImportResult r = qz::visu::ImportIconPackage(p, package, 0, "Fuzz\\");

@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (int i = from; i < p.LineCount(); ++i) {
         const qz::TQz2Line l(p.GetLine(i));
         if (l.GetIntDef(1, 0) != 20200 && l.GetStr(3) != std::to_string(page))
-            qzfuzz::Fail("an imported line lies on another page");
+            qzfuzz::Fail("an imported line lies on another page: " + p.GetLine(i));
         if (!qz::logic::IsLogicImportType(l.GetIntDef(1, 0)))
             qzfuzz::Fail("a line of a foreign type was imported");
     }

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <algorithm>
 #include <cerrno>
+#include <zlib.h>
 #include <cstring>
 #include <dirent.h>
 #include <map>
@@ -30,7 +31,11 @@ namespace qzfuzz {
 namespace {
 
 struct Env {
-    std::string folder, scratch, demoText;
+    std::string folder, scratch;
+    // The demo project as loaded once: each input gets a copy, which costs
+    // a fraction of parsing it again.
+    qz::TQz2Project demo;
+    bool demoLoaded = false;
     qz::ScriptedUi ui;
 };
 
@@ -127,7 +132,9 @@ void Init()
     auto demo = qz::ReadFile(e.folder + "proj/Demo.qz3");
     if (!demo)
         Fail("no demo project");
-    e.demoText = *demo;
+    // Loaded on the folders as every input finds them.
+    Reset();
+    e.demoLoaded = e.demo.LoadFromText(*demo, e.folder + "proj/Demo.qz3");
     Reset();
 }
 
@@ -160,7 +167,13 @@ std::string WriteScratch(const std::string& name, std::string_view bytes)
     return path;
 }
 
-bool LoadDemo() { return qz::Project().LoadFromText(env().demoText, env().folder + "proj/Demo.qz3"); }
+bool LoadDemo()
+{
+    if (!env().demoLoaded)
+        return false;
+    qz::Project() = env().demo.Clone();
+    return true;
+}
 
 bool StartOnDemo()
 {
@@ -177,7 +190,92 @@ std::string PackageOfInput(const uint8_t* data, size_t size, const std::string& 
     if (data[0] % 2 == 0)
         return WriteScratch(fileName, bytes);
     const std::string file = Scratch() + "text-" + fileName;
-    return qz::WriteExchangePackage(file, textName, Lines(bytes)) ? file : std::string();
+    return WritePackage(file, textName, Lines(bytes)) ? file : std::string();
+}
+
+namespace {
+
+void put16(std::string& out, unsigned v)
+{
+    out += char(v & 0xFF);
+    out += char((v >> 8) & 0xFF);
+}
+void put32(std::string& out, uint32_t v)
+{
+    put16(out, v & 0xFFFF);
+    put16(out, v >> 16);
+}
+
+// A zip archive of the entries, stored (no compression), as any writer may.
+std::string storedZip(const std::vector<std::pair<std::string, std::string>>& entries)
+{
+    std::string out, central;
+    for (const auto& entry : entries) {
+        const std::string& name = entry.first;
+        const std::string& bytes = entry.second;
+        const uint32_t crc = uint32_t(::crc32(0, reinterpret_cast<const Bytef*>(bytes.data()), uInt(bytes.size())));
+        const uint32_t offset = uint32_t(out.size());
+        auto common = [&](std::string& to) {
+            put16(to, 20);     // version needed
+            put16(to, 0);      // flags
+            put16(to, 0);      // stored
+            put16(to, 0);      // time
+            put16(to, 0x21);   // date: 1980-01-01
+            put32(to, crc);
+            put32(to, uint32_t(bytes.size()));
+            put32(to, uint32_t(bytes.size()));
+            put16(to, unsigned(name.size()));
+            put16(to, 0);      // extra
+        };
+        put32(out, 0x04034b50);
+        common(out);
+        out += name;
+        out += bytes;
+        put32(central, 0x02014b50);
+        put16(central, 20);    // made by
+        common(central);
+        put16(central, 0);     // comment
+        put16(central, 0);     // disk
+        put16(central, 0);     // internal attributes
+        put32(central, 0);     // external attributes
+        put32(central, offset);
+        central += name;
+    }
+    const uint32_t at = uint32_t(out.size());
+    out += central;
+    put32(out, 0x06054b50);
+    put16(out, 0);
+    put16(out, 0);
+    put16(out, unsigned(entries.size()));
+    put16(out, unsigned(entries.size()));
+    put32(out, uint32_t(central.size()));
+    put32(out, at);
+    put16(out, 0);
+    return out;
+}
+
+} // namespace
+
+bool WritePackage(const std::string& zipPath, const char* textName, const std::vector<std::string>& lines)
+{
+    const std::string temp = qz::App().GetTempFolder();
+    qz::MakeFolders(temp);
+    bool ok = qz::WriteExchangeText(temp + textName, lines);
+    std::vector<std::pair<std::string, std::string>> entries;
+    for (const std::string& name : FilesBelow(temp)) {
+        auto bytes = qz::ReadFile(temp + name);
+        ok = ok && bytes.has_value();
+        if (bytes)
+            entries.emplace_back(name, std::move(*bytes));
+    }
+    if (ok) {
+        const std::string zip = storedZip(entries);
+        std::ofstream out(zipPath, std::ios::binary | std::ios::trunc);
+        out.write(zip.data(), std::streamsize(zip.size()));
+        ok = bool(out);
+    }
+    qz::App().ClearTempFolder();
+    return ok;
 }
 
 void Fail(const std::string& what)

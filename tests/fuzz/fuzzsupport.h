@@ -22,7 +22,8 @@ const std::string& ProgramFolder();
 const std::string& Scratch();
 // Writes bytes to Scratch()/name and returns the path.
 std::string WriteScratch(const std::string& name, std::string_view bytes);
-// Loads the shipped demo project (read once, parsed anew each call).
+// The shipped demo project as the open one: a copy of the project loaded
+// once, the same as loading it anew.
 bool LoadDemo();
 // Reset, then the demo project loaded (a failing load fails the run);
 // false when it has no client to import into.
@@ -31,6 +32,12 @@ bool StartOnDemo();
 // zip file itself, with an odd one the rest is the package's text, packed
 // as its only entry textName. Empty when that cannot be written.
 std::string PackageOfInput(const uint8_t* data, size_t size, const std::string& fileName, const char* textName);
+// A package as qz::WriteExchangePackage writes it (the text written into
+// the temporary folder, every file there at the top level, the folder
+// emptied), but stored: that writer's deflate at its highest level maps and
+// clears fresh buffers under the sanitizer on every call and would set the
+// pace of the harness.
+bool WritePackage(const std::string& zipPath, const char* textName, const std::vector<std::string>& lines);
 // Fails the run (abort, so libFuzzer keeps the input) with a message.
 [[noreturn]] void Fail(const std::string& what);
 // Lines of the input text, as the readers split them.

@@ -60,8 +60,13 @@ public:
     std::string Help() const { return folder.Path() + "hlp/"; }
     std::unique_ptr<qz::TFHelp> Open(const std::string& page = {})
     {
-        port = FreePort(SOCK_DGRAM);
-        auto w = std::make_unique<qz::TFHelp>(page, port);
+        // The port was free a moment ago; should another program have
+        // taken it since, the next one.
+        std::unique_ptr<qz::TFHelp> w;
+        for (int attempt = 0; attempt < 20 && (!w || !w->IsListening()); ++attempt) {
+            port = FreePort(SOCK_DGRAM);
+            w = std::make_unique<qz::TFHelp>(page, port);
+        }
         w->show();
         return w;
     }

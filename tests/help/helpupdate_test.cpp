@@ -98,13 +98,14 @@ TEST_F(HelpUpdate, AnsweringNoChangesNothing)
 // Every failure gives a message and leaves the old help whole.
 TEST_F(HelpUpdate, FailuresLeaveTheOldHelp)
 {
+    const RefusingTcpPort refusing;
     struct Case {
         const char* what;
         std::function<void()> setUp;
         size_t messages;
         const char* last;
     } cases[] = {
-        {"server down", [&] { Serve(FreePort(SOCK_STREAM)); }, 1, "msg_updfailed"},
+        {"server down", [&] { Serve(refusing.Port()); }, 1, "msg_updfailed"},
         {"version 404", [] {}, 1, "msg_updfailed"},
         {"version no number", [&] { server.Put(kHelpVersionFile, "6a"); }, 1, "msg_updfailed"},
         {"version empty", [&] { server.Put(kHelpVersionFile, ""); }, 1, "msg_updfailed"},

@@ -231,6 +231,7 @@ TEST_F(LogicExchangeTest, HostileFilesLeaveOutWhatCannotBeResolved)
         {"an element without its ID tag", {"20106|77|<?NEW_PID?>|0|T|" + posx(0) + "|" + posy(0) + "|0"}, 0, 1, ""},
         {"a command on a row of the project", {box, "20200|521|0|0|1002|0|0"}, 1, 1, ""},
         {"a connection to an element of the project", {box, "20105|0|<?NEW_PID?>|0|501|0|" + chg(5) + "|0|0"}, 1, 1, ""},
+        {"an element cut before its page", {"20106|" + id(5)}, 0, 1, ""},
         {"unknown tag is passed over", {"20106|" + id(5) + "|0|0|<?CMD CMD=\"FOO\" ?>|" + posx(0) + "|" + posy(0) + "|0"}, 1, 0,
          "20106|2001|700|0|<?CMD CMD=\"FOO\" ?>|10|20|0"},
     };

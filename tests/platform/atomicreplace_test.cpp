@@ -1,4 +1,5 @@
-// The atomic replace behind every save (whole files and zip archives): what
+// The atomic replace behind every save (whole files and zip archives) and
+// the unzip's temporary files: what
 // it leaves behind after failures and killed processes, and what it keeps of
 // the file it replaces (permissions, links, mode).
 #include "common/ordinaryuser.h"
@@ -88,19 +89,21 @@ pid_t deadPid()
 }
 
 // Runs body in a child whose files may not grow beyond limit bytes; the
-// child's exit code is body's result.
-int withFileSizeLimit(rlim_t limit, const std::function<bool()>& body)
+// child's exit code is body's result. killed: going beyond the limit kills
+// the child (SIGXFSZ), as kill -9 would, with nothing cleaned up.
+int withFileSizeLimit(rlim_t limit, const std::function<bool()>& body, bool killed = false)
 {
     const pid_t pid = ::fork();
     if (pid == 0) {
-        ::signal(SIGXFSZ, SIG_IGN);
+        if (!killed)
+            ::signal(SIGXFSZ, SIG_IGN);
         rlimit r{limit, limit};
         ::setrlimit(RLIMIT_FSIZE, &r);
         ::_exit(body() ? 0 : 1);
     }
     int status = 0;
     ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? -WTERMSIG(status) : -1;
 }
 
 } // namespace
@@ -265,4 +268,32 @@ TEST(AtomicReplace, AFailedWriteRemovesItsTemporaryFile)
         EXPECT_EQ(ReadBytes(dir / c.target), kOld);
         EXPECT_EQ(hiddenNames(dir.path()), std::vector<std::string>{});
     }
+}
+
+TEST(AtomicReplace, AKilledUnpackIsClearedByTheNextOne)
+{
+    std::mt19937 random(62);
+    std::string big(1 << 20, '\0');
+    for (char& c : big)
+        c = char(random());
+    TempFolder dir;
+    {
+        ZipWriter z(dir / "paket.zip", false);
+        z.AddData("klein.txt", kNew);
+        z.AddData("Bilder/größe €.bin", big);
+        ASSERT_TRUE(z.Commit()) << z.Error();
+    }
+    MakeFolders(dir / "ziel/Bilder");
+    WriteBytes(dir / "ziel/Bilder/größe €.bin", kOld);
+    // Killed while the big entry is written: its cut copy stays.
+    EXPECT_EQ(withFileSizeLimit(256 << 10, [&] { return ExtractZip(dir / "paket.zip", dir / "ziel").ok; }, true),
+              -SIGXFSZ);
+    ASSERT_FALSE(hiddenNames(dir / "ziel/Bilder").empty());
+    EXPECT_EQ(ReadBytes(dir / "ziel/Bilder/größe €.bin"), kOld);
+
+    ZipExtractResult x = ExtractZip(dir / "paket.zip", dir / "ziel");
+    ASSERT_TRUE(x.ok) << x.error;
+    EXPECT_EQ(hiddenNames(dir / "ziel"), std::vector<std::string>{});
+    EXPECT_EQ(hiddenNames(dir / "ziel/Bilder"), std::vector<std::string>{});
+    EXPECT_EQ(ReadBytes(dir / "ziel/Bilder/größe €.bin"), big);
 }

@@ -175,8 +175,10 @@ TEST_F(TransferDialog, SetupFromTheProject)
     EXPECT_EQ(FromQ(d.windowTitle()), App().GetText("transfer", "wincaption2"));
     EXPECT_EQ(d.dfUser->count(), 2); // list access counts in the debug download
     EXPECT_FALSE(d.pcData->isTabVisible(1));
-    EXPECT_FALSE(d.gbDebug->isHidden());
-    EXPECT_TRUE(d.gbData->isHidden());
+    d.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+    EXPECT_TRUE(d.gbDebug->isVisible());
+    EXPECT_FALSE(d.gbData->isVisible());
 }
 
 // Mode 1 over the network against each server scenario that matters.

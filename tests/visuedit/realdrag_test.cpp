@@ -3,6 +3,7 @@
 // holds the button as a user does.
 #include "canvastest.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <atomic>
 #include <cstdio>
@@ -115,8 +116,12 @@ TEST_F(RealDragTest, APointerDragMovesTheElementOnceOnRelease)
         sawOutline = sawOutline || f.Model().moving;
     }
     pointer.join();
-    QTest::qWait(200);
     ASSERT_EQ(rc, 0);
+    // The release may still be on its way through a busy machine.
+    QElapsedTimer waited;
+    waited.start();
+    while ((f.Model().moving || f.Model().FindElement(a)->left == 20) && waited.elapsed() < 20000)
+        QTest::qWait(10);
     const qz::TQz2VisuItem& e = *f.Model().FindElement(a);
     EXPECT_EQ(e.left, 40);
     EXPECT_EQ(e.top, 35);

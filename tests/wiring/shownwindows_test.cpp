@@ -14,6 +14,7 @@
 #include "forms/validators.h"
 #include "forms/usedby.h"
 #include "shell/shellfixture.h"
+#include "wiring/windowwalk.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -79,28 +80,9 @@ struct TSeen {
     std::vector<std::string> closedBy;   // trees whose double click closed the window
 };
 
-class ShownWindowsTest : public qztest::ShellTest {
+class ShownWindowsTest : public qztest::WindowWalkTest {
 protected:
     int depth = 0;
-    decltype(App().Gates) gates_;
-
-    void SetUp() override
-    {
-        ShellTest::SetUp();
-        SetEdition(TEdition::Larivo);
-        // The logic windows read the block catalogue and the page formats.
-        for (const char* f : {"dat/logstruc.txt", "dat/logik.dat", "dat/logicfmt.dat"})
-            std::filesystem::copy_file(std::string(QZ_SOURCE_DIR) + "/dist/" + f, dir + f,
-                                       std::filesystem::copy_options::skip_existing);
-        gates_ = App().Gates;
-        App().ReadLogicGates();
-    }
-
-    void TearDown() override
-    {
-        App().Gates = gates_;
-        ShellTest::TearDown();
-    }
 
     // Runs the form's runner; the first window it shows modally is checked.
     TSeen Open(QWidget* owner, const std::string& form, bool pick)
@@ -211,31 +193,11 @@ TEST_F(ShownWindowsTest, NoRegisteredWindowCutsWhatItShows)
     std::vector<std::string> cut;
     for (const std::string& c : qztest::CutTexts(&main))
         cut.push_back("TFMain: " + c);
-    int opened = 0;
-    for (const std::string& form : RegisteredEditorForms())
-        for (bool pick : {false, true}) {
-            const std::string mode = form + (pick ? " (pick)" : " (edit)");
-            int depth = 0;
-            ui.onModal = [&](QDialog& d) {
-                if (depth++ > 0)
-                    return 0; // what the window opens itself is cancelled
-                d.show();
-                for (int i = 0; i < 3; ++i)
-                    QApplication::processEvents();
-                ++opened;
-                if (!qztest::WindowsThatMayCut().count(form))
-                    for (const std::string& c : qztest::CutTexts(&d))
-                        cut.push_back(mode + ": " + c);
-                return 0;
-            };
-            TEditorRequest req;
-            req.owner = &main;
-            req.form = TFormName(form);
-            req.pick = pick;
-            RunEditor(req);
-            ui.onModal = nullptr;
-            ui.calls.clear();
-        }
+    const int opened = WalkRegisteredWindows(&main, [&](const std::string& form, bool pick, QDialog& d) {
+        if (!qztest::WindowsThatMayCut().count(form))
+            for (const std::string& c : qztest::CutTexts(&d))
+                cut.push_back(form + (pick ? " (pick)" : " (edit)") + ": " + c);
+    });
     EXPECT_GT(opened, 60);
     std::string all;
     for (const std::string& c : cut)

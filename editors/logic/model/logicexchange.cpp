@@ -424,7 +424,8 @@ bool ImportLogicLines(TQz2Project& p, QWidget* owner, std::vector<std::string> l
         for (size_t k = before; k < pairs.size(); ++k)
             made.insert(pairs[k].newId);
         TQz2Line l(line);
-        if (!belongsToImport(l, type, made)) {
+        // A line cut before its page field cannot be put on the target page.
+        if (!belongsToImport(l, type, made) || (type != kRowCommand && l.Count() < 3)) {
             ++result.linesLeftOut;
             continue;
         }
