@@ -173,9 +173,72 @@ TEST_F(CloseRouteTest, FeedbackOnOneRowGoesAroundWithoutRed)
     }
 }
 
-// The exact routing of the kept repaint after arrow keys and drags among
-// close blocks gives what routing the page afresh gives, line for line.
-TEST_F(CloseRouteTest, ExactPassAfterAMoveEqualsAFreshRouting)
+// The exact routing of the kept repaint after arrow keys and drags gives
+// what routing the page afresh gives, line for line.
+class ExactPassTest : public CloseRouteTest {
+protected:
+    std::vector<TCanvasLine> fresh(int w, int h)
+    {
+        TGuiDrawItems other(p, App(), &services);
+        other.LoadPage(canvas, 100, nullptr, "/nonexistent", font, h, w);
+        for (int k = 0; k < page->Count(); ++k) {
+            other.GetItem(k)->X = item(k).X;
+            other.GetItem(k)->Y = item(k).Y;
+            other.GetItem(k)->CalcSize(canvas);
+        }
+        QImage img(w, h, QImage::Format_RGB32);
+        LogicCanvas c(&img, &metrics), elements(nullptr, &metrics);
+        c.LogLines = elements.LogLines = true;
+        other.Repaint(c, true);
+        for (int k = 0; k < other.Count(); ++k)
+            other.GetItem(k)->Draw(elements);
+        c.Lines.resize(c.Lines.size() - elements.Lines.size());
+        return c.Lines;
+    }
+    std::vector<TCanvasLine> kept()
+    {
+        LogicCanvas c(&image, &metrics);
+        c.LogLines = true;
+        page->ForgetPicture();
+        page->Refresh(c, true);
+        return c.Lines;
+    }
+    static bool same(const std::vector<TCanvasLine>& a, const std::vector<TCanvasLine>& b)
+    {
+        if (a.size() != b.size())
+            return false;
+        for (size_t k = 0; k < a.size(); ++k)
+            if (a[k].x1 != b[k].x1 || a[k].y1 != b[k].y1 || a[k].x2 != b[k].x2 || a[k].y2 != b[k].y2
+                || a[k].color != b[k].color || a[k].width != b[k].width)
+                return false;
+        return true;
+    }
+    // Arrow keys and drags of one block after another, each followed by
+    // the comparison.
+    void moveAndCompare(int w, int h, int step)
+    {
+        ASSERT_TRUE(same(kept(), fresh(w, h)));
+        const std::vector<std::pair<int, int>> moves{{5, 0}, {0, 5}, {-5, 0}, {0, -5}, {10, 10}, {-10, -10}, {0, 15}};
+        for (size_t m = 0; m < moves.size(); ++m) {
+            SCOPED_TRACE(m);
+            const int k = int(3 + step * m) % page->Count();
+            for (int i = 0; i < page->Count(); ++i)
+                item(i).Selected = i == k;
+            page->Current = k;
+            if (m % 2 == 0) {
+                page->MoveSelectedBy(canvas, moves[m].first, moves[m].second);
+            } else {
+                const int x = item(k).X + 3, y = item(k).Y + 3;
+                page->MouseDown(x, y, canvas, false, false, false);
+                page->MouseMove(x + moves[m].first, y + moves[m].second, canvas, true, false);
+                page->MouseUp(x + moves[m].first, y + moves[m].second, canvas, false, false, false);
+            }
+            EXPECT_TRUE(same(kept(), fresh(w, h)));
+        }
+    }
+};
+
+TEST_F(ExactPassTest, AfterAMoveAmongCloseBlocks)
 {
     const int cols = 6, rows = 3;
     std::vector<std::string> conns;
@@ -186,57 +249,40 @@ TEST_F(CloseRouteTest, ExactPassAfterAMoveEqualsAFreshRouting)
     }
     blocks(cols * rows, conns);
     grid(cols, rows, 19, 24);
-    const auto fresh = [&] {
-        TGuiDrawItems other(p, App(), &services);
-        other.LoadPage(canvas, 100, nullptr, "/nonexistent", font, 600, 800);
-        for (int k = 0; k < page->Count(); ++k) {
-            other.GetItem(k)->X = item(k).X;
-            other.GetItem(k)->Y = item(k).Y;
-            other.GetItem(k)->CalcSize(canvas);
+    moveAndCompare(800, 600, 5);
+}
+
+// Blocks stacked into walls with a way only along the top of the page: the
+// ways of last resort run out of their steps for this repaint, some lines
+// stay red although a way exists, and still the kept repaint after each
+// move routes as a fresh one.
+TEST_F(ExactPassTest, AfterAMoveWhereTheWaysOfLastResortRunOutOfSteps)
+{
+    const int cols = 6, perCol = 14, w = 1800;
+    std::vector<std::string> conns;
+    for (int k = 0; k < cols * perCol; ++k) {
+        const int col = k / perCol, row = k % perCol;
+        for (int d : {2, 3}) {
+            const int target = ((col + d) % cols) * perCol + (perCol - 1 - row);
+            conns.push_back(std::to_string(target + 1) + "|" + std::to_string(d - 2) + "|" + std::to_string(k + 1)
+                            + "|" + std::to_string(d - 2));
         }
-        QImage img(800, 600, QImage::Format_RGB32);
-        LogicCanvas c(&img, &metrics), elements(nullptr, &metrics);
-        c.LogLines = elements.LogLines = true;
-        other.Repaint(c, true);
-        for (int k = 0; k < other.Count(); ++k)
-            other.GetItem(k)->Draw(elements);
-        c.Lines.resize(c.Lines.size() - elements.Lines.size());
-        return c.Lines;
-    };
-    const auto kept = [&] {
-        LogicCanvas c(&image, &metrics);
-        c.LogLines = true;
-        page->ForgetPicture();
-        page->Refresh(c, true);
-        return c.Lines;
-    };
-    const auto same = [](const std::vector<TCanvasLine>& a, const std::vector<TCanvasLine>& b) {
-        if (a.size() != b.size())
-            return false;
-        for (size_t k = 0; k < a.size(); ++k)
-            if (a[k].x1 != b[k].x1 || a[k].y1 != b[k].y1 || a[k].x2 != b[k].x2 || a[k].y2 != b[k].y2
-                || a[k].color != b[k].color || a[k].width != b[k].width)
-                return false;
-        return true;
-    };
-    ASSERT_TRUE(same(kept(), fresh()));
-    const std::vector<std::pair<int, int>> moves{{5, 0}, {0, 5}, {-5, 0}, {0, -5}, {10, 10}, {-10, -10}, {0, 15}};
-    for (size_t m = 0; m < moves.size(); ++m) {
-        SCOPED_TRACE(m);
-        const int k = int(3 + 5 * m) % page->Count();
-        for (int i = 0; i < page->Count(); ++i)
-            item(i).Selected = i == k;
-        page->Current = k;
-        if (m % 2 == 0) {
-            page->MoveSelectedBy(canvas, moves[m].first, moves[m].second);
-        } else {
-            const int x = item(k).X + 3, y = item(k).Y + 3;
-            page->MouseDown(x, y, canvas, false, false, false);
-            page->MouseMove(x + moves[m].first, y + moves[m].second, canvas, true, false);
-            page->MouseUp(x + moves[m].first, y + moves[m].second, canvas, false, false, false);
-        }
-        EXPECT_TRUE(same(kept(), fresh()));
     }
+    blocks(1, {});
+    // Each block overlaps the one below it by 5 pixels, and the last ends
+    // at the foot of the page.
+    const int pitch = item(0).Height - 5, h = 20 + (perCol - 1) * pitch + item(0).Height + 1;
+    blocks(cols * perCol, conns, w, h);
+    for (int k = 0; k < cols * perCol; ++k)
+        place(k, 100 + (k / perCol) * 280, 20 + (k % perCol) * pitch);
+    int redWithAWay = 0;
+    for (const std::string& s : CheckDrawnRoutes(*page, &metrics).Faults)
+        if (s.rfind("red although a way exists", 0) == 0)
+            ++redWithAWay;
+        else
+            ADD_FAILURE() << s;
+    ASSERT_GT(redWithAWay, 0) << "the ways of last resort did not run out";
+    moveAndCompare(w, h, 7);
 }
 
 } // namespace

@@ -336,6 +336,10 @@ private:
     void regionsAt(int col, int y, std::vector<int>& out);
     std::vector<int> regions_;
     unsigned regionPass_ = 0;
+    // The search steps the ways of last resort may still take in this
+    // routing pass, and what the last one took.
+    int softLeft_ = 0, softTaken_ = 0;
+    void startSoftBudget();
     int regionCols_ = 0, regionRows_ = 0;
     const TRouteIndex& routeIndex();
     bool meetsStub(const std::vector<QPoint>& stroke, int self);

@@ -302,6 +302,7 @@ void TGuiDrawItems::routePlanned(const std::vector<TPlannedConn>& plan, std::vec
     // First every connection in order, then the way of last resort for
     // those that found no free way.
     std::vector<size_t> repairs;
+    startSoftBudget();
     for (size_t n = 0; n < plan.size() + repairs.size(); ++n) {
         const bool repair = n >= plan.size();
         if (n == plan.size() && !tracked)
@@ -319,7 +320,13 @@ void TGuiDrawItems::routePlanned(const std::vector<TPlannedConn>& plan, std::vec
             }
         };
         auto old = routes_.find(key);
-        if (tracked && old != routes_.end() && stillHolds(old->second, pc)) {
+        // A way of last resort is the same again only with the budget it
+        // had: enough for the steps it took, or all it had when it failed.
+        const auto budgetHolds = [&](const TRouteRecord& r) {
+            return !repair || (r.Route.Free ? r.SoftSteps <= softLeft_ : r.SoftLeft == softLeft_);
+        };
+        if (tracked && old != routes_.end() && budgetHolds(old->second) && stillHolds(old->second, pc)) {
+            softLeft_ -= repair ? old->second.SoftSteps : 0;
             for (const TRouteAdd& a : old->second.Adds)
                 stores[a.Store]->Add(a.Key, a.From, a.To);
             auto [at, fresh] = next.try_emplace(key, std::move(old->second));
@@ -330,7 +337,12 @@ void TGuiDrawItems::routePlanned(const std::vector<TPlannedConn>& plan, std::vec
             continue;
         }
         TRouteRecorder rec;
+        const int softLeft = softLeft_;
         TRouteRecord r = routeOne(pc, i, tracked ? stores : nullptr, rec, repair);
+        if (repair) {
+            r.SoftSteps = softTaken_;
+            r.SoftLeft = softLeft;
+        }
         if (!tracked) {
             auto [at, fresh] = next.try_emplace(key ^ mix(i), std::move(r));
             (void)fresh;
@@ -483,6 +495,7 @@ void TGuiDrawItems::routeQuick(const std::vector<TPlannedConn>& plan, std::vecto
         routes[i] = &at->second.Route;
     }
     // The ways of last resort: kept where they still hold, else found again.
+    startSoftBudget();
     for (size_t i = 0; i < plan.size() && CloseAndLastResortRoutes; ++i) {
         if (routes[i]->Free)
             continue;
@@ -495,7 +508,9 @@ void TGuiDrawItems::routeQuick(const std::vector<TPlannedConn>& plan, std::vecto
         else if (auto e = routes_.find(key); e != routes_.end())
             kept = &e->second;
         if (kept && kept->Target == pc.Target && kept->Source == pc.Source && !isChanged(pc.Target)
-            && !isChanged(pc.Source) && kept->Route.Free && !crosses(kept->Route)) {
+            && !isChanged(pc.Source) && kept->Route.Free && !crosses(kept->Route)
+            && kept->SoftSteps <= softLeft_) {
+            softLeft_ -= kept->SoftSteps;
             if (q != quick_.end())
                 kept = &next.insert(quick_.extract(q)).position->second;
             for (const TRouteAdd& a : kept->Adds)
@@ -508,6 +523,7 @@ void TGuiDrawItems::routeQuick(const std::vector<TPlannedConn>& plan, std::vecto
         TRouteRecord r = routeOne(pc, i, stores, rec, true);
         if (!r.Route.Free)
             continue;
+        r.SoftSteps = softTaken_;
         r.S = pc.S;
         r.E = pc.E;
         r.Target = pc.Target;

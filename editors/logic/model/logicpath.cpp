@@ -25,7 +25,7 @@ constexpr int kFloodAfter = 2000;
 // connection costs the way of last resort.
 constexpr int kDear = 300;
 // How much the estimate of the way of last resort weighs against the cost.
-constexpr int kSoftWeight = 6;
+constexpr int kSoftWeight = 20;
 
 
 struct TOpenEntry {
@@ -92,6 +92,8 @@ struct TPathScratch {
     };
     std::vector<TState> States;
     std::vector<uint32_t> Seen, Flood;
+    // The way of last resort: states already expanded in this search.
+    std::vector<uint32_t> Expanded;
     std::vector<int> RowLeft;
     TOpenQueue Open;
     uint32_t Mark = 0, SeenMark = 0;
@@ -104,6 +106,7 @@ struct TPathScratch {
         Dear.assign(n, 0);
         if (States.size() < 2 * n + 1) {
             States.assign(2 * n + 1, {0, 0, 0});
+            Expanded.assign(2 * n + 1, 0);
             Seen.assign(n, 0);
             Mark = SeenMark = 0;
         }
@@ -113,6 +116,7 @@ struct TPathScratch {
     {
         if (++Mark == 0) {
             std::fill(States.begin(), States.end(), TState{0, 0, 0});
+            std::fill(Expanded.begin(), Expanded.end(), 0);
             Mark = 1;
         }
         return Mark;
@@ -479,8 +483,12 @@ std::vector<QPoint> FindFreePath(const TPathQuery& q)
             bool operator<(const TSoftEntry& o) const { return F != o.F ? F > o.F : G < o.G; }
         };
         std::vector<TSoftEntry> heap;
+        // A state is expanded once: the estimate weighs more than the cost,
+        // and opening states again to shorten the way by a little cost
+        // most of the search on a page full of lines.
+        uint32_t* expanded = buf.Expanded.data();
         const auto pushSoft = [&](size_t st, int g, int c, int i, bool vertical, int parent) {
-            if (g >= costOf(st))
+            if (g >= costOf(st) || expanded[st] == gen)
                 return;
             state[st] = {gen, g, parent};
             heap.push_back({g + (st == goal ? 0 : kSoftWeight * estimate(c, i, vertical)), g, uint32_t(st)});
@@ -497,6 +505,7 @@ std::vector<QPoint> FindFreePath(const TPathQuery& q)
             const int g = state[st].Cost;
             if (top.G != g)
                 continue; // a stale entry
+            expanded[st] = gen;
             const uint32_t node32 = top.State / 2;
             const size_t node = node32;
             const bool vertical = st % 2 == 1;
@@ -506,7 +515,11 @@ std::vector<QPoint> FindFreePath(const TPathQuery& q)
             const int hTurn = vertical ? kBend : 0, vTurn = vertical ? 0 : kBend;
             if (c + 1 <= cHi && !closed[node + rows])
                 pushSoft(2 * (node + rows), g + 10 + hTurn + dear(hStep[node], node + rows), c + 1, i, false, st);
-            if (c > cLo && !closed[node - rows])
+            // The stub legs are the way's own ends: it neither turns back
+            // over the output's stub nor runs over the input's from the
+            // right.
+            const bool backOverStub = (c == c0 && i == is && !vertical) || (c - 1 == ce && i == ie);
+            if (c > cLo && !closed[node - rows] && !backOverStub)
                 pushSoft(2 * (node - rows), g + 10 + hTurn + dear(hStep[node - rows], node - rows), c - 1, i, false, st);
             if (i + 1 < nrow && !closed[node + 1])
                 pushSoft(2 * (node + 1) + 1, g + ys[size_t(i + 1)] - ys[size_t(i)] + vTurn + dear(vStep[node], node + 1),
@@ -517,6 +530,8 @@ std::vector<QPoint> FindFreePath(const TPathQuery& q)
                          st);
         }
     }
+    if (q.Soft && q.StepsTaken)
+        *q.StepsTaken += std::min(steps, maxSteps);
     if (costOf(goal) == INT32_MAX)
         return {};
     std::vector<QPoint> nodes;

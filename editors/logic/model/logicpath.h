@@ -149,6 +149,8 @@ struct TPathQuery {
     int Margin = 200;
     // Soft: the search gives up after this many steps (0: never).
     int SoftSteps = 0;
+    // Soft: the steps the search took are added here (optional).
+    int* StepsTaken = nullptr;
 };
 
 // The corner points from S to (E.x + 2, E.y), short and with few bends;

@@ -14,6 +14,8 @@ namespace {
 
 const QColor kLine(128, 128, 128), kHot(255, 128, 0), kBad(255, 0, 0);
 const std::vector<TLineItem> kNone;
+// Search steps of the ways of last resort in one routing pass.
+constexpr int kSoftBudget = 120000;
 
 } // namespace
 
@@ -102,6 +104,7 @@ void TGuiDrawItems::Repaint(LogicCanvas& c, bool highlight)
     }
     // What found no free way is looked for again once all others have
     // theirs, so that it takes nothing from them.
+    startSoftBudget();
     for (size_t i = 0; i < plan.size() && CloseAndLastResortRoutes; ++i)
         if (!routes[i].Free) {
             TConnRoute r = RepairRoute(plan[i].S, plan[i].E, int(i));
@@ -525,9 +528,19 @@ void TGuiDrawItems::regionsAt(int col, int y, std::vector<int>& out)
         note(c);
 }
 
+void TGuiDrawItems::startSoftBudget()
+{
+    // Enough for every page a person draws; a page of walls that would
+    // send each search round the whole page stops here, in bounded time.
+    softLeft_ = kSoftBudget;
+}
+
 TConnRoute TGuiDrawItems::RepairRoute(QPoint s, QPoint e, int self)
 {
     TConnRoute route;
+    softTaken_ = 0;
+    if (softLeft_ <= 0)
+        return route;
     if (regionPass_ != VertSegments->Pass() || regions_.empty())
         buildRegions();
     const int endX = e.x() + 2;
@@ -556,16 +569,22 @@ TConnRoute TGuiDrawItems::RepairRoute(QPoint s, QPoint e, int self)
     // page a search that does not soon find its way gives up, so that a
     // page whose blocks stand in walls repaints in bounded time.
     const bool large = PageWidth > 2000 || PageHeight > 2000;
-    q.SoftSteps = large ? 4000 : 0;
+    int taken = 0;
+    q.StepsTaken = &taken;
     std::vector<QPoint> path;
     for (const int margin : {40, 200, -1}) {
-        if (large && margin < 0)
+        if ((large && margin < 0) || taken >= softLeft_)
             break;
         q.Margin = margin;
+        q.SoftSteps = softLeft_ - taken;
+        if (large)
+            q.SoftSteps = std::min(q.SoftSteps, 4000);
         path = FindFreePath(q);
         if (path.size() >= 2)
             break;
     }
+    softTaken_ = taken;
+    softLeft_ -= taken;
     if (path.size() < 2)
         return route;
     for (size_t k = 1; k < path.size(); ++k)
