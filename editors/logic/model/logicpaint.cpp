@@ -494,8 +494,9 @@ void TGuiDrawItems::routeQuick(const std::vector<TPlannedConn>& plan, std::vecto
             at = next.try_emplace(key ^ mix(i + 1), std::move(r)).first;
         routes[i] = &at->second.Route;
     }
-    // The ways of last resort: kept where they still hold, else found again.
-    startSoftBudget();
+    // The ways of last resort that still hold are kept; the others wait
+    // for the exact pass once the keys or the drag rest, so that a key
+    // costs no search round the page.
     for (size_t i = 0; i < plan.size() && CloseAndLastResortRoutes; ++i) {
         if (routes[i]->Free)
             continue;
@@ -503,36 +504,27 @@ void TGuiDrawItems::routeQuick(const std::vector<TPlannedConn>& plan, std::vecto
         const uint64_t key = mix(pc.Key ^ kRepairSalt);
         TRouteRecord* kept = nullptr;
         auto q = quick_.find(key);
+        auto e = routes_.end();
         if (q != quick_.end())
             kept = &q->second;
-        else if (auto e = routes_.find(key); e != routes_.end())
+        else if (e = routes_.find(key); e != routes_.end())
             kept = &e->second;
-        if (kept && kept->Target == pc.Target && kept->Source == pc.Source && !isChanged(pc.Target)
-            && !isChanged(pc.Source) && kept->Route.Free && !crosses(kept->Route)
-            && kept->SoftSteps <= softLeft_) {
-            softLeft_ -= kept->SoftSteps;
-            if (q != quick_.end())
-                kept = &next.insert(quick_.extract(q)).position->second;
-            for (const TRouteAdd& a : kept->Adds)
-                stores[a.Store]->Add(a.Key, a.From, a.To);
-            routes[i] = &kept->Route;
-            ++LastRefresh.Reused;
+        if (!kept)
+            continue;
+        if (kept->Target != pc.Target || kept->Source != pc.Source || isChanged(pc.Target) || isChanged(pc.Source)
+            || !kept->Route.Free || crosses(kept->Route)) {
+            // Gone for the later quick passes too: they see no change
+            // against this one and would take it up again.
+            if (e != routes_.end())
+                routes_.erase(e);
             continue;
         }
-        TRouteRecorder rec;
-        TRouteRecord r = routeOne(pc, i, stores, rec, true);
-        if (!r.Route.Free)
-            continue;
-        r.SoftSteps = softTaken_;
-        r.S = pc.S;
-        r.E = pc.E;
-        r.Target = pc.Target;
-        r.Source = pc.Source;
-        r.Adds = std::move(rec.Adds);
-        auto [at, fresh] = next.try_emplace(key, std::move(r));
-        if (!fresh)
-            at = next.try_emplace(key ^ mix(i + 1), std::move(r)).first;
-        routes[i] = &at->second.Route;
+        if (q != quick_.end())
+            kept = &next.insert(quick_.extract(q)).position->second;
+        for (const TRouteAdd& a : kept->Adds)
+            stores[a.Store]->Add(a.Key, a.From, a.To);
+        routes[i] = &kept->Route;
+        ++LastRefresh.Reused;
     }
     quick_ = std::move(next);
 }
