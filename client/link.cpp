@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <exception>
 #include <limits>
 #include <mutex>
@@ -24,11 +25,40 @@
 namespace qz::client {
 
 // The results of picture fetches reach the GUI thread through this box;
-// the link empties it when it goes.
+// the link empties it when it goes, and waits for the workers that are
+// still counted in it.
 struct TServerLink::Mailbox {
     std::mutex m;
     QObject* context = nullptr;
+    int workers = 0;
+    std::condition_variable idle;
 };
+
+namespace {
+
+// Held by a worker thread for its whole run, so that the link can wait
+// until no worker runs on into the program's exit.
+class TWorkerMark {
+public:
+    template <class Box> explicit TWorkerMark(std::shared_ptr<Box> box) : box_(std::move(box))
+    {
+        std::lock_guard<std::mutex> g(box_->m);
+        ++box_->workers;
+    }
+    ~TWorkerMark()
+    {
+        std::lock_guard<std::mutex> g(box_->m);
+        if (--box_->workers == 0)
+            box_->idle.notify_all();
+    }
+    TWorkerMark(const TWorkerMark&) = delete;
+    TWorkerMark& operator=(const TWorkerMark&) = delete;
+
+private:
+    std::shared_ptr<TServerLink::Mailbox> box_;
+};
+
+} // namespace
 
 // One exchange's own state: the worker thread that runs it owns a share, so
 // a window that stops waiting never leaves it writing into freed memory.
@@ -161,8 +191,11 @@ TServerLink::TServerLink() : mailbox_(std::make_shared<Mailbox>()), context_(std
 TServerLink::~TServerLink()
 {
     abortAll();
-    std::lock_guard<std::mutex> g(mailbox_->m);
+    std::unique_lock<std::mutex> g(mailbox_->m);
     mailbox_->context = nullptr;
+    // Stopped workers end within a slice; one still connecting to a host
+    // that does not answer is left to its own timeout.
+    mailbox_->idle.wait_for(g, std::chrono::seconds(2), [this] { return mailbox_->workers == 0; });
 }
 
 std::shared_ptr<TServerLink::Job> TServerLink::makeJob(const std::string& host, uint16_t port,
@@ -212,7 +245,8 @@ TReplyFault TServerLink::exchange(const std::string& host, uint16_t port, const 
             job->loop = &loop;
         }
         waiting_.push_back(job);
-        std::thread([job] { job->run(); }).detach();
+        auto mark = std::make_shared<TWorkerMark>(mailbox_);
+        std::thread([job, mark] { job->run(); }).detach();
         {
             std::lock_guard<std::mutex> g(job->m);
             done = job->finished;
@@ -444,7 +478,10 @@ void TServerLink::getHTTPPicAsync(const std::string& name, const std::string& qu
     std::shared_ptr<Job> job = makeJob(ServerAddr, ServerPort, request, false);
     std::shared_ptr<Mailbox> box = mailbox_;
     fetches_.push_back(job);
-    std::thread([this, job, box, cacheName, kind, done = std::move(done)]() mutable {
+    // Counted before the thread starts: a link that goes at once still
+    // waits for it.
+    auto mark = std::make_shared<TWorkerMark>(box);
+    std::thread([this, job, box, mark, cacheName, kind, done = std::move(done)]() mutable {
         job->run();
         // Decoded here: a page of icons costs the GUI thread nothing.
         QByteArray data;

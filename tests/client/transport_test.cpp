@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <netinet/in.h>
 #include <unistd.h>
@@ -228,4 +229,45 @@ TEST(Transport, PicturesComeWithHandleAndNoCode)
     EXPECT_TRUE(peer.has("PIC guicama 3 OK"));
     EXPECT_TRUE(peer.has("REQ 2 cmd=dum"));
     EXPECT_EQ(peer.count("BAD"), 0);
+}
+
+// A link that goes while picture fetches still wait for a silent server
+// ends their workers first: none of them runs on into the program's exit.
+TEST(Transport, ALinkThatGoesEndsItsPictureWorkersFirst)
+{
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    ASSERT_EQ(::listen(listener, 8), 0);
+    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&a), &len), 0);
+    auto link = std::make_unique<TServerLink>();
+    link->ServerAddr = "127.0.0.1";
+    link->ServerPort = ntohs(a.sin_port);
+    int answered = 0;
+    for (int k = 0; k < 3; ++k)
+        link->getHTTPPicAsync("guiico", "name=ico_lämp€" + std::to_string(k), "", TCacheKind::None,
+                              [&](const QImage&, const QByteArray&) { ++answered; });
+    std::vector<int> conns;
+    for (int k = 0; k < 3; ++k) {
+        pollfd p{listener, POLLIN, 0};
+        ASSERT_EQ(::poll(&p, 1, 5000), 1);
+        conns.push_back(::accept(listener, nullptr, nullptr));
+        ASSERT_GE(conns.back(), 0);
+    }
+    link.reset();
+    // Each worker has closed its connection by the time the link is gone.
+    for (int fd : conns) {
+        char buf[4096];
+        ssize_t n = 0;
+        while ((n = ::recv(fd, buf, sizeof buf, MSG_DONTWAIT)) > 0) {
+        }
+        EXPECT_EQ(n, 0) << "a worker still holds its connection";
+        ::close(fd);
+    }
+    ::close(listener);
+    EXPECT_EQ(answered, 0);
 }
