@@ -322,6 +322,8 @@ public:
 
 private:
     void reserveLeg(QPoint a, QPoint b);
+    // The free-path search of the connection from s to e on this pass.
+    TPathQuery pathQuery(QPoint s, QPoint e, int self);
     bool freePathRoute(QPoint s, QPoint e, int self, TConnRoute& route);
     // Whether a leg runs clear of the elements but the two given ones,
     // of other connections' stubs and of the legs reserved on its line.

@@ -333,7 +333,7 @@ const TRouteIndex& TGuiDrawItems::routeIndex()
     return RouteIndex;
 }
 
-bool TGuiDrawItems::freePathRoute(QPoint s, QPoint e, int self, TConnRoute& route)
+TPathQuery TGuiDrawItems::pathQuery(QPoint s, QPoint e, int self)
 {
     TPathQuery q;
     q.PageWidth = PageWidth;
@@ -347,7 +347,12 @@ bool TGuiDrawItems::freePathRoute(QPoint s, QPoint e, int self, TConnRoute& rout
     q.Stubs = &RouteStubs;
     q.Self = self;
     q.Index = &routeIndex();
-    std::vector<QPoint> path = FindFreePath(q);
+    return q;
+}
+
+bool TGuiDrawItems::freePathRoute(QPoint s, QPoint e, int self, TConnRoute& route)
+{
+    std::vector<QPoint> path = FindFreePath(pathQuery(s, e, self));
     if (path.size() < 2)
         return false;
     for (size_t k = 1; k < path.size(); ++k)
@@ -552,18 +557,7 @@ TConnRoute TGuiDrawItems::RepairRoute(QPoint s, QPoint e, int self)
         joined = joined || std::find(to.begin(), to.end(), a) != to.end();
     if (!joined)
         return route;
-    TPathQuery q;
-    q.PageWidth = PageWidth;
-    q.PageHeight = PageHeight;
-    q.S = s;
-    q.E = e;
-    q.Zones = &RouteZones;
-    q.Vert = VertSegments.get();
-    q.Horz = HorzSegments.get();
-    q.Rows = RowSegments.get();
-    q.Stubs = &RouteStubs;
-    q.Self = self;
-    q.Index = &routeIndex();
+    TPathQuery q = pathQuery(s, e, self);
     q.Soft = true;
     // Near the ends first: a window the way leaves is widened. On a large
     // page a search that does not soon find its way gives up, so that a
