@@ -8,7 +8,9 @@
 // pages, each arrow key and drag event timed with exact routing at every
 // event and with the routing deferred to a settle pass (timed apart), in
 // one run;
-// --canvas-limit: with the repaint and moves up to the page limit.
+// --canvas-limit: with the repaint and moves up to the page limit;
+// --routing: only the figures with a routing goal (routing from nothing,
+// first paint, the exact passes after keys and drags) of both routers.
 // Prints the figures and the growth from one size to the next.
 // Run: build/bench/logic_bench
 #include "bench/gen/projectgen.h"
@@ -387,7 +389,7 @@ void editFigures(TGuiDrawItems& pg, LogicCanvas& c, const std::string& shape, co
         return t[t.size() / 2];
     };
     if (!settle.empty())
-        rows.push_back({shape + mode + "settle after the keys (exact, once idle)", median(settle), "-", settleNote});
+        rows.push_back({shape + mode + "exact pass after the keys (once idle)", median(settle), "<= 16", settleNote});
     const int k = selectMiddle(pg);
     paintNow(pg, c);
     settle.clear();
@@ -416,10 +418,12 @@ void editFigures(TGuiDrawItems& pg, LogicCanvas& c, const std::string& shape, co
     rows.push_back({shape + mode + "drag: down, two moves, up", 1000 * all, "-", ""});
     rows.push_back({shape + mode + "drag: slowest of the four events", 1000 * worst, "<= 16", "up: " + note});
     if (!settle.empty())
-        rows.push_back({shape + mode + "settle after the drag (exact, once idle)", median(settle), "-", settleNote});
+        rows.push_back({shape + mode + "exact pass after the drag (once idle)", median(settle), "<= 16", settleNote});
 }
 
-void canvasFigures(bool limit)
+// quick: only routing from nothing, the first paint and the deferred
+// exact passes (the figures of the routing goals).
+void canvasFigures(bool limit, bool quick = false)
 {
     setUpCatalogue();
     const int runs = 7;
@@ -440,13 +444,26 @@ void canvasFigures(bool limit)
         TGuiDrawItems& pg = *s->page;
         LogicCanvas& c = *s->canvas;
         pg.LoadPage(c, 7, nullptr, "/nonexistent", TFontSettings{}, 3200, 3200);
-        const std::string shape = "500 blocks, " + std::to_string(conns) + " connections, 3200x3200: ";
-        LogicCanvas none(nullptr);
         std::vector<TCanvasRow> rows;
+#ifdef QZ_KEPT_PAINT
+        // The earlier router (no close-block routes, no way of last resort)
+        // and this one, in one run.
+        for (const bool earlier : {true, false}) {
+        pg.CloseAndLastResortRoutes = !earlier;
+        forgetAll(pg);
+        const std::string shape = std::string(earlier ? "earlier router, " : "this router, ") + "500 blocks, "
+                                  + std::to_string(conns) + " connections: ";
+        const std::string fromNothingGoal = conns == 500 ? "<= 16" : "<= 30";
+#else
+        {
+        const std::string shape = "500 blocks, " + std::to_string(conns) + " connections, 3200x3200: ";
+        const std::string fromNothingGoal = "-";
+#endif
+        LogicCanvas none(nullptr);
         rows.push_back({shape + "routing alone, cold", 1000 * qzbench::MedianSeconds([&] {
                             forgetAll(pg);
                             paintNow(pg, none);
-                        }, runs), "(router)", ""});
+                        }, runs), fromNothingGoal, ""});
         rows.push_back({shape + "first paint, cold", 1000 * qzbench::MedianSeconds([&] {
                             forgetAll(pg);
 #ifdef QZ_KEPT_PAINT
@@ -455,8 +472,16 @@ void canvasFigures(bool limit)
                                     it->BodyPicture = QImage();
 #endif
                             paintNow(pg, c);
-                        }, runs), "-", "routing included"});
+                        }, runs), fromNothingGoal, "routing included"});
         paintNow(pg, c);
+#ifdef QZ_KEPT_PAINT
+        if (quick) {
+            pg.DeferExactRoutes = true;
+            editFigures(pg, c, shape, "deferred, ", rows, runs);
+            pg.DeferExactRoutes = false;
+            continue;
+        }
+#endif
         rows.push_back({shape + "repaint of the whole page, warm", 1000 * qzbench::MedianSeconds([&] {
                             forgetImage(pg);
                             paintNow(pg, c);
@@ -480,6 +505,7 @@ void canvasFigures(bool limit)
 #else
         editFigures(pg, c, shape, "", rows, runs);
 #endif
+        }
         for (const auto& r : rows)
             printRow(r);
     }
@@ -487,6 +513,8 @@ void canvasFigures(bool limit)
     // A 300-element page in a small and in a big project.
     double lastPaint = 0, lastLoad = 0;
     for (int total : {48000, 93000}) {
+        if (quick)
+            break;
         auto s = makeProject(total);
         TGuiDrawItems& pg = *s->page;
         LogicCanvas& c = *s->canvas;
@@ -510,7 +538,14 @@ void canvasFigures(bool limit)
         return;
     // Up to the page limit: the routes kept, no pixels (the window draws
     // only its view).
-    double lastWarm = 0, lastMove = 0, lastQuick = 0;
+#ifdef QZ_KEPT_PAINT
+    for (const bool earlier : {true, false}) {
+    const std::string router = earlier ? "earlier router, " : "this router, ";
+#else
+    {
+    const std::string router;
+#endif
+    double lastWarm = 0, lastMove = 0, lastQuick = 0, lastCold = 0;
     for (int blocks : {3200, 6400, 12800}) {
         auto s = std::make_unique<Setup>();
         const int side = addGridPage(s->p, 9, blocks);
@@ -518,6 +553,13 @@ void canvasFigures(bool limit)
         s->page = std::make_unique<TGuiDrawItems>(s->p, App());
         TGuiDrawItems& pg = *s->page;
         pg.LoadPage(none, 9, nullptr, "/nonexistent", TFontSettings{}, side, side);
+#ifdef QZ_KEPT_PAINT
+        pg.CloseAndLastResortRoutes = !earlier;
+#endif
+        const double cold = qzbench::MedianSeconds([&] {
+            forgetAll(pg);
+            paintNow(pg, none);
+        }, 3);
         paintNow(pg, none);
         const double warm = qzbench::MedianSeconds([&] { paintNow(pg, none); }, 5);
         selectMiddle(pg);
@@ -529,8 +571,11 @@ void canvasFigures(bool limit)
             dir = -dir;
             note = routedNote(pg);
         }, 3);
-        const std::string shape = std::to_string(blocks) + " blocks, " + std::to_string(2 * blocks) + " connections, "
-                                  + std::to_string(side) + " px: ";
+        const std::string shape = router + std::to_string(blocks) + " blocks, " + std::to_string(2 * blocks)
+                                  + " connections, " + std::to_string(side) + " px: ";
+        printRow({shape + "first paint, routing from nothing", 1000 * cold, "<= x2.30",
+                  "growth " + qzbench::Growth(cold, lastCold)});
+        lastCold = cold;
         printRow({shape + "repaint, routes kept", 1000 * warm, "<= x2.30", "growth " + qzbench::Growth(warm, lastWarm)});
         printRow({shape + "arrow-move, exact each key", 1000 * move, "-",
                   "growth " + qzbench::Growth(move, lastMove) + ", " + note});
@@ -561,9 +606,10 @@ void canvasFigures(bool limit)
         pg.DeferExactRoutes = false;
         printRow({shape + "arrow-move, deferred, per key", 1000 * quick, "-",
                   "growth " + qzbench::Growth(quick, lastQuick) + ", " + quickNote});
-        printRow({shape + "settle after the keys (exact, once idle)", 1000 * settle, "-", settleNote});
+        printRow({shape + "exact pass after the keys (once idle)", 1000 * settle, "-", settleNote});
         lastQuick = quick;
 #endif
+    }
     }
 }
 
@@ -587,6 +633,11 @@ int main(int argc, char** argv)
     qz::SetUi(&ui);
     // --canvas: the drawing and editing figures alone (--canvas-limit: with
     // the pages up to the page limit).
+    for (int k = 1; k < argc; ++k)
+        if (std::string(argv[k]) == "--routing") {
+            canvasFigures(false, true);
+            return 0;
+        }
     for (int k = 1; k < argc; ++k)
         if (std::string(argv[k]).rfind("--canvas", 0) == 0) {
             canvasFigures(std::string(argv[k]) == "--canvas-limit");

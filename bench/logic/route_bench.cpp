@@ -98,7 +98,7 @@ void setUpCatalogue()
     App().Gates = {g};
 }
 
-void routeShape(benchmark::State& state, const TPageShape& shape)
+void routeShape(benchmark::State& state, const TPageShape& shape, bool earlier = false)
 {
     TQz2Project p;
     p.Reset();
@@ -106,6 +106,7 @@ void routeShape(benchmark::State& state, const TPageShape& shape)
     LogicCanvas none(nullptr);
     TGuiDrawItems page(p, App());
     page.LoadPage(none, 9, nullptr, "/nonexistent", TFontSettings{}, shape.Side, shape.Side);
+    page.CloseAndLastResortRoutes = !earlier;
     for (auto _ : state)
         page.Repaint(none, true);
     state.SetLabel(std::to_string(shape.Blocks) + " blocks, " + std::to_string(shape.Conns) + " connections, "
@@ -119,6 +120,13 @@ void BM_RouteGrid(benchmark::State& state)
     const int n = int(state.range(0));
     routeShape(state, {true, n, 2 * n, gridSide(n)});
 }
+
+// A page of a usual format (1,587 px square, as wide as A3 across) filled
+// ever closer, where the way of last resort runs: the earlier router (red
+// where the first tries find no way) beside this one.
+constexpr int kUsualSide = 1587;
+void BM_UsualEarlier(benchmark::State& state) { routeShape(state, {true, int(state.range(0)), 2 * int(state.range(0)), kUsualSide}, true); }
+void BM_Usual(benchmark::State& state) { routeShape(state, {true, int(state.range(0)), 2 * int(state.range(0)), kUsualSide}); }
 
 // Medians by shape and size.
 std::map<std::string, std::map<int, double>> gMedian;
@@ -140,6 +148,8 @@ public:
 } // namespace
 
 BENCHMARK(BM_RouteDense)->Arg(100)->Arg(400)->Arg(1600)->Repetitions(7)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UsualEarlier)->Arg(100)->Arg(200)->Arg(400)->Repetitions(7)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Usual)->Arg(100)->Arg(200)->Arg(400)->Repetitions(7)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RouteGrid)->Arg(500)->Arg(3200)->Arg(6400)->Arg(12800)->Repetitions(7)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
@@ -161,10 +171,12 @@ int main(int argc, char** argv)
             std::printf("  %-14s %6d: %9.3f ms", name.c_str(), size, t);
             if (name == "BM_RouteGrid" && size == 500)
                 std::printf("   (goal: <= 5 ms)");
+            if (name == "BM_Usual")
+                std::printf("   (goal: <= 16 ms, a repaint)");
             if (prev > 0) {
                 const double perDoubling = std::pow(t / prev, 1.0 / std::log2(double(size) / prevSize));
                 std::printf("   x%.2f per doubling from %d", perDoubling, prevSize);
-                if (prevSize != 500)
+                if (name == "BM_RouteGrid" && prevSize != 500)
                     std::printf(" (goal: <= x2.30)");
             }
             std::printf("\n");

@@ -7,6 +7,7 @@
 // instead of comparing. Also: the index of zones and stubs against a scan
 // of all of them.
 #include "logicfixture.h"
+#include "routecheck.h"
 
 #include <cmath>
 #include <algorithm>
@@ -202,6 +203,21 @@ TEST_F(RouteRecordTest, CrowdedPagesRouteAsRecorded)
     EXPECT_GT(red, 50);
     EXPECT_GT(grey, 1000);
     EXPECT_GT(bends, 1500);
+}
+
+// The same pages drawn: red only for connections that the blocks close in
+// (no way on the free grid), no line through a block or off the page.
+TEST_F(RouteRecordTest, CrowdedPagesShowRedOnlyWhereTheBlocksCloseEveryWay)
+{
+    ui.messageAnswers.assign(1000, MsgResult::No);
+    for (const TRoutePage& rp : kPages) {
+        SCOPED_TRACE(rp.name);
+        generate(rp);
+        const TRouteFaults f = CheckDrawnRoutes(*page, &metrics);
+        EXPECT_GT(f.Lines, 100);
+        for (const std::string& s : f.Faults)
+            ADD_FAILURE() << s;
+    }
 }
 
 // The router keeps what it knows of the elements from one repaint to the

@@ -1,6 +1,7 @@
 // Conversion of list logic into logic pages: the lines it writes, the
 // folders it refuses or warns about, and what it would leave out.
 #include "logiclist/logiclisttest.h"
+#include "logic/routecheck.h"
 
 #include "compiler/qz2export.h"
 #include "editors/logic/model/listlogicconvert.h"
@@ -94,6 +95,9 @@ protected:
                 for (int x = 0; x < image.width(); ++x)
                     red += image.pixel(x, y) == qRgb(255, 0, 0);
             EXPECT_EQ(red, 0);
+            // No line through a block either.
+            for (const std::string& fault : CheckDrawnRoutes(page).Faults)
+                ADD_FAILURE() << fault;
             if (const QString dir = qEnvironmentVariable("QZ_ROUTE_PNG"); !dir.isEmpty())
                 image.save(dir + "/converted_" + QString::number(pageId) + ".png");
         }

@@ -97,6 +97,10 @@ public:
     std::vector<int> PaintOrder;
     // Use another segment store kind (the plain one for comparison).
     void UsePlainRouter(bool plain);
+    // Off: close ends get no straight line or jog and a connection without
+    // a free way in the first tries stays red (the earlier router, for
+    // comparison in benchmarks).
+    bool CloseAndLastResortRoutes = true;
 
     // --- Page and lines --------------------------------------------------------
     void ReadPageSizes(const std::string& programFolder);
@@ -198,6 +202,11 @@ public:
     // the marks, so it can be called per connection.
     // self: the connection's number among RouteStubs (-1: none).
     TConnRoute RouteConnection(QPoint s, QPoint e, int target, int source, int self);
+    // The way of last resort for a connection that found no free way once
+    // every other connection has its route: around the elements, along or
+    // across other lines only where nothing else leads there. Not free
+    // (and nothing reserved) when the elements close every way.
+    TConnRoute RepairRoute(QPoint s, QPoint e, int self);
     void DrawRoute(LogicCanvas& c, const TConnRoute& route, bool highlight);
     int FindColumn(QPoint s, QPoint e, bool& isFree);
     int FindBackColumn(QPoint s, QPoint p) const;
@@ -313,7 +322,27 @@ public:
 
 private:
     void reserveLeg(QPoint a, QPoint b);
+    // The free-path search of the connection from s to e on this pass.
+    TPathQuery pathQuery(QPoint s, QPoint e, int self);
     bool freePathRoute(QPoint s, QPoint e, int self, TConnRoute& route);
+    // Whether a leg runs clear of the elements but the two given ones,
+    // of other connections' stubs and of the legs reserved on its line.
+    bool legClear(QPoint a, QPoint b, int source, int target, int self);
+    // Close ends: one straight line at one height, else a jog between the
+    // two blocks.
+    bool closeRoute(QPoint s, QPoint e, int target, int source, int self, TConnRoute& route);
+    // The free regions of the grid (by the zones alone) of this pass.
+    void buildRegions();
+    // The regions the end of a connection at column col and height y
+    // reaches along its row.
+    void regionsAt(int col, int y, std::vector<int>& out);
+    std::vector<int> regions_;
+    unsigned regionPass_ = 0;
+    // The search steps the ways of last resort may still take in this
+    // routing pass, and what the last one took.
+    int softLeft_ = 0, softTaken_ = 0;
+    void startSoftBudget();
+    int regionCols_ = 0, regionRows_ = 0;
     const TRouteIndex& routeIndex();
     bool meetsStub(const std::vector<QPoint>& stroke, int self);
     void dragRow(int side, int x, int y, LogicCanvas& c);
@@ -348,7 +377,8 @@ private:
     void routePlanned(const std::vector<TPlannedConn>& plan, std::vector<const TConnRoute*>& routes);
     // Routes connection i of the plan, noting what it reads and reserves
     // in rec when the stores are given.
-    TRouteRecord routeOne(const TPlannedConn& pc, size_t i, TTrackedSegments* const* stores, TRouteRecorder& rec);
+    TRouteRecord routeOne(const TPlannedConn& pc, size_t i, TTrackedSegments* const* stores, TRouteRecorder& rec,
+                          bool repair = false);
     void routeQuick(const std::vector<TPlannedConn>& plan, std::vector<const TConnRoute*>& routes);
     // Refresh after elements moved: deferred routing when the window allows it.
     void refreshMoved(LogicCanvas& c);

@@ -13,6 +13,8 @@ namespace qz {
 namespace {
 
 const QColor kLine(128, 128, 128);
+// Keys of the ways of last resort, apart from those of the first routes.
+constexpr uint64_t kRepairSalt = 0x6c61737452657374ull;
 
 uint64_t mix(uint64_t x)
 {
@@ -34,7 +36,7 @@ uint64_t pointKey(QPoint s, QPoint e)
     return mix(start ^ mix(end));
 }
 
-auto zoneTuple(const TPathZone& z) { return std::make_tuple(z.Col0, z.Col1, z.Top, z.Bottom, z.Item); }
+auto zoneTuple(const TPathZone& z) { return std::make_tuple(z.Col0, z.Col1, z.Top, z.Bottom, z.Item, z.Left, z.Right); }
 auto stubTuple(const TPathStub& s) { return std::make_tuple(s.Y, s.From, s.To); }
 
 // Sorts now by key and calls add for every entry in only one of last (sorted
@@ -233,7 +235,7 @@ void TGuiDrawItems::ForgetPaint()
 }
 
 TRouteRecord TGuiDrawItems::routeOne(const TPlannedConn& pc, size_t i, TTrackedSegments* const* stores,
-                                     TRouteRecorder& rec)
+                                     TRouteRecorder& rec, bool repair)
 {
     rec.Serial = ++routeSerial_;
     if (stores)
@@ -241,12 +243,13 @@ TRouteRecord TGuiDrawItems::routeOne(const TPlannedConn& pc, size_t i, TTrackedS
             stores[k]->Recorder = &rec;
     TRouteRecord r;
     const auto t0 = std::chrono::steady_clock::now();
-    r.Route = RouteConnection(pc.S, pc.E, pc.Target, pc.Source, int(i));
+    r.Route = repair ? RepairRoute(pc.S, pc.E, int(i)) : RouteConnection(pc.S, pc.E, pc.Target, pc.Source, int(i));
     LastRefresh.RouteMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     if (stores)
         for (int k = 0; k < 3; ++k)
             stores[k]->Recorder = nullptr;
-    ++LastRefresh.Routed;
+    if (!repair)
+        ++LastRefresh.Routed;
     return r;
 }
 
@@ -269,7 +272,7 @@ void TGuiDrawItems::routePlanned(const std::vector<TPlannedConn>& plan, std::vec
     std::vector<TPathZone> zones = RouteZones;
     std::vector<TPathStub> stubs = RouteStubs;
     changedBetween(lastZones_, zones, zoneTuple, [&](const TPathZone& z) {
-        changed.push_back(QRect(QPoint(10 * z.Col0, z.Top), QPoint(10 * z.Col1 + 9, z.Bottom)));
+        changed.push_back(QRect(QPoint(10 * z.Col0 - 5, z.Top), QPoint(10 * z.Col1 + 14, z.Bottom)));
     });
     changedBetween(lastStubs_, stubs, stubTuple,
                    [&](const TPathStub& st) { changed.push_back(QRect(QPoint(st.From, st.Y), QPoint(st.To, st.Y))); });
@@ -296,26 +299,54 @@ void TGuiDrawItems::routePlanned(const std::vector<TPlannedConn>& plan, std::vec
     next.reserve(plan.size());
     routes.clear();
     routes.reserve(plan.size());
-    for (size_t i = 0; i < plan.size(); ++i) {
+    // First every connection in order, then the way of last resort for
+    // those that found no free way.
+    std::vector<size_t> repairs;
+    startSoftBudget();
+    for (size_t n = 0; n < plan.size() + repairs.size(); ++n) {
+        const bool repair = n >= plan.size();
+        if (n == plan.size() && !tracked)
+            break;
+        const size_t i = repair ? repairs[n - plan.size()] : n;
         const TPlannedConn& pc = plan[i];
-        const uint64_t key = pc.Key;
+        const uint64_t key = repair ? mix(pc.Key ^ kRepairSalt) : pc.Key;
+        const auto done = [&](const TConnRoute* r) {
+            if (!repair) {
+                routes.push_back(r);
+                if (!r->Free && CloseAndLastResortRoutes)
+                    repairs.push_back(i);
+            } else if (r->Free) {
+                routes[i] = r;
+            }
+        };
         auto old = routes_.find(key);
-        if (tracked && old != routes_.end() && stillHolds(old->second, pc)) {
+        // A way of last resort is the same again only with the budget it
+        // had: enough for the steps it took, or all it had when it failed.
+        const auto budgetHolds = [&](const TRouteRecord& r) {
+            return !repair || (r.Route.Free ? r.SoftSteps <= softLeft_ : r.SoftLeft == softLeft_);
+        };
+        if (tracked && old != routes_.end() && budgetHolds(old->second) && stillHolds(old->second, pc)) {
+            softLeft_ -= repair ? old->second.SoftSteps : 0;
             for (const TRouteAdd& a : old->second.Adds)
                 stores[a.Store]->Add(a.Key, a.From, a.To);
             auto [at, fresh] = next.try_emplace(key, std::move(old->second));
             routes_.erase(old);
-            routes.push_back(&at->second.Route);
+            done(&at->second.Route);
             ++LastRefresh.Reused;
             (void)fresh;
             continue;
         }
         TRouteRecorder rec;
-        TRouteRecord r = routeOne(pc, i, tracked ? stores : nullptr, rec);
+        const int softLeft = softLeft_;
+        TRouteRecord r = routeOne(pc, i, tracked ? stores : nullptr, rec, repair);
+        if (repair) {
+            r.SoftSteps = softTaken_;
+            r.SoftLeft = softLeft;
+        }
         if (!tracked) {
             auto [at, fresh] = next.try_emplace(key ^ mix(i), std::move(r));
             (void)fresh;
-            routes.push_back(&at->second.Route);
+            done(&at->second.Route);
             continue;
         }
         r.S = pc.S;
@@ -346,13 +377,27 @@ void TGuiDrawItems::routePlanned(const std::vector<TPlannedConn>& plan, std::vec
         if (!box.isEmpty())
             reach |= box;
         r.Reach = reach.adjusted(-12, -12, 12, 12);
+        // A way of last resort that found none read the whole page.
+        if (repair && !r.Route.Free)
+            r.Reach = QRect(-20, -20, PageWidth + 40, PageHeight + 40);
         r.Reads = std::move(rec.Reads);
         r.Adds = std::move(rec.Adds);
         auto [at, fresh] = next.try_emplace(key, std::move(r));
         if (!fresh) // the same two ends twice: keep both routes apart
             at = next.try_emplace(key ^ mix(i + 1), std::move(r)).first;
-        routes.push_back(&at->second.Route);
+        done(&at->second.Route);
     }
+    // Untracked stores keep nothing: the ways of last resort afresh.
+    if (!tracked)
+        for (size_t i : repairs) {
+            TRouteRecorder rec;
+            TRouteRecord r = routeOne(plan[i], i, nullptr, rec, true);
+            if (!r.Route.Free)
+                continue;
+            auto [at, fresh] = next.try_emplace(mix(plan[i].Key ^ kRepairSalt) ^ mix(i), std::move(r));
+            (void)fresh;
+            routes[i] = &at->second.Route;
+        }
     routes_ = std::move(next);
     // Exact again: what was found quickly is drawn over by this pass.
     quick_.clear();
@@ -448,6 +493,38 @@ void TGuiDrawItems::routeQuick(const std::vector<TPlannedConn>& plan, std::vecto
         if (!fresh)
             at = next.try_emplace(key ^ mix(i + 1), std::move(r)).first;
         routes[i] = &at->second.Route;
+    }
+    // The ways of last resort that still hold are kept; the others wait
+    // for the exact pass once the keys or the drag rest, so that a key
+    // costs no search round the page.
+    for (size_t i = 0; i < plan.size() && CloseAndLastResortRoutes; ++i) {
+        if (routes[i]->Free)
+            continue;
+        const TPlannedConn& pc = plan[i];
+        const uint64_t key = mix(pc.Key ^ kRepairSalt);
+        TRouteRecord* kept = nullptr;
+        auto q = quick_.find(key);
+        auto e = routes_.end();
+        if (q != quick_.end())
+            kept = &q->second;
+        else if (e = routes_.find(key); e != routes_.end())
+            kept = &e->second;
+        if (!kept)
+            continue;
+        if (kept->Target != pc.Target || kept->Source != pc.Source || isChanged(pc.Target) || isChanged(pc.Source)
+            || !kept->Route.Free || crosses(kept->Route)) {
+            // Gone for the later quick passes too: they see no change
+            // against this one and would take it up again.
+            if (e != routes_.end())
+                routes_.erase(e);
+            continue;
+        }
+        if (q != quick_.end())
+            kept = &next.insert(quick_.extract(q)).position->second;
+        for (const TRouteAdd& a : kept->Adds)
+            stores[a.Store]->Add(a.Key, a.From, a.To);
+        routes[i] = &kept->Route;
+        ++LastRefresh.Reused;
     }
     quick_ = std::move(next);
 }

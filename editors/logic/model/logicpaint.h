@@ -70,6 +70,9 @@ struct TRouteRecord {
     // Every zone and stub the router could have looked at lies in here.
     QRect Reach;
     TConnRoute Route;
+    // A way of last resort: the steps its search took out of the pass's
+    // budget, and what was left of the budget before it.
+    int SoftSteps = 0, SoftLeft = 0;
 };
 
 // Element indexes by grid cell, for hit tests and rectangle queries.

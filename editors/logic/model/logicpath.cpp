@@ -21,8 +21,12 @@ constexpr int kBend = 100;
 constexpr int kMaxSteps = 12000;
 // When the search looks whether an end is enclosed (see below).
 constexpr int kFloodAfter = 2000;
-// How far beyond the box around both ends a way is looked for.
-constexpr int kMargin = 200;
+// What running 10 pixels along (or once across) a line of another
+// connection costs the way of last resort.
+constexpr int kDear = 300;
+// How much the estimate of the way of last resort weighs against the cost.
+constexpr int kSoftWeight = 20;
+
 
 struct TOpenEntry {
     int F = 0, NegG = 0;
@@ -80,7 +84,7 @@ private:
 
 // The grid and the open list of one search, grown as needed and kept.
 struct TPathScratch {
-    std::vector<uint8_t> Closed, VStep, HStep;
+    std::vector<uint8_t> Closed, VStep, HStep, Dear;
     // Cost and the state it came from, valid when Stamp is this search's.
     struct TState {
         uint32_t Stamp;
@@ -88,6 +92,8 @@ struct TPathScratch {
     };
     std::vector<TState> States;
     std::vector<uint32_t> Seen, Flood;
+    // The way of last resort: states already expanded in this search.
+    std::vector<uint32_t> Expanded;
     std::vector<int> RowLeft;
     TOpenQueue Open;
     uint32_t Mark = 0, SeenMark = 0;
@@ -97,8 +103,10 @@ struct TPathScratch {
         Closed.assign(n, 0);
         VStep.assign(n, 0);
         HStep.assign(n, 0);
+        Dear.assign(n, 0);
         if (States.size() < 2 * n + 1) {
             States.assign(2 * n + 1, {0, 0, 0});
+            Expanded.assign(2 * n + 1, 0);
             Seen.assign(n, 0);
             Mark = SeenMark = 0;
         }
@@ -108,6 +116,7 @@ struct TPathScratch {
     {
         if (++Mark == 0) {
             std::fill(States.begin(), States.end(), TState{0, 0, 0});
+            std::fill(Expanded.begin(), Expanded.end(), 0);
             Mark = 1;
         }
         return Mark;
@@ -254,9 +263,10 @@ std::vector<QPoint> FindFreePath(const TPathQuery& q)
     if (ncol == 0 || c0 >= ncol || ce < 0 || ce >= ncol || s.y() < 0 || s.y() >= q.PageHeight || e.y() < 0
         || e.y() >= q.PageHeight)
         return {};
-    // The search stays within kMargin of the box around both ends.
-    const int cLo = std::max(std::min(c0, ce) - kMargin / 10, 0), cHi = std::min(std::max(c0, ce) + kMargin / 10, ncol - 1);
-    const int yLo = std::min(s.y(), e.y()) - kMargin, yHi = std::max(s.y(), e.y()) + kMargin;
+    // The search stays within the margin of the box around both ends.
+    const int margin = q.Margin < 0 ? std::max(q.PageWidth, q.PageHeight) : q.Margin;
+    const int cLo = std::max(std::min(c0, ce) - margin / 10, 0), cHi = std::min(std::max(c0, ce) + margin / 10, ncol - 1);
+    const int yLo = std::min(s.y(), e.y()) - margin, yHi = std::max(s.y(), e.y()) + margin;
     std::vector<int> ys{s.y(), e.y()};
     for (int y = std::max(5, yLo - (yLo - 5) % 10); y <= std::min(yHi, q.PageHeight - 1); y += 10)
         if (y >= yLo)
@@ -275,8 +285,9 @@ std::vector<QPoint> FindFreePath(const TPathQuery& q)
     const auto meetsStub = [&](QPoint a, QPoint b) {
         return q.Index ? q.Index->LegMeetsStub(a, b, q.Self) : LegMeetsStub(stubs, a, b, q.Self);
     };
-    if (spanOverlaps(q.Horz->Of(s.y()), s.x(), 10 * c0 + 5) || spanOverlaps(q.Horz->Of(e.y()), 10 * ce + 5, endX)
-        || meetsStub(s, QPoint(10 * c0 + 5, s.y())) || meetsStub(QPoint(10 * ce + 5, e.y()), QPoint(endX, e.y())))
+    if (!q.Soft
+        && (spanOverlaps(q.Horz->Of(s.y()), s.x(), 10 * c0 + 5) || spanOverlaps(q.Horz->Of(e.y()), 10 * ce + 5, endX)
+            || meetsStub(s, QPoint(10 * c0 + 5, s.y())) || meetsStub(QPoint(10 * ce + 5, e.y()), QPoint(endX, e.y()))))
         return {};
 
     const auto at = [nrow, cLo](int c, int i) { return size_t(c - cLo) * size_t(nrow) + size_t(i); };
@@ -288,15 +299,20 @@ std::vector<QPoint> FindFreePath(const TPathQuery& q)
     uint8_t* closed = buf.Closed.data();
     uint8_t* vStep = buf.VStep.data(); // the step to i + 1
     uint8_t* hStep = buf.HStep.data(); // the step to c + 1
+    // Soft: nodes on another connection's stub (dear, not closed).
+    uint8_t* stubNode = q.Soft ? buf.Dear.data() : closed;
     const auto firstRow = [&](int y) { return int(std::lower_bound(ys.begin(), ys.end(), y) - ys.begin()); };
     const auto lastRow = [&](int y) { return int(std::upper_bound(ys.begin(), ys.end(), y) - ys.begin()) - 1; };
     // Closing a node or a step twice does no harm: the index may name a
     // zone or stub more than once.
     const auto closeZone = [&](const TPathZone& z) {
-        if (z.Col1 < cLo || z.Col0 > cHi || z.Bottom < ys.front() || z.Top > ys.back())
+        int zc0 = z.Col0, zc1 = z.Col1;
+        if (q.Soft)
+            TightColumns(z, zc0, zc1);
+        if (zc1 < cLo || zc0 > cHi || z.Bottom < ys.front() || z.Top > ys.back())
             return;
         const int i0 = firstRow(z.Top), i1 = lastRow(z.Bottom);
-        for (int c = std::max(z.Col0, cLo); c <= std::min(z.Col1, cHi); ++c)
+        for (int c = std::max(zc0, cLo); c <= std::min(zc1, cHi); ++c)
             for (int i = i0; i <= i1; ++i)
                 closed[at(c, i)] = 1;
     };
@@ -337,7 +353,7 @@ std::vector<QPoint> FindFreePath(const TPathQuery& q)
             closeSpan(i, st.From, st.To);
         for (int c = std::max((st.From - 5 + 9) / 10, cLo); c <= cHi && 10 * c + 5 <= st.To; ++c) {
             if (i >= 0) {
-                closed[at(c, i)] = 1;
+                stubNode[at(c, i)] = 1;
                 continue;
             }
             const int below = firstRow(st.Y); // the step from below - 1 to below crosses it
@@ -418,11 +434,18 @@ std::vector<QPoint> FindFreePath(const TPathQuery& q)
         state[st] = {gen, g, parent};
         open.Push({g + (st == goal ? 0 : estimate(c, i, vertical)), -g, uint32_t(st)});
     };
-    push(2 * at(c0, is), 0, c0, is, false, -1);
+    if (!q.Soft)
+        push(2 * at(c0, is), 0, c0, is, false, -1);
     const uint32_t rows = uint32_t(nrow);
     int steps = 0;
-    while (!open.Empty() && ++steps <= kMaxSteps) {
-        if (steps == kFloodAfter && (enclosed(at(ce, ie), at(c0, is)) || enclosed(at(c0, is), at(ce, ie))))
+    const int maxSteps = q.Soft ? (q.SoftSteps > 0 ? q.SoftSteps : INT32_MAX) : kMaxSteps;
+    // Soft: a marked step or stub node is dear instead of closed.
+    const uint8_t* dearNode = buf.Dear.data();
+    const auto dear = [&](uint8_t step, size_t to) { return q.Soft ? (step ? kDear : 0) + (dearNode[to] ? kDear : 0) : 0; };
+    const uint8_t hard = q.Soft ? 0 : 1;
+    while (!q.Soft && !open.Empty() && ++steps <= maxSteps) {
+        if (steps == kFloodAfter
+            && (enclosed(at(ce, ie), at(c0, is)) || enclosed(at(c0, is), at(ce, ie))))
             return {};
         const TOpenEntry top = open.Pop();
         const int f = top.F;
@@ -439,15 +462,76 @@ std::vector<QPoint> FindFreePath(const TPathQuery& q)
         if (c == ce && i == ie)
             push(goal, g + (vertical ? kBend : 0), c, i, false, st);
         const int hTurn = vertical ? kBend : 0, vTurn = vertical ? 0 : kBend;
-        if (c + 1 <= cHi && !hStep[node] && !closed[node + rows])
-            push(2 * (node + rows), g + 10 + hTurn, c + 1, i, false, st);
-        if (c > cLo && !hStep[node - rows] && !closed[node - rows])
-            push(2 * (node - rows), g + 10 + hTurn, c - 1, i, false, st);
-        if (i + 1 < nrow && !vStep[node] && !closed[node + 1])
-            push(2 * (node + 1) + 1, g + ys[size_t(i + 1)] - ys[size_t(i)] + vTurn, c, i + 1, true, st);
-        if (i > 0 && !vStep[node - 1] && !closed[node - 1])
-            push(2 * (node - 1) + 1, g + ys[size_t(i)] - ys[size_t(i - 1)] + vTurn, c, i - 1, true, st);
+        if (c + 1 <= cHi && !(hStep[node] & hard) && !closed[node + rows])
+            push(2 * (node + rows), g + 10 + hTurn + dear(hStep[node], node + rows), c + 1, i, false, st);
+        if (c > cLo && !(hStep[node - rows] & hard) && !closed[node - rows])
+            push(2 * (node - rows), g + 10 + hTurn + dear(hStep[node - rows], node - rows), c - 1, i, false, st);
+        if (i + 1 < nrow && !(vStep[node] & hard) && !closed[node + 1])
+            push(2 * (node + 1) + 1, g + ys[size_t(i + 1)] - ys[size_t(i)] + vTurn + dear(vStep[node], node + 1), c,
+                 i + 1, true, st);
+        if (i > 0 && !(vStep[node - 1] & hard) && !closed[node - 1])
+            push(2 * (node - 1) + 1, g + ys[size_t(i)] - ys[size_t(i - 1)] + vTurn + dear(vStep[node - 1], node - 1),
+                 c, i - 1, true, st);
     }
+    if (q.Soft) {
+        // The way of last resort need not be the shortest: the estimate
+        // weighs more than the cost, so the search heads for the end where
+        // every step is dear. Entries by estimate, then greater cost.
+        struct TSoftEntry {
+            int F, G;
+            uint32_t State;
+            bool operator<(const TSoftEntry& o) const { return F != o.F ? F > o.F : G < o.G; }
+        };
+        std::vector<TSoftEntry> heap;
+        // A state is expanded once: the estimate weighs more than the cost,
+        // and opening states again to shorten the way by a little cost
+        // most of the search on a page full of lines.
+        uint32_t* expanded = buf.Expanded.data();
+        const auto pushSoft = [&](size_t st, int g, int c, int i, bool vertical, int parent) {
+            if (g >= costOf(st) || expanded[st] == gen)
+                return;
+            state[st] = {gen, g, parent};
+            heap.push_back({g + (st == goal ? 0 : kSoftWeight * estimate(c, i, vertical)), g, uint32_t(st)});
+            std::push_heap(heap.begin(), heap.end());
+        };
+        pushSoft(2 * at(c0, is), 0, c0, is, false, -1);
+        while (!heap.empty() && ++steps <= maxSteps) {
+            std::pop_heap(heap.begin(), heap.end());
+            const TSoftEntry top = heap.back();
+            heap.pop_back();
+            const int st = int(top.State);
+            if (size_t(st) == goal)
+                break;
+            const int g = state[st].Cost;
+            if (top.G != g)
+                continue; // a stale entry
+            expanded[st] = gen;
+            const uint32_t node32 = top.State / 2;
+            const size_t node = node32;
+            const bool vertical = st % 2 == 1;
+            const int c = cLo + int(node32 / rows), i = int(node32 % rows);
+            if (c == ce && i == ie)
+                pushSoft(goal, g + (vertical ? kBend : 0), c, i, false, st);
+            const int hTurn = vertical ? kBend : 0, vTurn = vertical ? 0 : kBend;
+            if (c + 1 <= cHi && !closed[node + rows])
+                pushSoft(2 * (node + rows), g + 10 + hTurn + dear(hStep[node], node + rows), c + 1, i, false, st);
+            // The stub legs are the way's own ends: it neither turns back
+            // over the output's stub nor runs over the input's from the
+            // right.
+            const bool backOverStub = (c == c0 && i == is && !vertical) || (c - 1 == ce && i == ie);
+            if (c > cLo && !closed[node - rows] && !backOverStub)
+                pushSoft(2 * (node - rows), g + 10 + hTurn + dear(hStep[node - rows], node - rows), c - 1, i, false, st);
+            if (i + 1 < nrow && !closed[node + 1])
+                pushSoft(2 * (node + 1) + 1, g + ys[size_t(i + 1)] - ys[size_t(i)] + vTurn + dear(vStep[node], node + 1),
+                         c, i + 1, true, st);
+            if (i > 0 && !closed[node - 1])
+                pushSoft(2 * (node - 1) + 1,
+                         g + ys[size_t(i)] - ys[size_t(i - 1)] + vTurn + dear(vStep[node - 1], node - 1), c, i - 1, true,
+                         st);
+        }
+    }
+    if (q.Soft && q.StepsTaken)
+        *q.StepsTaken += std::min(steps, maxSteps);
     if (costOf(goal) == INT32_MAX)
         return {};
     std::vector<QPoint> nodes;

@@ -20,7 +20,23 @@ struct TPathZone {
     int Col0 = 0, Col1 = 0;
     int Top = 0, Bottom = 0;
     int Item = -1; // element index on the page
+    // The element's own left and right edge; the way of last resort keeps
+    // only 4 pixels from them (Right < Left: the columns' edges).
+    int Left = 0, Right = -1;
 };
+
+// The columns whose grid line keeps 4 pixels from the element's edges.
+inline void TightColumns(const TPathZone& z, int& c0, int& c1)
+{
+    if (z.Right < z.Left) {
+        c0 = std::min(z.Col0, z.Col1);
+        c1 = std::max(z.Col0, z.Col1);
+        return;
+    }
+    // 10c + 5 within Left - 4 .. Right + 4.
+    c0 = z.Left - 9 >= 0 ? (z.Left - 9 + 9) / 10 : -((9 - z.Left) / 10);
+    c1 = z.Right - 1 >= 0 ? (z.Right - 1) / 10 : -((10 - z.Right) / 10);
+}
 
 // The short legs at both ends of a connection, where it leaves its output
 // pin and enters its input pin. They are known before anything is routed;
@@ -125,6 +141,16 @@ struct TPathQuery {
     // Zones and Stubs by place (optional): the search then looks only at
     // those near its window.
     const TRouteIndex* Index = nullptr;
+    // The way of last resort: the legs and stubs of other connections are
+    // no wall, only dear to run along or across; only the zones close it.
+    bool Soft = false;
+    // How far beyond the box around both ends the search looks; below 0:
+    // the whole page.
+    int Margin = 200;
+    // Soft: the search gives up after this many steps (0: never).
+    int SoftSteps = 0;
+    // Soft: the steps the search took are added here (optional).
+    int* StepsTaken = nullptr;
 };
 
 // The corner points from S to (E.x + 2, E.y), short and with few bends;

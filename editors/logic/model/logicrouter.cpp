@@ -14,6 +14,8 @@ namespace {
 
 const QColor kLine(128, 128, 128), kHot(255, 128, 0), kBad(255, 0, 0);
 const std::vector<TLineItem> kNone;
+// Search steps of the ways of last resort in one routing pass.
+constexpr int kSoftBudget = 120000;
 
 } // namespace
 
@@ -94,10 +96,23 @@ void TGuiDrawItems::Repaint(LogicCanvas& c, bool highlight)
     c.Mode = PenMode::Copy;
     c.BrushColor = Qt::black;
     c.BrushClear = false;
+    std::vector<TConnRoute> routes;
+    routes.reserve(plan.size());
     for (size_t i = 0; i < plan.size(); ++i) {
         const TPlannedConn& pc = plan[i];
-        DrawRoute(c, RouteConnection(pc.S, pc.E, pc.Target, pc.Source, int(i)), pc.Hot);
+        routes.push_back(RouteConnection(pc.S, pc.E, pc.Target, pc.Source, int(i)));
     }
+    // What found no free way is looked for again once all others have
+    // theirs, so that it takes nothing from them.
+    startSoftBudget();
+    for (size_t i = 0; i < plan.size() && CloseAndLastResortRoutes; ++i)
+        if (!routes[i].Free) {
+            TConnRoute r = RepairRoute(plan[i].S, plan[i].E, int(i));
+            if (r.Free)
+                routes[i] = std::move(r);
+        }
+    for (size_t i = 0; i < plan.size(); ++i)
+        DrawRoute(c, routes[i], plan[i].Hot);
     for (auto& it : Items)
         if (it)
             it->Draw(c);
@@ -126,7 +141,8 @@ void TGuiDrawItems::planPass(bool highlight, std::vector<TPlannedConn>& plan)
         if (Items[size_t(k)]->Kind != ikText) {
             const TGuiDrawItem& it = *Items[size_t(k)];
             ReserveArea(it);
-            RouteZones.push_back({it.X / 10, (it.X + it.Width) / 10, it.Y - 5, it.Y + it.Height + 5, k});
+            RouteZones.push_back(
+                {it.X / 10, (it.X + it.Width) / 10, it.Y - 5, it.Y + it.Height + 5, k, it.X, it.X + it.Width});
         }
     const int markedOut = OutMarked ? OutPin : -1;
     const int markedIn = InMarked ? InPin : -1;
@@ -317,7 +333,7 @@ const TRouteIndex& TGuiDrawItems::routeIndex()
     return RouteIndex;
 }
 
-bool TGuiDrawItems::freePathRoute(QPoint s, QPoint e, int self, TConnRoute& route)
+TPathQuery TGuiDrawItems::pathQuery(QPoint s, QPoint e, int self)
 {
     TPathQuery q;
     q.PageWidth = PageWidth;
@@ -331,7 +347,12 @@ bool TGuiDrawItems::freePathRoute(QPoint s, QPoint e, int self, TConnRoute& rout
     q.Stubs = &RouteStubs;
     q.Self = self;
     q.Index = &routeIndex();
-    std::vector<QPoint> path = FindFreePath(q);
+    return q;
+}
+
+bool TGuiDrawItems::freePathRoute(QPoint s, QPoint e, int self, TConnRoute& route)
+{
+    std::vector<QPoint> path = FindFreePath(pathQuery(s, e, self));
     if (path.size() < 2)
         return false;
     for (size_t k = 1; k < path.size(); ++k)
@@ -356,6 +377,215 @@ int TGuiDrawItems::FindColumn(QPoint s, QPoint e, bool& isFree)
     HorzSegments->Add(e.y(), std::min(legX, e.x()), std::max(legX, e.x()));
     isFree = !o1 && !o2;
     return result;
+}
+
+bool TGuiDrawItems::legClear(QPoint a, QPoint b, int source, int target, int self)
+{
+    const TRouteIndex& idx = routeIndex();
+    if (idx.LegMeetsStub(a, b, self))
+        return false;
+    const int xlo = std::min(a.x(), b.x()), xhi = std::max(a.x(), b.x());
+    const int ylo = std::min(a.y(), b.y()), yhi = std::max(a.y(), b.y());
+    bool hit = false;
+    idx.ForZones(xlo, xhi, ylo, yhi, [&](const TPathZone& z) {
+        hit = hit
+              || (z.Item != source && z.Item != target && yhi >= z.Top && ylo <= z.Bottom && xhi >= 10 * z.Col0
+                  && xlo <= 10 * z.Col1 + 9);
+    });
+    if (hit)
+        return false;
+    if (a.y() == b.y()) {
+        if (legOverlaps(*HorzSegments, a.y(), xlo, xhi))
+            return false;
+        if ((a.y() - 5) % 10 == 0 && a.y() >= 5)
+            for (const TLineItem& h : RowSegments->Of((a.y() - 5) / 10))
+                if (h.From <= xhi && xlo <= h.To)
+                    return false;
+        return true;
+    }
+    // A vertical leg keeps 5 pixels from other legs; the areas of the two
+    // blocks it runs between are no leg.
+    const TGuiDrawItem* items[2] = {GetItem(source), GetItem(target)};
+    for (const TLineItem& v : VertSegments->Of(a.x() / 10)) {
+        bool area = false;
+        for (const TGuiDrawItem* it : items)
+            area = area || (it && v.From == it->Y && v.To == it->Y + it->Height);
+        if (!area && v.To + 5 >= ylo && v.From - 5 <= yhi)
+            return false;
+    }
+    return true;
+}
+
+bool TGuiDrawItems::closeRoute(QPoint s, QPoint e, int target, int source, int self, TConnRoute& route)
+{
+    const TGuiDrawItem* a = GetItem(source);
+    const TGuiDrawItem* b = GetItem(target);
+    if (!a || !b)
+        return false;
+    const QPoint end(e.x() + 2, e.y());
+    if (s.y() == e.y()) {
+        // Where the ends overlap, the line lies on the two stubs; a gap
+        // between the stubs lies between the blocks.
+        if (s.x() - end.x() > 10 || !legClear(s, end, source, target, self))
+            return false;
+        reserveLeg(s, end);
+        route.Strokes = {{s, end}};
+        route.Free = true;
+        return true;
+    }
+    // A jog in a column between the two blocks, clear of both.
+    for (int col = (a->X + a->Width) / 10; 10 * col + 5 < b->X; ++col) {
+        const int x = 10 * col + 5;
+        if (x <= a->X + a->Width)
+            continue;
+        const QPoint p(x, s.y()), q(x, e.y());
+        if (!legClear(s, p, source, target, self) || !legClear(p, q, source, target, self)
+            || !legClear(q, end, source, target, self))
+            continue;
+        std::vector<QPoint> stroke{s};
+        for (const QPoint& pt : {p, q, end})
+            if (pt != stroke.back()) {
+                reserveLeg(stroke.back(), pt);
+                stroke.push_back(pt);
+            }
+        route.Strokes = {std::move(stroke)};
+        route.Free = true;
+        return true;
+    }
+    return false;
+}
+
+void TGuiDrawItems::buildRegions()
+{
+    regionPass_ = VertSegments->Pass();
+    regionCols_ = PageWidth >= 6 ? (PageWidth - 6) / 10 + 1 : 0;
+    regionRows_ = PageHeight >= 6 ? (PageHeight - 6) / 10 + 1 : 0;
+    const size_t n = size_t(regionCols_) * size_t(regionRows_);
+    regions_.assign(n, 0);
+    // 0: in a zone, else the number of the free region.
+    std::vector<uint8_t> open(n, 1);
+    for (const TPathZone& z : RouteZones) {
+        int c0 = 0, c1 = 0;
+        TightColumns(z, c0, c1);
+        c0 = std::max(c0, 0);
+        c1 = std::min(c1, regionCols_ - 1);
+        const int top = std::min(z.Top, z.Bottom), bottom = std::max(z.Top, z.Bottom);
+        const int r0 = std::max((top - 5 + 9) / 10, 0), r1 = std::min(bottom < 5 ? -1 : (bottom - 5) / 10, regionRows_ - 1);
+        for (int c = c0; c <= c1; ++c)
+            for (int r = r0; r <= r1; ++r)
+                open[size_t(c) * size_t(regionRows_) + size_t(r)] = 0;
+    }
+    std::vector<uint32_t> queue;
+    int label = 0;
+    for (size_t start = 0; start < n; ++start) {
+        if (!open[start] || regions_[start])
+            continue;
+        ++label;
+        queue.assign(1, uint32_t(start));
+        regions_[start] = label;
+        for (size_t head = 0; head < queue.size(); ++head) {
+            const size_t node = queue[head];
+            const int c = int(node / size_t(regionRows_)), r = int(node % size_t(regionRows_));
+            const auto visit = [&](size_t m) {
+                if (open[m] && !regions_[m]) {
+                    regions_[m] = label;
+                    queue.push_back(uint32_t(m));
+                }
+            };
+            if (c + 1 < regionCols_)
+                visit(node + size_t(regionRows_));
+            if (c > 0)
+                visit(node - size_t(regionRows_));
+            if (r + 1 < regionRows_)
+                visit(node + 1);
+            if (r > 0)
+                visit(node - 1);
+        }
+    }
+}
+
+void TGuiDrawItems::regionsAt(int col, int y, std::vector<int>& out)
+{
+    const TRouteIndex& idx = routeIndex();
+    const auto freeAt = [&](int c) {
+        bool hit = false;
+        idx.ForZones(10 * c + 5, 10 * c + 5, y, y, [&](const TPathZone& z) {
+            int c0 = 0, c1 = 0;
+            TightColumns(z, c0, c1);
+            hit = hit || (c >= c0 && c <= c1 && y >= std::min(z.Top, z.Bottom) && y <= std::max(z.Top, z.Bottom));
+        });
+        return !hit;
+    };
+    if (col < 0 || col >= regionCols_ || y < 0 || y >= PageHeight || !freeAt(col))
+        return;
+    // Along the row of the end as far as it is free, the grid rows next to
+    // it: a zone is at least 10 pixels high, so no zone lies between.
+    const int below = y >= 5 ? (y - 5) / 10 : -1;
+    const auto note = [&](int c) {
+        for (int r : {below, (y - 5) % 10 == 0 ? below : below + 1})
+            if (r >= 0 && r < regionRows_)
+                if (const int label = regions_[size_t(c) * size_t(regionRows_) + size_t(r)])
+                    out.push_back(label);
+    };
+    for (int c = col; c < regionCols_ && freeAt(c); ++c)
+        note(c);
+    for (int c = col - 1; c >= 0 && freeAt(c); --c)
+        note(c);
+}
+
+void TGuiDrawItems::startSoftBudget()
+{
+    // Enough for every page a person draws; a page of walls that would
+    // send each search round the whole page stops here, in bounded time.
+    softLeft_ = kSoftBudget;
+}
+
+TConnRoute TGuiDrawItems::RepairRoute(QPoint s, QPoint e, int self)
+{
+    TConnRoute route;
+    softTaken_ = 0;
+    if (softLeft_ <= 0)
+        return route;
+    if (regionPass_ != VertSegments->Pass() || regions_.empty())
+        buildRegions();
+    const int endX = e.x() + 2;
+    std::vector<int> from, to;
+    regionsAt((s.x() + 10) / 10, s.y(), from);
+    regionsAt(endX >= 5 ? (endX - 5) / 10 : -1, e.y(), to);
+    bool joined = false;
+    for (int a : from)
+        joined = joined || std::find(to.begin(), to.end(), a) != to.end();
+    if (!joined)
+        return route;
+    TPathQuery q = pathQuery(s, e, self);
+    q.Soft = true;
+    // Near the ends first: a window the way leaves is widened. On a large
+    // page a search that does not soon find its way gives up, so that a
+    // page whose blocks stand in walls repaints in bounded time.
+    const bool large = PageWidth > 2000 || PageHeight > 2000;
+    int taken = 0;
+    q.StepsTaken = &taken;
+    std::vector<QPoint> path;
+    for (const int margin : {40, 200, -1}) {
+        if ((large && margin < 0) || taken >= softLeft_)
+            break;
+        q.Margin = margin;
+        q.SoftSteps = softLeft_ - taken;
+        if (large)
+            q.SoftSteps = std::min(q.SoftSteps, 4000);
+        path = FindFreePath(q);
+        if (path.size() >= 2)
+            break;
+    }
+    softTaken_ = taken;
+    softLeft_ -= taken;
+    if (path.size() < 2)
+        return route;
+    for (size_t k = 1; k < path.size(); ++k)
+        reserveLeg(path[k - 1], path[k]);
+    route.Strokes = {std::move(path)};
+    route.Free = true;
+    return route;
 }
 
 TConnRoute TGuiDrawItems::RouteConnection(QPoint s, QPoint e, int target, int source, int self)
@@ -387,6 +617,11 @@ TConnRoute TGuiDrawItems::RouteConnection(QPoint s, QPoint e, int target, int so
         route.Free = false;
         return route;
     }
+    // Ends less than two columns apart: a straight line or a jog between
+    // the blocks before the way round.
+    if (CloseAndLastResortRoutes && std::abs(s.x() / 10 - e.x() / 10) < 2
+        && closeRoute(s, e, target, source, self, route))
+        return route;
     const TGuiDrawItem& t = *Items[size_t(target)];
     const int ttop = t.Y, tbottom = t.Y + t.Height;
     const int edge = e.y() < s.y() ? tbottom : ttop;
