@@ -20,7 +20,7 @@ constexpr int kBend = 100;
 // in bounded time.
 constexpr int kMaxSteps = 12000;
 // When the search looks whether an end is enclosed (see below).
-constexpr int kFloodAfter = 2000;
+constexpr int kFloodAfter = 500;
 // What running 10 pixels along (or once across) a line of another
 // connection costs the way of last resort.
 constexpr int kDear = 300;
@@ -370,21 +370,17 @@ std::vector<QPoint> FindFreePath(const TPathQuery& q)
     if (closed[at(c0, is)] || closed[at(ce, ie)])
         return {};
 
-    // The steps are the same both ways between open nodes, so an end
-    // enclosed in a small region without the other end has no way out:
-    // found by a cheap flood instead of a search that would exhaust. A
-    // search that finds its way needs no flood: it is looked for only when
-    // the search has taken kFloodAfter steps.
+    // The steps are the same both ways between open nodes, so an end whose
+    // region within the window does not hold the other end has no way out:
+    // found by a flood of the region, cheaper by far than a search that
+    // exhausts it. A search that finds its way soon needs no flood: it is
+    // looked for once the search has taken kFloodAfter steps.
     const auto enclosed = [&](size_t startNode, size_t otherNode) {
         const uint32_t mark = buf.NextSeen();
         std::vector<uint32_t>& queue = buf.Flood;
-        queue.clear();
-        queue.push_back(uint32_t(startNode));
+        queue.assign(1, uint32_t(startNode));
         buf.Seen[startNode] = mark;
-        constexpr size_t kFloodLimit = 3000;
         for (size_t head = 0; head < queue.size(); ++head) {
-            if (queue.size() > kFloodLimit)
-                return false;
             const size_t node = queue[head];
             if (node == otherNode)
                 return false;
@@ -444,8 +440,7 @@ std::vector<QPoint> FindFreePath(const TPathQuery& q)
     const auto dear = [&](uint8_t step, size_t to) { return q.Soft ? (step ? kDear : 0) + (dearNode[to] ? kDear : 0) : 0; };
     const uint8_t hard = q.Soft ? 0 : 1;
     while (!q.Soft && !open.Empty() && ++steps <= maxSteps) {
-        if (steps == kFloodAfter
-            && (enclosed(at(ce, ie), at(c0, is)) || enclosed(at(c0, is), at(ce, ie))))
+        if (steps == kFloodAfter && enclosed(at(ce, ie), at(c0, is)))
             return {};
         const TOpenEntry top = open.Pop();
         const int f = top.F;
