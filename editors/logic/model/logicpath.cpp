@@ -20,7 +20,7 @@ constexpr int kBend = 100;
 // in bounded time.
 constexpr int kMaxSteps = 12000;
 // When the search looks whether an end is enclosed (see below).
-constexpr int kFloodAfter = 2000;
+constexpr int kFloodAfter = 500;
 // What running 10 pixels along (or once across) a line of another
 // connection costs the way of last resort.
 constexpr int kDear = 300;
@@ -84,7 +84,10 @@ private:
 
 // The grid and the open list of one search, grown as needed and kept.
 struct TPathScratch {
-    std::vector<uint8_t> Closed, VStep, HStep, Dear;
+    // A byte a node: closed, the step down closed, the step right closed,
+    // dear (on another connection's stub, searching soft).
+    enum : uint8_t { kClosed = 1, kVStep = 2, kHStep = 4, kDearNode = 8 };
+    std::vector<uint8_t> Flags;
     // Cost and the state it came from, valid when Stamp is this search's.
     struct TState {
         uint32_t Stamp;
@@ -92,6 +95,9 @@ struct TPathScratch {
     };
     std::vector<TState> States;
     std::vector<uint32_t> Seen, Flood;
+    // Zones and stubs already taken in this search.
+    std::vector<uint32_t> ZoneOnce, StubOnce;
+    uint32_t Once = 0;
     // The way of last resort: states already expanded in this search.
     std::vector<uint32_t> Expanded;
     std::vector<int> RowLeft;
@@ -100,10 +106,7 @@ struct TPathScratch {
 
     void Prepare(size_t n)
     {
-        Closed.assign(n, 0);
-        VStep.assign(n, 0);
-        HStep.assign(n, 0);
-        Dear.assign(n, 0);
+        Flags.assign(n, 0);
         if (States.size() < 2 * n + 1) {
             States.assign(2 * n + 1, {0, 0, 0});
             Expanded.assign(2 * n + 1, 0);
@@ -120,6 +123,21 @@ struct TPathScratch {
             Mark = 1;
         }
         return Mark;
+    }
+    // A number not yet in ZoneOnce or StubOnce, which hold at least so
+    // many zones and stubs.
+    uint32_t NextOnce(size_t zones, size_t stubs)
+    {
+        if (ZoneOnce.size() < zones)
+            ZoneOnce.resize(zones, 0);
+        if (StubOnce.size() < stubs)
+            StubOnce.resize(stubs, 0);
+        if (++Once == 0) {
+            std::fill(ZoneOnce.begin(), ZoneOnce.end(), 0);
+            std::fill(StubOnce.begin(), StubOnce.end(), 0);
+            Once = 1;
+        }
+        return Once;
     }
     // A number not yet in Seen.
     uint32_t NextSeen()
@@ -296,11 +314,14 @@ std::vector<QPoint> FindFreePath(const TPathQuery& q)
     // connections in a row.
     thread_local TPathScratch buf;
     buf.Prepare(n);
-    uint8_t* closed = buf.Closed.data();
-    uint8_t* vStep = buf.VStep.data(); // the step to i + 1
-    uint8_t* hStep = buf.HStep.data(); // the step to c + 1
-    // Soft: nodes on another connection's stub (dear, not closed).
-    uint8_t* stubNode = q.Soft ? buf.Dear.data() : closed;
+    uint8_t* flags = buf.Flags.data();
+    using F = TPathScratch;
+    // Soft: nodes on another connection's stub are dear, not closed.
+    const uint8_t stubBit = q.Soft ? F::kDearNode : F::kClosed;
+    const auto closedAt = [flags](size_t m) { return (flags[m] & F::kClosed) != 0; };
+    // The step from m down one row, and right one column.
+    const auto vStepAt = [flags](size_t m) { return uint8_t((flags[m] & F::kVStep) != 0); };
+    const auto hStepAt = [flags](size_t m) { return uint8_t((flags[m] & F::kHStep) != 0); };
     const auto firstRow = [&](int y) { return int(std::lower_bound(ys.begin(), ys.end(), y) - ys.begin()); };
     const auto lastRow = [&](int y) { return int(std::upper_bound(ys.begin(), ys.end(), y) - ys.begin()) - 1; };
     // Closing a node or a step twice does no harm: the index may name a
@@ -314,9 +335,20 @@ std::vector<QPoint> FindFreePath(const TPathQuery& q)
         const int i0 = firstRow(z.Top), i1 = lastRow(z.Bottom);
         for (int c = std::max(zc0, cLo); c <= std::min(zc1, cHi); ++c)
             for (int i = i0; i <= i1; ++i)
-                closed[at(c, i)] = 1;
+                flags[at(c, i)] |= F::kClosed;
     };
-    if (q.Index)
+    // The index names a zone or stub once for every cell it lies in: each
+    // is taken once.
+    const uint32_t once = buf.NextOnce(q.Zones ? q.Zones->size() : 0, q.Stubs ? q.Stubs->size() : 0);
+    if (q.Index && q.Zones)
+        q.Index->ForZones(10 * cLo, 10 * cHi + 9, ys.front(), ys.back(), [&](const TPathZone& z) {
+            uint32_t& m = buf.ZoneOnce[size_t(&z - q.Zones->data())];
+            if (m != once) {
+                m = once;
+                closeZone(z);
+            }
+        });
+    else if (q.Index)
         q.Index->ForZones(10 * cLo, 10 * cHi + 9, ys.front(), ys.back(), closeZone);
     else
         for (const TPathZone& z : *q.Zones)
@@ -328,14 +360,14 @@ std::vector<QPoint> FindFreePath(const TPathQuery& q)
             // Steps i..i+1 with ys[i] <= To + 5 and ys[i + 1] >= From - 5.
             const int a = std::max(firstRow(v.From - 5) - 1, 0), b = std::min(lastRow(v.To + 5), nrow - 2);
             for (int i = a; i <= b; ++i)
-                vStep[at(c, i)] = 1;
+                flags[at(c, i)] |= F::kVStep;
         }
     const auto closeSpan = [&](int i, int from, int to) {
         // Steps c..c+1 cover 10c + 5 .. 10c + 15.
         const int a = std::max(from - 15 <= 0 ? 0 : (from - 15 + 9) / 10, cLo);
         const int b = std::min(to < 5 ? -1 : (to - 5) / 10, cHi - 1);
         for (int c = a; c <= b; ++c)
-            hStep[at(c, i)] = 1;
+            flags[at(c, i)] |= F::kHStep;
     };
     for (int i = 0; i < nrow; ++i) {
         for (const TLineItem& h : q.Horz->Of(ys[size_t(i)]))
@@ -353,55 +385,59 @@ std::vector<QPoint> FindFreePath(const TPathQuery& q)
             closeSpan(i, st.From, st.To);
         for (int c = std::max((st.From - 5 + 9) / 10, cLo); c <= cHi && 10 * c + 5 <= st.To; ++c) {
             if (i >= 0) {
-                stubNode[at(c, i)] = 1;
+                flags[at(c, i)] |= stubBit;
                 continue;
             }
             const int below = firstRow(st.Y); // the step from below - 1 to below crosses it
             if (below > 0 && below < nrow)
-                vStep[at(c, below - 1)] = 1;
+                flags[at(c, below - 1)] |= F::kVStep;
         }
     };
     // A stub beyond the window's columns closes nothing in it.
-    if (q.Index)
+    if (q.Index && q.Stubs)
+        q.Index->ForStubs(10 * cLo - 20, 10 * cHi + 20, yLo, yHi, [&](const TPathStub& st) {
+            uint32_t& m = buf.StubOnce[size_t(&st - q.Stubs->data())];
+            if (m != once) {
+                m = once;
+                closeStub(st);
+            }
+        });
+    else if (q.Index)
         q.Index->ForStubs(10 * cLo - 20, 10 * cHi + 20, yLo, yHi, closeStub);
     else
         for (const TPathStub& st : stubs)
             closeStub(st);
-    if (closed[at(c0, is)] || closed[at(ce, ie)])
+    if (closedAt(at(c0, is)) || closedAt(at(ce, ie)))
         return {};
 
-    // The steps are the same both ways between open nodes, so an end
-    // enclosed in a small region without the other end has no way out:
-    // found by a cheap flood instead of a search that would exhaust. A
-    // search that finds its way needs no flood: it is looked for only when
-    // the search has taken kFloodAfter steps.
+    // The steps are the same both ways between open nodes, so an end whose
+    // region within the window does not hold the other end has no way out:
+    // found by a flood of the region, cheaper by far than a search that
+    // exhausts it. A search that finds its way soon needs no flood: it is
+    // looked for once the search has taken kFloodAfter steps.
     const auto enclosed = [&](size_t startNode, size_t otherNode) {
         const uint32_t mark = buf.NextSeen();
         std::vector<uint32_t>& queue = buf.Flood;
-        queue.clear();
-        queue.push_back(uint32_t(startNode));
+        queue.assign(1, uint32_t(startNode));
         buf.Seen[startNode] = mark;
-        constexpr size_t kFloodLimit = 3000;
         for (size_t head = 0; head < queue.size(); ++head) {
-            if (queue.size() > kFloodLimit)
-                return false;
             const size_t node = queue[head];
             if (node == otherNode)
                 return false;
             const int c = cLo + int(node / size_t(nrow)), i = int(node % size_t(nrow));
             const auto visit = [&](size_t m) {
-                if (!closed[m] && buf.Seen[m] != mark) {
+                if (!closedAt(m) && buf.Seen[m] != mark) {
                     buf.Seen[m] = mark;
                     queue.push_back(uint32_t(m));
                 }
             };
-            if (c + 1 <= cHi && !hStep[node])
+            if (c + 1 <= cHi && !hStepAt(node))
                 visit(at(c + 1, i));
-            if (c > cLo && !hStep[at(c - 1, i)])
+            if (c > cLo && !hStepAt(at(c - 1, i)))
                 visit(at(c - 1, i));
-            if (i + 1 < nrow && !vStep[node])
+            if (i + 1 < nrow && !vStepAt(node))
                 visit(node + 1);
-            if (i > 0 && !vStep[node - 1])
+            if (i > 0 && !vStepAt(node - 1))
                 visit(node - 1);
         }
         return true;
@@ -440,12 +476,12 @@ std::vector<QPoint> FindFreePath(const TPathQuery& q)
     int steps = 0;
     const int maxSteps = q.Soft ? (q.SoftSteps > 0 ? q.SoftSteps : INT32_MAX) : kMaxSteps;
     // Soft: a marked step or stub node is dear instead of closed.
-    const uint8_t* dearNode = buf.Dear.data();
-    const auto dear = [&](uint8_t step, size_t to) { return q.Soft ? (step ? kDear : 0) + (dearNode[to] ? kDear : 0) : 0; };
+    const auto dear = [&](uint8_t step, size_t to) {
+        return q.Soft ? (step ? kDear : 0) + ((flags[to] & F::kDearNode) ? kDear : 0) : 0;
+    };
     const uint8_t hard = q.Soft ? 0 : 1;
     while (!q.Soft && !open.Empty() && ++steps <= maxSteps) {
-        if (steps == kFloodAfter
-            && (enclosed(at(ce, ie), at(c0, is)) || enclosed(at(c0, is), at(ce, ie))))
+        if (steps == kFloodAfter && enclosed(at(ce, ie), at(c0, is)))
             return {};
         const TOpenEntry top = open.Pop();
         const int f = top.F;
@@ -462,15 +498,15 @@ std::vector<QPoint> FindFreePath(const TPathQuery& q)
         if (c == ce && i == ie)
             push(goal, g + (vertical ? kBend : 0), c, i, false, st);
         const int hTurn = vertical ? kBend : 0, vTurn = vertical ? 0 : kBend;
-        if (c + 1 <= cHi && !(hStep[node] & hard) && !closed[node + rows])
-            push(2 * (node + rows), g + 10 + hTurn + dear(hStep[node], node + rows), c + 1, i, false, st);
-        if (c > cLo && !(hStep[node - rows] & hard) && !closed[node - rows])
-            push(2 * (node - rows), g + 10 + hTurn + dear(hStep[node - rows], node - rows), c - 1, i, false, st);
-        if (i + 1 < nrow && !(vStep[node] & hard) && !closed[node + 1])
-            push(2 * (node + 1) + 1, g + ys[size_t(i + 1)] - ys[size_t(i)] + vTurn + dear(vStep[node], node + 1), c,
+        if (c + 1 <= cHi && !(hStepAt(node) & hard) && !closedAt(node + rows))
+            push(2 * (node + rows), g + 10 + hTurn + dear(hStepAt(node), node + rows), c + 1, i, false, st);
+        if (c > cLo && !(hStepAt(node - rows) & hard) && !closedAt(node - rows))
+            push(2 * (node - rows), g + 10 + hTurn + dear(hStepAt(node - rows), node - rows), c - 1, i, false, st);
+        if (i + 1 < nrow && !(vStepAt(node) & hard) && !closedAt(node + 1))
+            push(2 * (node + 1) + 1, g + ys[size_t(i + 1)] - ys[size_t(i)] + vTurn + dear(vStepAt(node), node + 1), c,
                  i + 1, true, st);
-        if (i > 0 && !(vStep[node - 1] & hard) && !closed[node - 1])
-            push(2 * (node - 1) + 1, g + ys[size_t(i)] - ys[size_t(i - 1)] + vTurn + dear(vStep[node - 1], node - 1),
+        if (i > 0 && !(vStepAt(node - 1) & hard) && !closedAt(node - 1))
+            push(2 * (node - 1) + 1, g + ys[size_t(i)] - ys[size_t(i - 1)] + vTurn + dear(vStepAt(node - 1), node - 1),
                  c, i - 1, true, st);
     }
     if (q.Soft) {
@@ -513,20 +549,20 @@ std::vector<QPoint> FindFreePath(const TPathQuery& q)
             if (c == ce && i == ie)
                 pushSoft(goal, g + (vertical ? kBend : 0), c, i, false, st);
             const int hTurn = vertical ? kBend : 0, vTurn = vertical ? 0 : kBend;
-            if (c + 1 <= cHi && !closed[node + rows])
-                pushSoft(2 * (node + rows), g + 10 + hTurn + dear(hStep[node], node + rows), c + 1, i, false, st);
+            if (c + 1 <= cHi && !closedAt(node + rows))
+                pushSoft(2 * (node + rows), g + 10 + hTurn + dear(hStepAt(node), node + rows), c + 1, i, false, st);
             // The stub legs are the way's own ends: it neither turns back
             // over the output's stub nor runs over the input's from the
             // right.
             const bool backOverStub = (c == c0 && i == is && !vertical) || (c - 1 == ce && i == ie);
-            if (c > cLo && !closed[node - rows] && !backOverStub)
-                pushSoft(2 * (node - rows), g + 10 + hTurn + dear(hStep[node - rows], node - rows), c - 1, i, false, st);
-            if (i + 1 < nrow && !closed[node + 1])
-                pushSoft(2 * (node + 1) + 1, g + ys[size_t(i + 1)] - ys[size_t(i)] + vTurn + dear(vStep[node], node + 1),
+            if (c > cLo && !closedAt(node - rows) && !backOverStub)
+                pushSoft(2 * (node - rows), g + 10 + hTurn + dear(hStepAt(node - rows), node - rows), c - 1, i, false, st);
+            if (i + 1 < nrow && !closedAt(node + 1))
+                pushSoft(2 * (node + 1) + 1, g + ys[size_t(i + 1)] - ys[size_t(i)] + vTurn + dear(vStepAt(node), node + 1),
                          c, i + 1, true, st);
-            if (i > 0 && !closed[node - 1])
+            if (i > 0 && !closedAt(node - 1))
                 pushSoft(2 * (node - 1) + 1,
-                         g + ys[size_t(i)] - ys[size_t(i - 1)] + vTurn + dear(vStep[node - 1], node - 1), c, i - 1, true,
+                         g + ys[size_t(i)] - ys[size_t(i - 1)] + vTurn + dear(vStepAt(node - 1), node - 1), c, i - 1, true,
                          st);
         }
     }
