@@ -40,7 +40,7 @@ namespace {
 // until no worker runs on into the program's exit.
 class TWorkerMark {
 public:
-    template <class Box> explicit TWorkerMark(std::shared_ptr<Box> box) : box_(std::move(box))
+    explicit TWorkerMark(std::shared_ptr<TServerLink::Mailbox> box) : box_(std::move(box))
     {
         std::lock_guard<std::mutex> g(box_->m);
         ++box_->workers;

@@ -128,6 +128,8 @@ protected:
         form->Setup(mode, scan);
         form->dfUser->setEditText("admin");
         form->dfPassword->setText("secret");
+        // Looked at as shown: a panel's visibility means nothing otherwise.
+        form->show();
         return *form;
     }
     std::set<std::string> Received() const
@@ -215,7 +217,7 @@ TEST_F(TransferDialog, ProjectDataServerScenarios)
         EXPECT_EQ(ui.CountCalls("modal"), 1); // the warning
         const bool ok = c.keys.size() == 5;
         EXPECT_EQ(f.SuccessCount(), ok ? 1 : 0);
-        EXPECT_EQ(f.pnNetStatus->isVisible() || !f.pnNetStatus->isHidden(), ok);
+        EXPECT_EQ(f.pnNetStatus->isVisible(), ok);
         if (c.message) {
             EXPECT_EQ(Messages(c.message), 1);
         }
@@ -280,7 +282,7 @@ TEST_F(TransferDialog, PortalRouteAndInputChecks)
         t.btnStartClick();
         EXPECT_EQ(t.LoggedKeys(), c.keys) << c.name;
         EXPECT_TRUE(t.btnStart->isEnabled()) << c.name;
-        EXPECT_TRUE(t.pnNetStatus->isHidden()) << c.name;
+        EXPECT_FALSE(t.pnNetStatus->isVisible()) << c.name;
     }
 }
 
@@ -614,7 +616,7 @@ TEST_F(TransferDialog, SerialRunAgainstLrzsz)
     f.btnStartClick();
     EXPECT_FALSE(f.btnStart->isEnabled());
     EXPECT_TRUE(f.btnStop->isEnabled());
-    EXPECT_FALSE(f.pnComStatus->isHidden());
+    EXPECT_TRUE(f.pnComStatus->isVisible());
     SerialFixture::Drive(f, 60000);
     EXPECT_FALSE(f.SerialRunning());
     EXPECT_EQ(f.LoggedKeys(), (Keys{"msg_com_wait", "msg_com_open", "msg_com_close", "msg_com_success", "msg_ver_ok"}));
@@ -682,7 +684,7 @@ TEST_F(TransferDialog, StopAndCloseInTheMiddle)
         // Closed once the upload is out and the reply is awaited.
         QTimer watch;
         QObject::connect(&watch, &QTimer::timeout, [&] {
-            if (!f.pnNetStatus->isHidden() && f.pbNet->value() >= f.pbNet->maximum() && f.pbNet->value() > 1)
+            if (f.pnNetStatus->isVisible() && f.pbNet->value() >= f.pbNet->maximum() && f.pbNet->value() > 1)
                 f.btnCancelClick();
         });
         watch.start(20);
